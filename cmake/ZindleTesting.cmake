@@ -1,0 +1,63 @@
+# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI])
+# One GoogleTest executable registered with CTest. GUI tests carry the label "gui" and run
+# under xvfb-run, so they need no display of their own.
+find_program(XVFB_RUN xvfb-run)
+
+function(zindle_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
+    ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_GUI)
+    if(NOT XVFB_RUN)
+      message(FATAL_ERROR "xvfb-run is needed for GUI tests (scripts/bootstrap installs it)")
+    endif()
+    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    set_tests_properties(${name} PROPERTIES LABELS gui)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+endfunction()
+
+# zindle_add_benchmark(NAME SOURCES src... [LIBS lib...]): built, not run by CTest.
+function(zindle_add_benchmark name)
+  if(NOT ZINDLE_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}")
+endfunction()
+
+# zindle_add_fuzzer(NAME SOURCES src... [LIBS lib...] [CORPUS dir]): libFuzzer target, only
+# when ZINDLE_FUZZ is on (clang).
+function(zindle_add_fuzzer name)
+  if(NOT ZINDLE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# zindle_add_library(NAME [LIBS lib...]): a static library of the folder's *.cpp files (an
+# interface library while the folder has none). Headers are included by folder name from the
+# project root or from OVCommon/OVBase, e.g. "OVParam/Parameters.h".
+function(zindle_add_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
