@@ -32,17 +32,28 @@ function(zindle_add_benchmark name)
   target_compile_definitions(${name} PRIVATE ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}")
 endfunction()
 
-# zindle_add_fuzzer(NAME SOURCES src... [LIBS lib...] [CORPUS dir]): libFuzzer target, only
-# when ZINDLE_FUZZ is on (clang).
+# zindle_add_fuzzer(NAME SOURCES src... [LIBS lib...] [CORPUS dir]): a libFuzzer target, only
+# when ZINDLE_FUZZ is on (clang). Each becomes a CTest test labelled "fuzz" that runs for
+# ZINDLE_FUZZ_SECONDS from its seed corpus (new inputs go to a scratch corpus in the build tree).
+set(ZINDLE_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
+if(ZINDLE_FUZZ AND NOT TARGET fuzzers)
+  add_custom_target(fuzzers)
+endif()
+
 function(zindle_add_fuzzer name)
   if(NOT ZINDLE_FUZZ)
     return()
   endif()
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  file(MAKE_DIRECTORY ${scratch})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ZINDLE_FUZZ_SECONDS} -rss_limit_mb=2048
+           -timeout=10 ${scratch} ${ARG_CORPUS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 
 # zindle_add_library(NAME [LIBS lib...]): a static library of the folder's *.cpp files (an
