@@ -1,0 +1,27 @@
+#pragma once
+
+#include "OVParam/Parameters.h"
+
+#include <cstdint>
+
+namespace OV::Host::PS {
+
+class Host;
+
+// The parameter set of the Photoshop host: asks its host about dependent entries and the
+// current drawing scale. A copy keeps the source's host.
+class Parameters : public OV::Host::Param::Parameters {
+public:
+    explicit Parameters(Host* host);
+    Parameters(const Parameters&) = default;
+    Parameters& operator=(const Parameters&) = default;
+    ~Parameters() override;
+
+    bool HasDependentParams() const override;
+    void UpdateDependentParams(uint64_t index) override;
+    void GetScale(float& scaleX, float& scaleY) const override;
+
+    Host* host;  // not owned
+};
+
+}  // namespace OV::Host::PS
