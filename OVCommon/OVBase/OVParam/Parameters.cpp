@@ -7,13 +7,15 @@ namespace OV::Host::Param {
 
 namespace {
 
+// The lower bound takes precedence: an entry whose min exceeds its max always receives min.
+// A NaN fails both comparisons and is kept as it is.
 template <class T>
 T Clamped(T value, T min, T max)
 {
-    if (value < min)
-        return min;
     if (value > max)
-        return max;
+        value = max;
+    if (value < min)
+        value = min;
     return value;
 }
 

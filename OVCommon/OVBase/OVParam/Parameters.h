@@ -53,7 +53,7 @@ public:
     virtual std::string ReadString(uint64_t index) const;
     virtual const void* ReadData(uint64_t index) const;
 
-    // Clamped to min..max, min tested first; a NaN is stored as it is.
+    // Clamped to min..max, min winning when it exceeds max; a NaN is stored as it is.
     virtual void SetFloat(double value, uint64_t index);
     virtual void SetInt(int32_t value, uint64_t index);
     virtual void SetBool(bool value, uint64_t index);
