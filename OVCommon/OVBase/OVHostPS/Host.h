@@ -1,0 +1,175 @@
+#pragma once
+
+#include "FilterAPI/FilterRecord.h"
+#include "OVHostPS/BufferHolder.h"
+#include "OVHostPS/HostLock.h"
+#include "OVHostPS/Rect.h"
+#include "OVHostPS/SampleConverter.h"
+#include "OVHostSystem/Bundle.h"
+#include "OVHostSystem/Host.h"
+#include "OVMemoryPool/MemoryPool.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace OV::Host::PS {
+
+class ImageBuffer;
+class Parameters;
+
+// An extra input a render asks for: source 0 the image, 1 the selection, n >= 2 the
+// document's layer n - 2; rect the area of it.
+struct ExtraInput {
+    int32_t source;
+    Rect rect;
+};
+
+// One nested progress range: done of count steps, each worth weight.
+struct ProgressLevel {
+    uint64_t done = 0;
+    uint64_t count = 0;
+    uint64_t weight = 0;
+};
+
+// The framework's view of the host for one PluginMain call: the records and suites of the
+// call, the parameter set, the capability questions the effect answers, and the rectangle,
+// mode and scale helpers shared by the filter run, the buffers and the viewer.
+class Host : public System::Host {
+public:
+    // Raised by code that has already written a non-zero result code.
+    struct ErrorAlreadySet {};
+
+    static constexpr size_t kProgressLevels = 4;
+
+    Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // ---- Virtual operations, in slot order ----
+    virtual void DoAbout();
+    virtual void DoParameters();
+    virtual void DoPrepare();
+    virtual void DoStart();
+    virtual bool ShowDialog(Parameters& set) = 0;
+    virtual void DoContinue();
+    virtual void DoFinish();
+    virtual ~Host();
+    virtual bool HasChannelPorts();
+    virtual std::unique_ptr<Parameters> NewParameters();
+    virtual std::unique_ptr<Parameters> CloneParameters(const Parameters& set);
+    virtual void DefineParameters(Parameters& set) = 0;
+    virtual void DialogClosed();
+    // The two results carry no meaning of their own; they are handed to PrepareRenderLate.
+    virtual std::pair<double, double> PrepareRender(Parameters& set, const Rect& rect);
+    virtual void PrepareRenderLate(Parameters& set, const Rect& rect, std::pair<double, double> prepared);
+    // extras: the first extra input buffer, or null when InputRect asked for none.
+    virtual void Render(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask,
+                        ImageBuffer* extras) = 0;
+    virtual void RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask,
+                            ImageBuffer* extras);
+    // A hook without a use in this system; it keeps the later slots in their places.
+    virtual void ReservedHook();
+    virtual Rect InputRect(Parameters& set, const Rect& tile, const Rect& whole,
+                           std::vector<ExtraInput>& extras);
+    virtual Rect MaskRect(Parameters& set, const Rect& tile, const Rect& whole);
+    virtual bool SupportsHighDepth();
+    virtual bool SupportsGray();
+    virtual bool SupportsCMYK();
+    virtual bool SupportsHSL();
+    virtual bool SupportsHSB();
+    virtual bool SupportsDuotone();
+    virtual bool SupportsLab();
+    virtual bool AcceptsMode(int32_t mode);
+    virtual bool RenderPerPlane();
+    virtual bool WantsTransparency();
+    virtual bool WantsPlanar();
+    virtual int32_t WorkingMode(int32_t mode);
+    virtual bool SupportsTiling();
+    virtual bool PreviewUsesMask();
+    virtual bool RenderUsesMask();
+    virtual bool NoOutput();
+    virtual void TileSize(const Rect& rect, int32_t& width, int32_t& height);
+    virtual bool HasDependentParams();
+    virtual void UpdateDependentParams(Parameters& set, uint64_t index);
+
+    // ---- Entry ----
+    // Binds the records of one call. record is the about record when about is true, else the
+    // filter record.
+    void Attach(bool about, void* record, intptr_t* data, int16_t* result, const char* name);
+    // Runs the stage of selector; every exception becomes a result code here.
+    void Dispatch(int16_t selector) noexcept;
+    // The message in the host's error string (-30904), else in an alert titled "Error" (-128).
+    void ReportError(const std::string& message) noexcept;
+    void SetResult(FilterResult code);
+
+    // ---- Progress and cancel ----
+    void Progress(bool quiet, uint64_t done, uint64_t total);
+    void CheckAbort(bool quiet);
+
+    // ---- Rectangles ----
+    static Rect RectIntersect(const Rect& a, const Rect& b);
+    static bool RectContains(const Rect& outer, const Rect& inner);
+    // Each side multiplied by factor, integer part.
+    static Rect ScaleRect(const Rect& rect, double factor);
+    // The record's rectangles: 32-bit ones when the big-document block is in use.
+    Rect GetFilterRect() const;
+    Rect GetInRect() const;
+    Rect GetMaskRect() const;
+    void SetInRect(const Rect& rect);
+    void SetOutRect(const Rect& rect);
+    void SetMaskRect(const Rect& rect);
+
+    // ---- Modes, depth and scale ----
+    static int32_t ColorSpaceOf(int32_t mode);
+    static int32_t ColorChannels(int32_t mode, int32_t fallback);
+    int32_t Depth() const;
+    bool IsGrayDocument() const;
+    int32_t PreviewMode() const;
+    // Stores scale in buffer and sets the record's input and mask sampling rates from it;
+    // a request of the other kind taken at another rate is cleared.
+    void SetScale(ImageBuffer& buffer, bool forMask, float scale);
+    // The scale the host can deliver for a wanted scale.
+    float EffectiveScale(float scale) const;
+    // The largest scale up to 1.0 at which the filter rectangle fits into rect.
+    double FitScale(const Rect& rect) const;
+    float Scale() const { return scale; }
+    SampleConverter Converter();
+
+    // ---- Host services ----
+    bool IsHighResolutionDisplay();
+    std::optional<System::Bundle> PluginBundle() const;
+    std::optional<std::string> BundleIdentifier() const;
+
+    // ---- Fields ----
+    FilterAboutRecord* aboutRecord = nullptr;
+    FilterRecord* filterRecord = nullptr;
+    intptr_t* dataSlot = nullptr;
+    int16_t* result = nullptr;
+    std::unique_ptr<Parameters> parameters;
+    FilterBasicSuite* basicSuite = nullptr;
+    const FilterChannelPortsSuite* channelPorts = nullptr;
+    const FilterColorSpaceSuite* colorSpace = nullptr;
+    float scale = 1.0f;
+    const char* pluginName = nullptr;
+    bool inDialog = false;
+    bool cancelled = false;
+    MemoryPool memoryPool;
+    BufferHolder poolStorage;
+    uint64_t poolReserve = 0;
+    std::array<ProgressLevel, kProgressLevels> progressLevels{};
+    HostLock hostLock;
+
+private:
+    bool UsesBigDocument() const;
+    const void* AcquireSuite(const char* name, int32_t version);
+    void ReleaseSuite(const char* name, int32_t version);
+    void RunSelector(int16_t selector);
+    void UnlockHandles();
+};
+
+}  // namespace OV::Host::PS

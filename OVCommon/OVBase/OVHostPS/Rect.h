@@ -1,0 +1,24 @@
+#pragma once
+
+#include "FilterAPI/FilterTypes.h"
+
+namespace OV::Host::PS {
+
+// A rectangle in document pixels: bottom and right exclusive; empty when bottom <= top or
+// right <= left. Laid out as the host's 32-bit rectangle, so it converts both ways.
+struct Rect : FilterRect32 {
+    constexpr Rect() : FilterRect32{0, 0, 0, 0} {}
+    constexpr Rect(int32_t top, int32_t left, int32_t bottom, int32_t right)
+        : FilterRect32{top, left, bottom, right} {}
+    constexpr Rect(const FilterRect32& r) : FilterRect32(r) {}  // NOLINT: implicit by design
+
+    constexpr int32_t Width() const { return right - left; }
+    constexpr int32_t Height() const { return bottom - top; }
+    constexpr bool IsEmpty() const { return bottom <= top || right <= left; }
+
+    friend constexpr bool operator==(const Rect& a, const Rect& b) {
+        return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+    }
+};
+
+}  // namespace OV::Host::PS
