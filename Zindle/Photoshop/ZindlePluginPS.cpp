@@ -1,0 +1,27 @@
+#include "Zindle/Photoshop/ZindlePluginPS.h"
+
+#include "OVHostSystem/Alert.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kAboutBufferSize = 2048;
+
+}  // namespace
+
+std::string ZindlePluginPS::AboutText() {
+    char text[kAboutBufferSize];
+    std::snprintf(text, sizeof text, "%s\n%s\n\n%s", "Zindle 1.0.5", "by Orvane",
+                  "TODO: About text goes here...");
+    return text;
+}
+
+void ZindlePluginPS::DoAbout() {
+    OV::Host::System::Alert(AboutText(), "Zindle", OV::Host::System::kAlertOk);
+}
+
+bool ZindlePluginPS::ShowDialog(OV::Host::PS::Parameters&) {
+    throw std::runtime_error("the dialog is not available in this build");
+}

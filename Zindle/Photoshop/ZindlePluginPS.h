@@ -1,0 +1,22 @@
+#pragma once
+
+#include "OVHostPS/Host.h"
+#include "Zindle/ZindlePlugin.h"
+
+#include <string>
+
+// The bubble effect as a Photoshop filter: its About box and its dialog.
+class ZindlePluginPS : public ZindlePlugin<OV::Host::PS::Host> {
+public:
+    // The name under which the host's registry keeps the last-used settings.
+    static constexpr const char* kPluginName = "Orvane Zindle";
+
+    ~ZindlePluginPS() override = default;
+
+    void DoAbout() override;
+    // The bubble dialog comes with the dialog layer; until then asking for it is an error.
+    bool ShowDialog(OV::Host::PS::Parameters& set) override;
+
+    // The four lines of the About box.
+    static std::string AboutText();
+};

@@ -1,0 +1,73 @@
+// The built module as a host sees it: its exported symbols and its entry point.
+
+#include "FilterAPI/FilterRecord.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kModule = std::string(ZINDLE_PLUGINS_DIR) + "/Zindle.plugin/Contents/Linux/Zindle.so";
+
+std::vector<std::string> DefinedDynamicSymbols() {
+    std::vector<std::string> names;
+    FILE* pipe = popen(("nm -D --defined-only '" + kModule + "'").c_str(), "r");
+    if (!pipe)
+        return names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        const auto last = text.find_last_of(' ');
+        names.push_back(text.substr(last + 1, text.find_last_not_of("\r\n") - last));
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    return names;
+}
+
+TEST(ZindleModule, ExportsOnlyPluginMain) {
+    EXPECT_EQ(DefinedDynamicSymbols(), std::vector<std::string>{"PluginMain"});
+}
+
+struct LoadedModule : ::testing::Test {
+    void* module = dlopen(kModule.c_str(), RTLD_NOW | RTLD_LOCAL);
+    FilterPluginMainProc entry =
+        module ? reinterpret_cast<FilterPluginMainProc>(dlsym(module, FILTER_ENTRY_POINT_NAME)) : nullptr;
+
+    void SetUp() override { ASSERT_NE(entry, nullptr) << dlerror(); }
+    void TearDown() override {
+        if (module)
+            dlclose(module);
+    }
+};
+
+TEST_F(LoadedModule, AboutShowsTheAboutText) {
+    FilterAboutRecord about{nullptr, nullptr, nullptr};
+    intptr_t data = 0;
+    int16_t result = 0;
+    testing::internal::CaptureStderr();
+    entry(FILTER_SELECTOR_ABOUT, &about, &data, &result);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Zindle: Zindle 1.0.5\nby Orvane\n\nTODO: About text goes here...\n");
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(LoadedModule, StageNotBuiltYetIsReportedThroughTheErrorString) {
+    uint8_t errorString[256] = {};
+    FilterRecord record{};
+    record.errorString = errorString;
+    intptr_t data = 0;
+    int16_t result = 0;
+    entry(FILTER_SELECTOR_START, &record, &data, &result);
+    EXPECT_EQ(result, FILTER_ERR_STRING);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(errorString + 1), errorString[0]),
+              "start is not available in this build");
+    result = 5;
+    entry(7, &record, &data, &result);  // no stage: the result stays as the host set it
+    EXPECT_EQ(result, 5);
+}
+
+}  // namespace
