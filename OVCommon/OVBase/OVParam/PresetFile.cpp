@@ -53,11 +53,9 @@ int32_t ParseInt(std::string_view text)
 {
     text = TrimLeading(text);
     const bool negative = !text.empty() && text[0] == '-';
-    const int64_t limit = negative ? -int64_t(std::numeric_limits<int32_t>::min())
-                                   : int64_t(std::numeric_limits<int32_t>::max());
+    const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
     int64_t magnitude = 0;
-    const size_t end = SkipDigits(text, SkipSign(text, 0));
-    for (size_t pos = SkipSign(text, 0); pos < end && magnitude < limit; ++pos)
+    for (size_t pos = SkipSign(text, 0); pos < text.size() && IsDigit(text[pos]); ++pos)
         magnitude = std::min(limit, magnitude * 10 + (text[pos] - '0'));
     return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
