@@ -32,16 +32,17 @@ TEST(ZindleModule, ExportsOnlyPluginMain) {
     EXPECT_EQ(DefinedDynamicSymbols(), std::vector<std::string>{"PluginMain"});
 }
 
+// Loaded once and kept, as a host keeps its plug-ins: the toolkit libraries the module
+// pulls in cannot be unloaded cleanly.
+FilterPluginMainProc Entry() {
+    static void* module = dlopen(kModule.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return module ? reinterpret_cast<FilterPluginMainProc>(dlsym(module, FILTER_ENTRY_POINT_NAME)) : nullptr;
+}
+
 struct LoadedModule : ::testing::Test {
-    void* module = dlopen(kModule.c_str(), RTLD_NOW | RTLD_LOCAL);
-    FilterPluginMainProc entry =
-        module ? reinterpret_cast<FilterPluginMainProc>(dlsym(module, FILTER_ENTRY_POINT_NAME)) : nullptr;
+    FilterPluginMainProc entry = Entry();
 
     void SetUp() override { ASSERT_NE(entry, nullptr) << dlerror(); }
-    void TearDown() override {
-        if (module)
-            dlclose(module);
-    }
 };
 
 TEST_F(LoadedModule, AboutShowsTheAboutText) {
