@@ -8,22 +8,23 @@ HostLock::HostLock() : mainThread_(std::this_thread::get_id()) {}
 
 HostLock::~HostLock() {
     DrainQueue();
+    pthread_mutex_destroy(&hostMutex_);
 }
 
 bool HostLock::Enter() {
     if (mainHolds_ && IsMainThread())
         return false;
-    hostMutex_.lock();
+    pthread_mutex_lock(&hostMutex_);
     return true;
 }
 
 void HostLock::Leave(bool taken) {
     if (taken)
-        hostMutex_.unlock();
+        pthread_mutex_unlock(&hostMutex_);
 }
 
 void HostLock::MainHold() {
-    hostMutex_.lock();
+    pthread_mutex_lock(&hostMutex_);
     mainHolds_ = true;
 }
 
@@ -31,7 +32,7 @@ void HostLock::MainRelease() {
     if (!mainHolds_)
         return;
     mainHolds_ = false;
-    hostMutex_.unlock();
+    pthread_mutex_unlock(&hostMutex_);
 }
 
 bool HostLock::IsMainThread() const {
@@ -53,11 +54,11 @@ void HostLock::ReleaseBuffer(const FilterBufferProcs* procs, const DeferredFree&
         DrainQueue();
         return;
     }
-    if (hostMutex_.try_lock()) {
+    if (pthread_mutex_trylock(&hostMutex_) == 0) {
         FreeNow(procs, buffer.id);
         if (!mainHolds_)
             DrainQueue();
-        hostMutex_.unlock();
+        pthread_mutex_unlock(&hostMutex_);
         return;
     }
     DeferFree(procs, buffer);

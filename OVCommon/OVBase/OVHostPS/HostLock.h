@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <pthread.h>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -67,7 +68,9 @@ public:
 private:
     static void FreeNow(const FilterBufferProcs* procs, FilterBufferID id);
 
-    std::mutex hostMutex_;
+    // A POSIX mutex: its trylock answers "busy" even to the thread that holds it, which the
+    // release path relies on when a buffer is released inside a held Scope.
+    pthread_mutex_t hostMutex_ = PTHREAD_MUTEX_INITIALIZER;
     mutable std::mutex queueMutex_;
     const std::thread::id mainThread_;
     std::vector<DeferredFree> deferredFrees_;

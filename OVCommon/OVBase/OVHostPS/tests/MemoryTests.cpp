@@ -51,6 +51,21 @@ TEST_F(BufferHolderTest, QueuedBufferIsReusedOnlyWhenLessThanTwiceTheRequest) {
     host.hostLock.MainRelease();
 }
 
+TEST_F(BufferHolderTest, ReleaseWhileTheSameThreadHoldsTheHostIsQueued) {
+    BufferHolder first(&services.bufferProcs, host.hostLock, nullptr);
+    BufferHolder second(&services.bufferProcs, host.hostLock, nullptr);
+    first.Allocate(64);
+    second.Allocate(64);
+    {
+        HostLock::Scope held(&host.hostLock);
+        first.Release();
+    }
+    EXPECT_TRUE(services.freed.empty());
+    EXPECT_EQ(host.hostLock.QueuedCount(), 1u);
+    second.Release();  // the host is free again: both go back
+    EXPECT_EQ(services.freed.size(), 2u);
+}
+
 TEST_F(BufferHolderTest, BuffersStillQueuedAtTeardownAreFreed) {
     {
         HostLock lock;
