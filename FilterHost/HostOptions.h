@@ -1,0 +1,66 @@
+#pragma once
+
+#include "FilterAPI/FilterTypes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace FilterHost {
+
+// Host services that `--without` can take away, to run as a host that lacks them.
+enum class HostFeature {
+    ChannelPorts,
+    ColorSpace,
+    Registry,
+    Descriptors,
+    Properties,
+    Display,
+    ColorPicker,
+    DummyChannels,
+    AlternateLayouts,
+    BigDocument,
+    HandleProcs,
+    ErrorString
+};
+
+// The N+1-th advanceState call answers code instead of serving the request.
+struct AdvanceFault {
+    int64_t after = 0;
+    FilterResult code = 0;
+};
+
+// Everything the command line can change about the host, in one place so later services
+// read their switches from here.
+struct HostOptions {
+    std::set<HostFeature> without;
+    std::optional<int64_t> failAllocAfter;     // the N+1-th and later allocations fail
+    std::optional<int64_t> cancelAfter;        // abortProc answers true from its N+1-th call
+    std::optional<AdvanceFault> failAdvance;
+    int16_t sampling = FILTER_SAMPLING_FRACTIONAL;
+    int32_t tileWidth = 0;                     // suggested output tile, 0 x 0: the plug-in picks
+    int32_t tileHeight = 0;
+    std::optional<std::filesystem::path> logFile;
+    bool stats = false;
+    std::optional<bool> progress;              // unset: on when stderr is a terminal
+    std::optional<std::filesystem::path> maskFile;
+    std::optional<double> resolution;
+    uint64_t memoryLimit = uint64_t(1) << 30;  // bytes of buffers and handles the plug-in may hold
+
+    // Stored for the descriptor, dialog and colour work that builds on this host.
+    bool dialog = false;
+    std::optional<std::filesystem::path> playFile;
+    std::optional<std::filesystem::path> recordFile;
+    std::optional<std::string> mode;
+    std::optional<std::string> pickColor;
+    bool noXvfb = false;
+
+    bool Offers(HostFeature feature) const { return without.count(feature) == 0; }
+
+    // The feature of a `--without` word, or none for an unknown word.
+    static std::optional<HostFeature> FeatureNamed(const std::string& word);
+};
+
+}  // namespace FilterHost

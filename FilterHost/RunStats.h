@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FilterHost {
+
+// Figures of one run for `--stats`: wall time per stage, tiles (output areas) served, bytes
+// delivered to and written back from the plug-in, and the peak of host memory (the plug-in's
+// buffers and handles plus the host's delivery areas).
+class RunStats {
+public:
+    // Adds seconds to a stage's time (continue may run several times).
+    void AddStageTime(const std::string& stage, double seconds);
+    void CountTile() { ++tiles_; }
+    void AddBytesRead(uint64_t bytes) { bytesRead_ += bytes; }
+    void AddBytesWritten(uint64_t bytes) { bytesWritten_ += bytes; }
+    void ChangeHostBytes(int64_t delta);
+
+    uint64_t Tiles() const { return tiles_; }
+    uint64_t BytesRead() const { return bytesRead_; }
+    uint64_t BytesWritten() const { return bytesWritten_; }
+    uint64_t PeakHostBytes() const { return peakHostBytes_; }
+
+    // One line of JSON: {"stages":{...},"tiles":..,"bytesRead":..,"bytesWritten":..,
+    // "peakHostBytes":..,"maxResidentKiB":..}.
+    std::string ToJson() const;
+
+private:
+    std::vector<std::pair<std::string, double>> stageSeconds_;
+    uint64_t tiles_ = 0;
+    uint64_t bytesRead_ = 0;
+    uint64_t bytesWritten_ = 0;
+    int64_t hostBytes_ = 0;
+    uint64_t peakHostBytes_ = 0;
+};
+
+}  // namespace FilterHost
