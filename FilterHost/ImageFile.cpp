@@ -124,8 +124,9 @@ std::vector<uint8_t> Encode(Format format, const Document& doc)
 
 std::string RandomSuffix()
 {
-    static std::mt19937_64 generator(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                                     static_cast<uint64_t>(getpid()));
+    thread_local std::mt19937_64 generator(
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        static_cast<uint64_t>(getpid()));
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix(6, 'x');
     for (char& c : suffix) {
