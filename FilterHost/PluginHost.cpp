@@ -97,8 +97,7 @@ void PluginHost::PrepareRecord(const Document& input) {
     record_.maxSpace = int32_t(std::min<uint64_t>(options_.memoryLimit, uint64_t(INT32_MAX)));
     record_.haveMask = input.selection ? 1 : 0;
     record_.autoMask = 1;
-    const double resolution = options_.resolution.value_or(input.resolution);
-    record_.imageHRes = record_.imageVRes = FilterFixed(std::lround(resolution * FILTER_FIXED_ONE));
+    record_.imageHRes = record_.imageVRes = FilterFixed(std::lround(input.resolution * FILTER_FIXED_ONE));
     record_.imageMode = input.mode;
     record_.depth = int16_t(input.depth);
     record_.filterCase = FilterCaseOf(input);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace FilterHost {
+
+// The metadata of a plug-in bundle `Name.plugin/`, read from its Contents/Info.json.
+struct BundleInfo {
+    std::filesystem::path bundle;  // the Name.plugin folder
+    std::string identifier;
+    std::string name;
+    std::string fullName;
+    std::string version;
+    std::string entryPoint;
+    std::string module;            // relative to Contents/
+    std::vector<std::string> modes;
+
+    std::filesystem::path ModulePath() const { return bundle / "Contents" / module; }
+
+    // Reads and checks the metadata; throws BundleError naming the file when the bundle or its
+    // Info.json is missing or a field is absent or of the wrong kind.
+    static BundleInfo Read(const std::filesystem::path& bundle);
+};
+
+}  // namespace FilterHost

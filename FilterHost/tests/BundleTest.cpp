@@ -1,0 +1,181 @@
+// Bundles and plug-in folders, module loading, the folders from the environment, and the
+// session file of the state folder.
+#include "FilterHost/BundleError.h"
+#include "FilterHost/BundleInfo.h"
+#include "FilterHost/FileError.h"
+#include "FilterHost/HostPaths.h"
+#include "FilterHost/PluginCatalog.h"
+#include "FilterHost/PluginModule.h"
+#include "FilterHost/SessionStore.h"
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace FilterHost::Testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::filesystem::path kPassthrough = std::filesystem::path(ZINDLE_PLUGINS_DIR) / "Passthrough.plugin";
+
+std::string Info(const std::string& identifier, const std::string& name, const std::string& extra = "") {
+    return R"({"identifier": ")" + identifier + R"(", "name": ")" + name +
+           R"(", "version": "2.0", "entryPoint": "PluginMain", "module": "Linux/M.so")" + extra + "}";
+}
+
+// Writes a bundle folder/Name.plugin whose Info.json holds info.
+std::filesystem::path Bundle(const TempFolder& temp, const std::string& folder, const std::string& name,
+                             const std::string& info) {
+    temp.Write(folder + "/" + name + ".plugin/Contents/Info.json", info);
+    return temp / (folder + "/" + name + ".plugin");
+}
+
+TEST(BundleTest, ReadsTheMetadata) {
+    const BundleInfo info = BundleInfo::Read(kPassthrough);
+    EXPECT_EQ(info.identifier, "org.filterhost.passthrough");
+    EXPECT_EQ(info.name, "Passthrough");
+    EXPECT_EQ(info.entryPoint, "PluginMain");
+    EXPECT_EQ(info.ModulePath(), kPassthrough / "Contents" / "Linux" / "Passthrough.so");
+    EXPECT_FALSE(info.modes.empty());
+}
+
+TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
+    TempFolder temp;
+    struct Case {
+        std::string info;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {R"({"identifier": "x", "name": "X", "version": "1", "entryPoint": "PluginMain"})", "\"module\" is missing"},
+        {Info("", "X"), "\"identifier\" must be a non-empty string"},
+        {R"({"identifier": 5, "name": "X", "version": "1", "entryPoint": "E", "module": "M.so"})",
+         "\"identifier\" must be a non-empty string"},
+        {Info("x", "X", R"(, "modes": "rgb")"), "\"modes\" must be an array of strings"},
+        {Info("x", "X", R"(, "modes": ["rgb", 3])"), "\"modes\" must be an array of strings"},
+        {R"({"identifier": "x", "name": "X", "version": "1", "entryPoint": "E", "module": "../../evil.so"})",
+         "\"module\" must be a path inside the bundle"},
+    };
+    for (const Case& c : cases) {
+        const auto bundle = Bundle(temp, "bad", "B", c.info);
+        try {
+            BundleInfo::Read(bundle);
+            ADD_FAILURE() << c.info;
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr((bundle / "Contents" / "Info.json").string())) << c.info;
+            EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.info;
+        }
+    }
+    EXPECT_THROW(BundleInfo::Read(temp / "nothing.plugin"), BundleError);
+    std::filesystem::create_directories(temp / "empty.plugin");
+    EXPECT_THROW(BundleInfo::Read(temp / "empty.plugin"), BundleError);
+}
+
+TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
+    BundleInfo info = BundleInfo::Read(kPassthrough);
+    EXPECT_NE(PluginModule::Load(info), nullptr);
+
+    info.entryPoint = "NoSuchEntry";
+    EXPECT_THROW(
+        {
+            try {
+                PluginModule::Load(info);
+            } catch (const BundleError& error) {
+                EXPECT_THAT(error.what(), HasSubstr("no entry point \"NoSuchEntry\""));
+                throw;
+            }
+        },
+        BundleError);
+
+    TempFolder temp;
+    info.bundle = Bundle(temp, "f", "Broken", Info("x", "X"));
+    EXPECT_THROW(PluginModule::Load(info), BundleError);  // the module file is missing
+    temp.Write("f/Broken.plugin/Contents/Linux/M.so", "not a library");
+    info.module = "Linux/M.so";
+    EXPECT_THROW(PluginModule::Load(info), BundleError);
+}
+
+TEST(BundleTest, CatalogSearchesFoldersInOrderAndShadowsDuplicates) {
+    TempFolder temp;
+    Bundle(temp, "one", "Alpha", Info("org.alpha", "Alpha"));
+    Bundle(temp, "one", "Broken", "{");
+    const auto shadowed = Bundle(temp, "two", "AlphaCopy", Info("org.alpha", "Alpha"));
+    Bundle(temp, "two", "Beta", Info("org.beta", "Beta"));
+    const PluginCatalog catalog({temp / "one", temp / "missing", temp / "two"});
+
+    ASSERT_EQ(catalog.Entries().size(), 2u);
+    EXPECT_EQ(catalog.Entries()[0].info.bundle, temp / "one/Alpha.plugin");
+    EXPECT_THAT(catalog.Entries()[0].shadowed, ElementsAre(shadowed));
+    EXPECT_EQ(catalog.Entries()[1].info.name, "Beta");
+    EXPECT_THAT(catalog.Problems(), ElementsAre(HasSubstr("Broken.plugin")));
+
+    EXPECT_EQ(catalog.Resolve("Alpha").bundle, temp / "one/Alpha.plugin");
+    EXPECT_EQ(catalog.Resolve("org.beta").name, "Beta");
+    EXPECT_THROW(catalog.Resolve("AlphaCopy"), BundleError);  // a shadowed bundle is reached by its path only
+    EXPECT_EQ(catalog.Resolve(shadowed.string()).bundle, shadowed);
+    EXPECT_THROW(catalog.Resolve("Gamma"), BundleError);
+}
+
+TEST(BundleTest, PluginFoldersFollowTheCommandLineThenTheEnvironment) {
+    setenv("FILTERHOST_PLUGINS", "/env/a::/env/b", 1);
+    setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_THAT(HostPaths::PluginFolders({"/given"}),
+                ElementsAre("/given", "/env/a", "/env/b", "/data/filterhost/plug-ins"));
+    unsetenv("FILTERHOST_PLUGINS");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_THAT(HostPaths::PluginFolders({}), ElementsAre("/home/someone/.local/share/filterhost/plug-ins"));
+
+    setenv("FILTERHOST_STATE_DIR", "/state", 1);
+    EXPECT_EQ(HostPaths::StateFolder(std::filesystem::path("/given")), "/given");
+    EXPECT_EQ(HostPaths::StateFolder(std::nullopt), "/state");
+    unsetenv("FILTERHOST_STATE_DIR");
+    setenv("XDG_STATE_HOME", "/xdg", 1);
+    EXPECT_EQ(HostPaths::StateFolder(std::nullopt), "/xdg/filterhost");
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(HostPaths::StateFolder(std::nullopt), "/home/someone/.local/state/filterhost");
+}
+
+TEST(SessionStoreTest, RoundTripsTheStateAtomically) {
+    TempFolder temp;
+    HostLog log;
+    const SessionStore store(temp / "state/deep", "org.test");
+    EXPECT_EQ(store.Load(log), SessionState{});
+    const SessionState state{std::vector<uint8_t>{1}, std::vector<uint8_t>{0, 0xAB, 0xFF}};
+    store.Save(state);
+    EXPECT_EQ(store.Load(log), state);
+    store.Save(SessionState{std::nullopt, std::vector<uint8_t>{}});
+    EXPECT_EQ(store.Load(log), (SessionState{std::nullopt, std::vector<uint8_t>{}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "state/deep"),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file left behind
+}
+
+TEST(SessionStoreTest, CorruptFilesAreIgnored) {
+    TempFolder temp;
+    HostLog log;
+    const SessionStore store(temp.Path(), "org.test");
+    for (const char* text : {"", "{", "[]", R"({"identifier": "org.test", "data": "abc", "parameters": null})",
+                             R"({"identifier": "org.test", "data": "zz", "parameters": null})",
+                             R"({"identifier": "org.test", "data": "+1", "parameters": null})",
+                             R"({"identifier": "org.test", "data": 5, "parameters": null})",
+                             R"({"identifier": "org.test", "data": null})",
+                             R"({"identifier": "org.other", "data": null, "parameters": null})"}) {
+        temp.Write("org.test.session", text);
+        EXPECT_EQ(store.Load(log), SessionState{}) << text;
+    }
+}
+
+TEST(SessionStoreTest, AFolderThatCannotBeWrittenIsAFileError) {
+    TempFolder temp;
+    temp.Write("file", "x");
+    EXPECT_THROW(SessionStore(temp / "file", "org.test").Save({}), FileError);
+}
+
+}  // namespace
+}  // namespace FilterHost::Testing

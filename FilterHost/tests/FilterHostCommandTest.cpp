@@ -1,0 +1,244 @@
+// filterhost end to end with the Passthrough bundle: tiles, state between invocations, every
+// fault switch, exit statuses, leak reports, 32-bit rectangles, and bundle errors.
+#include "FilterHost/ImageFile.h"
+#include "HostFixture.h"
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace FilterHost::Testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kPassthrough = std::string(ZINDLE_PLUGINS_DIR) + "/Passthrough.plugin";
+
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class FilterHostCommandTest : public ::testing::Test {
+protected:
+    // Runs filterhost in a clean environment whose home is the test's folder; prefix goes
+    // before the program (environment settings, a wrapper).
+    Ran Run(const std::vector<std::string>& words, const std::string& prefix = "") {
+        std::string command = "env -i PATH=/usr/bin:/bin HOME=" + Quote(temp.Path().string()) + " " + prefix + " " +
+                              Quote(FILTERHOST_BINARY) + " --state " + Quote((temp / "state").string());
+        for (const std::string& word : words)
+            command += " " + Quote(word);
+        command += " >" + Quote((temp / "out.txt").string()) + " 2>" + Quote((temp / "err.txt").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(temp / "out.txt"), ReadText(temp / "err.txt")};
+    }
+
+    std::string Image(const Document& document, const std::string& name = "in.png") {
+        ImageFile::Write(document, temp / name);
+        return (temp / name).string();
+    }
+
+    std::string Output() const { return (temp / "out.png").string(); }
+
+    static nlohmann::json StatsOf(const Ran& ran) {
+        const size_t at = ran.err.rfind("{\"stages\"");
+        return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(ran.err.substr(at));
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(FilterHostCommandTest, ApplyCopiesThroughTilesAndRepeatUsesTheKeptState) {
+    const Document input = PatternDocument(300, 200);
+    const std::string in = Image(input);
+    const Ran applied = Run({"apply", kPassthrough, in, Output(), "--tile", "64x48", "--stats", "--no-progress"});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_EQ(ImageFile::Read(Output()).pixels, input.pixels);
+    const nlohmann::json stats = StatsOf(applied);
+    EXPECT_EQ(stats["tiles"], 5 * 5);
+    EXPECT_EQ(stats["bytesWritten"], 300 * 200 * 3);
+    EXPECT_TRUE(stats["stages"].contains("startMs"));
+    EXPECT_EQ(applied.err.find("leaked"), std::string::npos) << applied.err;
+
+    std::filesystem::remove(Output());
+    const Ran repeated = Run({"repeat", "Passthrough", in, Output(), "--plugins", ZINDLE_PLUGINS_DIR, "--stats"});
+    ASSERT_EQ(repeated.status, 0) << repeated.err;
+    EXPECT_EQ(StatsOf(repeated)["tiles"], 2);  // 256 x 256 tiles without a suggestion
+    const nlohmann::json session =
+        nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
+    EXPECT_EQ(session["data"], "01");
+    EXPECT_EQ(session["parameters"], "02000000");  // the run counter of both runs
+}
+
+TEST_F(FilterHostCommandTest, RepeatWithoutStateEndsWithThePlugInsAnswer) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const Ran ran = Run({"repeat", kPassthrough, in, Output()});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_THAT(ran.err, HasSubstr("apply it before repeating it) (result -30100)"));
+    EXPECT_FALSE(std::filesystem::exists(Output()));
+}
+
+TEST_F(FilterHostCommandTest, ACorruptSessionIsReportedAndIgnored) {
+    temp.Write("state/org.filterhost.passthrough.session", "{ garbage");
+    const std::string in = Image(PatternDocument(8, 8));
+    const Ran ran = Run({"repeat", kPassthrough, in, Output()});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_THAT(ran.err, HasSubstr("corrupt session file ignored"));
+    EXPECT_EQ(Run({"apply", kPassthrough, in, Output()}).status, 0);
+}
+
+TEST_F(FilterHostCommandTest, FaultSwitchesEndTheRunWithTheirStatus) {
+    const std::string in = Image(PatternDocument(100, 100));
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--cancel-after", "2"}, 3, "cancelled"},
+        {{"--fail-advance-after", "3:-30900"}, 1, "failed in the start stage"},
+        {{"--fail-advance-after", "0:-4321"}, 1, "error -4321"},
+        {{"--fail-alloc-after", "0", "--state", (temp / "fresh").string()}, 1,
+         "failed in the parameters stage: out of memory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"apply", kPassthrough, in, Output(), "--tile", "32x32"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Ran ran = Run(words);
+        EXPECT_EQ(ran.status, c.status) << c.options[0] << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(c.message)) << c.options[0];
+        EXPECT_FALSE(std::filesystem::exists(Output())) << c.options[0];
+    }
+}
+
+TEST_F(FilterHostCommandTest, WithoutHandleServicesClassicHandlesAreKept) {
+    const std::string in = Image(PatternDocument(16, 16, 1, 16, true));
+    for (const char* command : {"apply", "repeat"}) {
+        const Ran ran = Run({command, kPassthrough, in, Output(), "--without", "handle-procs"});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+    }
+    EXPECT_EQ(ImageFile::Read(Output()).pixels, ImageFile::Read(in).pixels);
+    const nlohmann::json session = nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
+    EXPECT_EQ(session["parameters"], "02000000");
+}
+
+TEST_F(FilterHostCommandTest, LeaksAndBadFreesAreReported) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const Ran ran = Run({"apply", kPassthrough, in, Output()}, "PASSTHROUGH_LEAK=1");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_THAT(ran.err, HasSubstr("after start: bufferProcs.free of buffer #"));
+    EXPECT_THAT(ran.err, HasSubstr("which was never allocated"));
+    EXPECT_THAT(ran.err, HasSubstr("after start: leaked buffer #1 (1024 bytes, locked)"));
+    EXPECT_THAT(ran.err, HasSubstr("after start: leaked handle"));
+}
+
+TEST_F(FilterHostCommandTest, WideDocumentsUseThirtyTwoBitRectangles) {
+    const Document wide = PatternDocument(40000, 2, 1);
+    const std::string in = Image(wide);
+    const Ran big = Run({"apply", kPassthrough, in, Output(), "--stats"});
+    ASSERT_EQ(big.status, 0) << big.err;
+    EXPECT_EQ(StatsOf(big)["bytesWritten"], 40000 * 2);
+    EXPECT_EQ(ImageFile::Read(Output()).pixels, wide.pixels);
+
+    // Without the block the plug-in sees the 16-bit filter rectangle, clamped at 32767.
+    const Ran small = Run({"apply", kPassthrough, in, Output(), "--stats", "--without", "big-document"});
+    ASSERT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(StatsOf(small)["bytesWritten"], 32767 * 2);
+}
+
+TEST_F(FilterHostCommandTest, TheLogHasALinePerCall) {
+    const std::string in = Image(PatternDocument(8, 8));
+    ASSERT_EQ(Run({"apply", kPassthrough, in, Output(), "--log", (temp / "log.txt").string()}).status, 0);
+    const std::string log = ReadText(temp / "log.txt");
+    for (const char* line : {"PluginMain(parameters) -> 0", "handleProcs.new(1) -> handle", "advanceState #1 in=(0,0,8,8)",
+                             "progressProc(1, 1)", "abortProc #1 -> 0", "PluginMain(finish) -> 0"})
+        EXPECT_THAT(log, HasSubstr(line));
+}
+
+TEST_F(FilterHostCommandTest, InterruptCancelsTheRunAndKeepsTheOutputUnwritten) {
+    const std::string in = Image(PatternDocument(3000, 3000, 1));
+    // One-pixel tiles, each logged, keep the run going well past the signal.
+    const Ran ran = Run({"apply", kPassthrough, in, Output(), "--tile", "1x1", "--log", "/dev/null"},
+                        "timeout --foreground --preserve-status -s INT 0.5");
+    EXPECT_EQ(ran.status, 3) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr("cancelled"));
+    EXPECT_FALSE(std::filesystem::exists(Output()));
+}
+
+TEST_F(FilterHostCommandTest, AboutAndListFindTheBundle) {
+    EXPECT_EQ(Run({"about", kPassthrough}).status, 0);
+    const std::filesystem::path copy = temp / "more/Passthrough.plugin";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
+    const Ran listed = Run({"list", "--plugins", ZINDLE_PLUGINS_DIR, "--plugins", (temp / "more").string()});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_THAT(listed.out, HasSubstr("Passthrough\torg.filterhost.passthrough\t1.0.0\t" + kPassthrough + "\n"));
+    EXPECT_THAT(listed.out, HasSubstr("  shadowed: " + copy.string()));
+    const Ran viaEnvironment = Run({"list"}, "FILTERHOST_PLUGINS=" + Quote((temp / "more").string()));
+    EXPECT_THAT(viaEnvironment.out, HasSubstr(copy.string()));
+}
+
+TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
+    const std::string in = Image(PatternDocument(8, 8));
+    temp.Write("Bad.plugin/Contents/Info.json", "{");
+    temp.Write("NoModule.plugin/Contents/Info.json",
+               R"({"identifier":"x","name":"X","version":"1","entryPoint":"PluginMain","module":"Linux/X.so"})");
+    const std::vector<std::vector<std::string>> lines = {
+        {"apply", kPassthrough, in},
+        {"apply", kPassthrough, in, Output(), "--tile", "big"},
+        {"apply", kPassthrough, (temp / "missing.png").string(), Output()},
+        {"apply", kPassthrough, in, (temp / "out.xyz").string()},
+        {"apply", kPassthrough, in, Output(), "--mask", (temp / "missing.png").string()},
+        {"apply", (temp / "Nothing.plugin").string(), in, Output()},
+        {"apply", (temp / "Bad.plugin").string(), in, Output()},
+        {"apply", (temp / "NoModule.plugin").string(), in, Output()},
+        {"apply", "NoSuchPlugin", in, Output()},
+        {"apply", kPassthrough, in, Output(), "--log", (temp / "no/such/folder/log.txt").string()},
+    };
+    for (const auto& line : lines) {
+        const Ran ran = Run(line);
+        EXPECT_EQ(ran.status, 2) << ::testing::PrintToString(line) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr("filterhost: ")) << ::testing::PrintToString(line);
+    }
+    EXPECT_THAT(Run({"apply", (temp / "Bad.plugin").string(), in, Output()}).err,
+                HasSubstr((temp / "Bad.plugin/Contents/Info.json").string()));
+    EXPECT_THAT(Run({"apply", (temp / "NoModule.plugin").string(), in, Output()}).err,
+                HasSubstr("Linux/X.so: the bundle's module is missing"));
+}
+
+TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
+    Document mask = PatternDocument(20, 10, 1);
+    std::fill(mask.pixels.begin(), mask.pixels.end(), uint8_t(0));
+    for (int32_t y = 2; y < 5; ++y)
+        for (int32_t x = 3; x < 9; ++x)
+            mask.Row(y)[x] = 255;
+    const std::string in = Image(PatternDocument(20, 10));
+    const Ran ran = Run({"apply", kPassthrough, in, Output(), "--mask", Image(mask, "mask.png"), "--stats"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(StatsOf(ran)["bytesWritten"], 6 * 3 * 3);
+    EXPECT_EQ(ImageFile::Read(Output()).pixels, ImageFile::Read(in).pixels);
+}
+
+}  // namespace
+}  // namespace FilterHost::Testing
