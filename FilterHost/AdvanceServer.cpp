@@ -16,8 +16,8 @@ AdvanceServer::AdvanceServer(FilterRecord& record, HostCapabilities capabilities
 
 AdvanceServer::~AdvanceServer() { Detach(); }
 
-void AdvanceServer::Attach(const Document& original, Document& output) {
-    original_ = &original;
+void AdvanceServer::Attach(OutputDocument& output) {
+    original_ = &output.Original();
     output_ = &output;
 }
 
@@ -103,10 +103,17 @@ void AdvanceServer::DeliverInput(const PixelRequest& request) {
         record_.inRowBytes = record_.inColumnBytes = record_.inPlaneBytes = 0;
         return;
     }
-    const AreaLayout layout = *AreaLayout::For(request, original_->SampleBytes());
-    uint8_t* area = Stage(input_, layout.totalBytes);
-    AreaReader(SourceImage::Of(*original_), request, layout, record_.dummyPlaneValue).Read(area);
-    record_.inData = area;
+    AreaLayout layout = *AreaLayout::For(request, original_->SampleBytes());
+    if (DirectView(request)) {
+        // The plug-in only reads its input, so the original document itself is handed out.
+        layout.rowBytes = original_->RowBytes();
+        record_.inData = const_cast<uint8_t*>(original_->Row(request.rect.top)) +
+                         size_t(request.rect.left) * original_->PixelBytes();
+    } else {
+        uint8_t* area = Stage(input_, layout.totalBytes);
+        AreaReader(SourceImage::Of(*original_), request, layout, record_.dummyPlaneValue).Read(area);
+        record_.inData = area;
+    }
     record_.inRowBytes = int32_t(layout.rowBytes);
     record_.inColumnBytes = int32_t(layout.columnBytes);
     record_.inPlaneBytes = int32_t(layout.planeBytes);
@@ -127,11 +134,12 @@ void AdvanceServer::DeliverMask(const PixelRequest& request) {
     stats_.AddBytesRead(layout.totalBytes);
 }
 
-bool AdvanceServer::DirectOutput(const PixelRequest& request) const {
+bool AdvanceServer::DirectView(const PixelRequest& request) const {
+    const Document& doc = *original_;
     const FilterRect32& r = request.rect;
-    return !request.Planar() && request.preDummy == 0 && request.postDummy == 0 && request.loPlane == 0 &&
-           request.hiPlane == output_->Planes() - 1 && r.top >= 0 && r.left >= 0 &&
-           r.bottom <= output_->height && r.right <= output_->width && output_->RowBytes() <= size_t(INT32_MAX);
+    return request.rate == FILTER_FIXED_ONE && !request.Planar() && request.preDummy == 0 &&
+           request.postDummy == 0 && request.loPlane == 0 && request.hiPlane == doc.Planes() - 1 && r.top >= 0 &&
+           r.left >= 0 && r.bottom <= doc.height && r.right <= doc.width && doc.RowBytes() <= size_t(INT32_MAX);
 }
 
 void AdvanceServer::DeliverOutput(const PixelRequest& request) {
@@ -140,15 +148,15 @@ void AdvanceServer::DeliverOutput(const PixelRequest& request) {
         record_.outRowBytes = record_.outColumnBytes = record_.outPlaneBytes = 0;
         return;
     }
-    Delivery delivery{request, *AreaLayout::For(request, output_->SampleBytes())};
-    delivery.direct = DirectOutput(request);
+    Document& output = output_->Prepare(request.rect);
+    Delivery delivery{request, *AreaLayout::For(request, output.SampleBytes())};
+    delivery.direct = DirectView(request);
     if (delivery.direct) {
-        delivery.layout.rowBytes = output_->RowBytes();
-        delivery.data = output_->Row(request.rect.top) + size_t(request.rect.left) * output_->PixelBytes();
+        delivery.layout.rowBytes = output.RowBytes();
+        delivery.data = output.Row(request.rect.top) + size_t(request.rect.left) * output.PixelBytes();
     } else {
         delivery.data = Stage(outputArea_, delivery.layout.totalBytes);
-        AreaReader(SourceImage::Of(*output_), request, delivery.layout, record_.dummyPlaneValue)
-            .Read(delivery.data);
+        AreaReader(SourceImage::Of(output), request, delivery.layout, record_.dummyPlaneValue).Read(delivery.data);
     }
     record_.outData = delivery.data;
     record_.outRowBytes = int32_t(delivery.layout.rowBytes);
@@ -168,7 +176,7 @@ void AdvanceServer::WriteBackPending() {
         return;
     const Delivery delivery = *pending_;
     pending_.reset();
-    AreaWriter writer(*output_, *original_);
+    AreaWriter writer(output_->Prepare(delivery.request.rect), *original_);
     if (delivery.direct) {
         writer.MaskInPlace(delivery.request.rect);
         stats_.AddBytesWritten(delivery.layout.totalBytes);

@@ -5,6 +5,7 @@
 #include "FilterHost/Document.h"
 #include "FilterHost/HostLog.h"
 #include "FilterHost/HostOptions.h"
+#include "FilterHost/OutputDocument.h"
 #include "FilterHost/PixelRequest.h"
 #include "FilterHost/RequestCheck.h"
 #include "FilterHost/RunStats.h"
@@ -17,8 +18,8 @@ namespace FilterHost {
 // The classic request-and-advance protocol: at each advanceState it writes back the output
 // area it delivered last, then checks the plug-in's input, output and mask requests and
 // delivers them. Input and mask always come from the original document; the output area
-// holds the current output (a direct view of the output document when the request covers
-// whole pixels inside the image, interleaved, without dummy planes).
+// holds the current output. Where a request covers whole pixels inside the image,
+// interleaved, at rate 1, the areas are views of the documents themselves.
 class AdvanceServer {
 public:
     AdvanceServer(FilterRecord& record, HostCapabilities capabilities, std::optional<AdvanceFault> fault,
@@ -27,8 +28,8 @@ public:
     AdvanceServer(const AdvanceServer&) = delete;
     AdvanceServer& operator=(const AdvanceServer&) = delete;
 
-    // The documents of a run: input is read from original, output is written.
-    void Attach(const Document& original, Document& output);
+    // The documents of a run: input is read from the original, the output is written.
+    void Attach(OutputDocument& output);
     // Ends the run: nothing pending, no data pointers left in the record.
     void Detach();
 
@@ -55,7 +56,9 @@ private:
     void DeliverInput(const PixelRequest& request);
     void DeliverMask(const PixelRequest& request);
     void DeliverOutput(const PixelRequest& request);
-    bool DirectOutput(const PixelRequest& request) const;
+    // True when the area can be a view of the document: whole pixels inside it, interleaved,
+    // at rate 1, without dummy planes.
+    bool DirectView(const PixelRequest& request) const;
     void WriteBackPending();
     void ClearData();
     uint8_t* Stage(std::vector<uint8_t>& stage, size_t bytes);
@@ -67,7 +70,7 @@ private:
     HostLog& log_;
     RunStats& stats_;
     const Document* original_ = nullptr;
-    Document* output_ = nullptr;
+    OutputDocument* output_ = nullptr;
     std::vector<uint8_t> input_;
     std::vector<uint8_t> mask_;
     std::vector<uint8_t> outputArea_;

@@ -2,16 +2,18 @@
 
 #include "FilterAPI/FilterRecord.h"
 #include "FilterHost/Document.h"
+#include "FilterHost/OutputDocument.h"
 
 namespace FilterHost {
 
 // A service that joins the host for a run: it fills its part of the filter record (document
 // description, descriptor parameters, display, colour services) once the host has prepared the
-// record for a document, and takes it back when the run ends.
+// record for a document, and takes it back when the run ends. Pixels it writes go to the
+// output, through OutputDocument::Prepare of their area.
 class HostExtension {
 public:
     virtual ~HostExtension() = default;
-    virtual void BeginRun(FilterRecord& record, const Document& input) = 0;
+    virtual void BeginRun(FilterRecord& record, const Document& input, OutputDocument& output) = 0;
     virtual void EndRun(FilterRecord& record) = 0;
 };
 

@@ -173,12 +173,13 @@ FilterResult PluginHost::CallContinueUntilDone() {
     }
 }
 
-RunOutcome PluginHost::Run(const Document& input, bool fromMenu) {
-    RunOutcome outcome{FILTER_OK, -1, {}, input};
+RunOutcome PluginHost::Run(const Document& input, bool fromMenu, Document storage) {
+    RunOutcome outcome{FILTER_OK, -1, {}, std::move(storage)};
+    OutputDocument output(input, outcome.output);
     PrepareRecord(input);
     for (HostExtension* extension : extensions_)
-        extension->BeginRun(record_, input);
-    server_.Attach(input, outcome.output);
+        extension->BeginRun(record_, input, output);
+    server_.Attach(output);
     std::vector<int16_t> stages;
     if (fromMenu)
         stages.push_back(FILTER_SELECTOR_PARAMETERS);
@@ -195,6 +196,7 @@ RunOutcome PluginHost::Run(const Document& input, bool fromMenu) {
     server_.Detach();
     for (HostExtension* extension : extensions_)
         extension->EndRun(record_);
+    output.Complete();
     return outcome;
 }
 

@@ -42,8 +42,9 @@ public:
     // Selector 0 with the about record.
     FilterResult About();
     // The filter on input: parameters (when chosen from the menu), prepare, start, continue
-    // until no area is requested, finish. Stops at the first non-zero result.
-    RunOutcome Run(const Document& input, bool fromMenu);
+    // until no area is requested, finish. Stops at the first non-zero result. The output starts
+    // as a copy of input in storage (whose memory it reuses when large enough).
+    RunOutcome Run(const Document& input, bool fromMenu, Document storage = {});
 
     SessionState Session() const;
     void Restore(const SessionState& state);

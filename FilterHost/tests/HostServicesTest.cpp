@@ -252,7 +252,7 @@ TEST_F(HostServicesTest, ADataSlotThatHoldsNoHandleIsNotKept) {
 
 class RecordingExtension : public HostExtension {
 public:
-    void BeginRun(FilterRecord& record, const Document& input) override {
+    void BeginRun(FilterRecord& record, const Document& input, OutputDocument&) override {
         began = input.width;
         record.colorServices = reinterpret_cast<FilterColorServicesProc>(&Marker);
     }

@@ -227,3 +227,34 @@ TEST_F(HostWriteBackTest, StatsCountTilesAndBytes) {
 
 }  // namespace
 }  // namespace FilterHost::Testing
+
+namespace FilterHost::Testing {
+namespace {
+
+TEST(OutputDocumentTest, CopiesEachPixelFromTheOriginalOnceWhereverItIsAskedFor) {
+    const Document original = PatternDocument(10, 3, 1);
+    Document storage = PatternDocument(10, 3, 1);
+    std::fill(storage.pixels.begin(), storage.pixels.end(), uint8_t(0xAA));  // left over from before
+    OutputDocument output(original, storage);
+    const FilterRect32 areas[] = {{0, 2, 2, 4}, {0, 6, 1, 8}, {0, 3, 3, 7}, {1, -5, 2, 1}, {-1, 9, 9, 20}};
+    for (const FilterRect32& area : areas) {
+        Document& doc = output.Prepare(area);
+        for (int32_t y = std::max(area.top, 0); y < std::min(area.bottom, 3); ++y)
+            for (int32_t x = std::max(area.left, 0); x < std::min(area.right, 10); ++x) {
+                ASSERT_NE(doc.Row(y)[x], 0xAA) << x << "," << y;
+                doc.Row(y)[x] = uint8_t(doc.Row(y)[x] | 0x80);  // the plug-in's mark
+            }
+    }
+    const Document& done = output.Complete();
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 10; ++x) {
+            bool asked = false;
+            for (const FilterRect32& a : areas)
+                asked = asked || (y >= a.top && y < a.bottom && x >= a.left && x < a.right);
+            // A pixel asked for twice keeps the mark of the first time: it was copied once.
+            EXPECT_EQ(done.Row(y)[x], asked ? (Pattern(x, y, 0) | 0x80) : Pattern(x, y, 0)) << x << "," << y;
+        }
+}
+
+}  // namespace
+}  // namespace FilterHost::Testing
