@@ -314,7 +314,7 @@ FilterResult DescriptorProcs::Note(FilterReadDescriptor token, FilterResult erro
 
 FilterResult DescriptorProcs::Give(const std::vector<uint8_t>& bytes, FilterHandle* handle) {
     *handle = handles_.Give(bytes);
-    return *handle ? FILTER_OK : FILTER_ERR_MEMORY;
+    return *handle ? FilterResult(FILTER_OK) : FilterResult(FILTER_ERR_MEMORY);
 }
 
 std::vector<std::string> DescriptorProcs::EndRun() {
