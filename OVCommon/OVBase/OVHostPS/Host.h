@@ -107,6 +107,41 @@ public:
     void ReportError(const std::string& message) noexcept;
     void SetResult(FilterResult code);
 
+    // ---- Filter run ----
+    // Filters the whole filter rectangle tile by tile with set.
+    void RunFilter(Parameters& set);
+    // Fills buffer with rect of source (0 the image, 1 the selection, n >= 2 layer n - 2) in
+    // the working mode of mode; planes < 0 takes every plane of that mode, firstPlane is the
+    // first host plane taken; direct lets the buffer view host memory.
+    void Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t mode, int32_t planes,
+                 int32_t firstPlane, float scale, bool direct);
+    // Writes a private output buffer into the document from host plane firstPlane on.
+    void WriteBack(const ImageBuffer& out, int32_t firstPlane);
+    // Resamples source over rect at scale into buffer (through a temporary channel port).
+    void ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, const Rect& rect, float scale);
+    // The viewer's read of the document: every plane of the preview mode, never a view.
+    void AcquirePreview(ImageBuffer& buffer, int32_t source, const Rect& rect, float scale);
+    // Clears the record's rectangles, plane ranges and dummy counts; then advances if asked.
+    void ResetRequests(bool advance);
+    // The host's advance-state call; a non-zero answer becomes the result (ErrorAlreadySet).
+    void Advance();
+    // Lets the host drop input or mask data it still holds.
+    void ClearPending();
+    // Asks for count output planes from first, beyond the image's as dummy planes.
+    void SetOutputPlanes(int32_t first, int32_t count);
+    // Writes code into the result and raises ErrorAlreadySet.
+    [[noreturn]] void Fail(FilterResult code);
+
+    // ---- Stages ----
+    // The parameter set of a stage and the dialog-request byte of the data handle.
+    struct StageParameters {
+        Parameters& set;
+        uint8_t& dialogRequest;
+    };
+    // Finds (or, with create, makes) the data handle, builds the set and reads the parameter
+    // block into it; none after writing the failure into the result.
+    std::optional<StageParameters> GetParameters(bool create);
+
     // ---- Progress and cancel ----
     void Progress(bool quiet, uint64_t done, uint64_t total);
     void CheckAbort(bool quiet);
@@ -166,6 +201,13 @@ public:
 
 private:
     bool UsesBigDocument() const;
+    void RunTile(Parameters& set, const Rect& tile, const Rect& whole);
+    void RunPass(Parameters& set, const Rect& tile, const Rect& whole, const Rect& area,
+                 const std::vector<ExtraInput>& extras, int32_t pass);
+    void FollowDeliveredData(ImageBuffer& in, ImageBuffer& mask);
+    void RunDialogStage(Parameters& set, uint8_t& dialogRequest, std::unique_ptr<Parameters> backup);
+    void SetWatchCursor(bool suspended);
+    std::optional<FilterHandle> DataHandle(bool create, bool& isNew);
     const void* AcquireSuite(const char* name, int32_t version);
     void ReleaseSuite(const char* name, int32_t version);
     void RunSelector(int16_t selector);
