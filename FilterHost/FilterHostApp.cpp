@@ -1,6 +1,7 @@
 #include "FilterHost/FilterHostApp.h"
 
 #include "FilterHost/BundleError.h"
+#include "FilterHost/DescriptorServices.h"
 #include "FilterHost/FileError.h"
 #include "FilterHost/HostPaths.h"
 #include "FilterHost/ImageFile.h"
@@ -83,6 +84,7 @@ int FilterHostApp::Apply(bool fromMenu) {
     const HostOptions& options = line_.options;
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
+    std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
     const FilterPluginMainProc entry = PluginModule::Load(info);
     const auto log = OpenLog(options);
     Document input = ImageFile::Read(line_.arguments[1]);
@@ -91,8 +93,10 @@ int FilterHostApp::Apply(bool fromMenu) {
     if (options.resolution)
         input.resolution = *options.resolution;
 
-    const SessionStore store(HostPaths::StateFolder(line_.stateFolder), info.identifier);
+    const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
+    const SessionStore store(stateFolder, info.identifier);
     PluginHost host(entry, options, *log);
+    DescriptorServices descriptors(host, options, stateFolder, *log, std::move(played));
     host.Restore(store.Load(*log));
     const RunOutcome outcome = host.Run(input, fromMenu);
     if (options.stats)
@@ -108,6 +112,14 @@ int FilterHostApp::Apply(bool fromMenu) {
     } catch (const FileError& error) {
         Say(error.what());
         status = status == kDone ? int(kUsageOrFileError) : status;
+    }
+    if (status == kDone && options.recordFile) {
+        try {
+            descriptors.WriteRecorded(*options.recordFile, info.identifier);
+        } catch (const FileError& error) {
+            Say(error.what());
+            status = kUsageOrFileError;
+        }
     }
     if (status == kDone)
         ImageFile::Write(outcome.output, line_.arguments[2]);
