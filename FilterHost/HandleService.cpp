@@ -215,6 +215,8 @@ FilterHandle HandleService::Make(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<std::vector<uint8_t>> HandleService::Contents(FilterHandle handle) const {
+    if (disposed_.count(handle))
+        return std::nullopt;
     if (!Owns(handle))
         return ClassicHandle::Contents(handle);
     const FilterHandleBlock* block = BlockOf(handle);

@@ -36,7 +36,9 @@ public:
     // plug-in allocation and counts for no fault.
     FilterHandle Make(const std::vector<uint8_t>& bytes);
     bool Owns(FilterHandle handle) const { return live_.count(handle) != 0; }
-    // The bytes of a host or classic handle; none for anything else.
+    // True for a handle the host made, live or disposed of since.
+    bool Made(FilterHandle handle) const { return Owns(handle) || disposed_.count(handle) != 0; }
+    // The bytes of a live host handle or a classic handle; none for anything else.
     std::optional<std::vector<uint8_t>> Contents(FilterHandle handle) const;
     // Handles the host keeps by design are not leaks.
     void HoldByDesign(FilterHandle handle) { held_.insert(handle); }

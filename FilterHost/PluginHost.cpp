@@ -248,7 +248,7 @@ void PluginHost::Restore(const SessionState& state) {
 
 void PluginHost::DisposeClassic(intptr_t value) {
     const auto handle = reinterpret_cast<FilterHandle>(value);
-    if (handle && !handles_.Owns(handle))
+    if (handle && !handles_.Made(handle))
         ClassicHandle::Dispose(handle);
 }
 

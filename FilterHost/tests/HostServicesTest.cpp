@@ -244,10 +244,17 @@ TEST_F(HostServicesTest, RepeatWithoutStateEndsAsThePlugInAnswers) {
     EXPECT_EQ(Host().Session(), SessionState{});
 }
 
-TEST_F(HostServicesTest, ADataSlotThatHoldsNoHandleIsNotKept) {
-    ScriptedPlugin::script = [](int16_t, void*, intptr_t& data, int16_t&) { data = 0x10; };
+TEST_F(HostServicesTest, SlotsThatHoldNoLiveHandleAreNotKept) {
+    ScriptedPlugin::script = [](int16_t selector, void* record, intptr_t& data, int16_t&) {
+        auto& r = *static_cast<FilterRecord*>(record);
+        data = 0x10;
+        if (selector == FILTER_SELECTOR_PARAMETERS) {
+            r.parameters = r.handleProcs->newProc(4);
+            r.handleProcs->disposeProc(r.parameters);  // and left in the record
+        }
+    };
     EXPECT_EQ(Host().Run(doc, true).result, FILTER_OK);
-    EXPECT_EQ(Host().Session().data, std::nullopt);
+    EXPECT_EQ(Host().Session(), SessionState{});
 }
 
 class RecordingExtension : public HostExtension {
