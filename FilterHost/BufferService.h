@@ -31,7 +31,6 @@ public:
     // What went wrong since the last call: bad frees, and buffers still allocated that were
     // not reported before.
     std::vector<std::string> TakeProblems();
-    size_t LiveCount() const { return live_.size(); }
 
 private:
     struct Release {

@@ -55,8 +55,6 @@ public:
     PropertyService& Properties() { return properties_; }
     void AddExtension(HostExtension& extension) { extensions_.push_back(&extension); }
 
-    const FilterRecord& Record() const { return record_; }
-    intptr_t DataSlot() const { return data_; }
     const RunStats& Stats() const { return stats_; }
     // Every problem the stage checks found so far (leaks, bad frees, unbalanced suites).
     const std::vector<std::string>& Problems() const { return problems_; }

@@ -55,7 +55,7 @@ TEST_F(HostServicesTest, BufferSizesOutsideWhatTheHostGivesAreRefused) {
 }
 
 TEST_F(HostServicesTest, LeaksAndBadFreesAreReportedAfterTheStage) {
-    RunStart([](FilterRecord& r) {
+    RunStart([&](FilterRecord& r) {
         FilterBufferID kept = nullptr;
         FilterBufferID freed = nullptr;
         r.bufferProcs->allocateProc(64, &kept);
@@ -64,6 +64,7 @@ TEST_F(HostServicesTest, LeaksAndBadFreesAreReportedAfterTheStage) {
         r.bufferProcs->freeProc(freed);
         r.bufferProcs->freeProc(reinterpret_cast<FilterBufferID>(uintptr_t(999)));
         EXPECT_EQ(r.bufferProcs->lockProc(freed, 0), nullptr);
+        Host().Handles().HoldByDesign(r.handleProcs->newProc(8));
         FilterHandle leaked = r.handleProcs->newProc(8);
         FilterHandle disposed = r.handleProcs->newProc(8);
         EXPECT_NE(leaked, nullptr);
@@ -155,6 +156,9 @@ TEST_F(HostServicesTest, PropertiesAnswerTheDisplayAndTakeTheWatchCursor) {
                   FILTER_OK);
         EXPECT_EQ(value, 0);
         EXPECT_EQ(complex, nullptr);
+        Host().Properties().SetHighResolutionDisplay(true);
+        r.propertyProcs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value, nullptr);
+        EXPECT_EQ(value, 1);
         EXPECT_EQ(r.propertyProcs->setPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_WATCH, 0, 1, nullptr),
                   FILTER_OK);
         EXPECT_TRUE(Host().Properties().WatchSuspended());
