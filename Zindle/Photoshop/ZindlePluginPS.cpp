@@ -2,6 +2,10 @@
 
 #include "OVHostSystem/Alert.h"
 
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -10,6 +14,20 @@ namespace {
 constexpr size_t kAboutBufferSize = 2048;
 
 }  // namespace
+
+// The toolkit's own complaint about a missing display stays quiet: the stages report it.
+ZindlePluginPS::ZindlePluginPS() {
+    const wxLogNull quiet;
+    wxInitialize();
+}
+
+ZindlePluginPS::~ZindlePluginPS() {
+    wxUninitialize();
+}
+
+bool ZindlePluginPS::ToolkitStarted() {
+    return wxTheApp && wxTheApp->IsGUI();
+}
 
 std::string ZindlePluginPS::AboutText() {
     char text[kAboutBufferSize];

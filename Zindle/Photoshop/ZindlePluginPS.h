@@ -11,7 +11,15 @@ public:
     // The name under which the host's registry keeps the last-used settings.
     static constexpr const char* kPluginName = "Orvane Zindle";
 
-    ~ZindlePluginPS() override = default;
+    // Starts the toolkit for the call (stopped again by the destructor, whatever the start
+    // gave: an unbalanced failed start would make the next one pass without starting).
+    ZindlePluginPS();
+    ~ZindlePluginPS() override;
+
+    // Whether the toolkit runs with a display; without one only the about stage can work.
+    static bool ToolkitStarted();
+    static constexpr const char* kNoDisplay =
+        "No display: the plug-in needs an X display to draw (is DISPLAY set?)";
 
     void DoAbout() override;
     // The bubble dialog comes with the dialog layer; until then asking for it is an error.

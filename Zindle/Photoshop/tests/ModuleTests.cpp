@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,12 @@ FilterPluginMainProc Entry() {
 struct LoadedModule : ::testing::Test {
     FilterPluginMainProc entry = Entry();
 
-    void SetUp() override { ASSERT_NE(entry, nullptr) << dlerror(); }
+    // The plug-in's messages go to standard error, as without a display they do.
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        ASSERT_NE(entry, nullptr) << dlerror();
+    }
 };
 
 TEST_F(LoadedModule, AboutShowsTheAboutText) {
@@ -56,19 +62,29 @@ TEST_F(LoadedModule, AboutShowsTheAboutText) {
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(LoadedModule, StageNotBuiltYetIsReportedThroughTheErrorString) {
-    uint8_t errorString[256] = {};
-    FilterRecord record{};
-    record.errorString = errorString;
-    intptr_t data = 0;
-    int16_t result = 0;
-    entry(FILTER_SELECTOR_START, &record, &data, &result);
-    EXPECT_EQ(result, FILTER_ERR_STRING);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(errorString + 1), errorString[0]),
-              "start is not available in this build");
-    result = 5;
-    entry(7, &record, &data, &result);  // no stage: the result stays as the host set it
-    EXPECT_EQ(result, 5);
+// Without a display the toolkit cannot start: every stage but the about stage says so, the
+// same on every call (a failed start must not count as a running toolkit next time).
+TEST_F(LoadedModule, WithoutDisplayStagesReportItAndAboutStillWorks) {
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        uint8_t errorString[256] = {};
+        FilterRecord record{};
+        record.errorString = errorString;
+        intptr_t data = 0;
+        int16_t result = 0;
+        entry(FILTER_SELECTOR_START, &record, &data, &result);
+        EXPECT_EQ(result, FILTER_ERR_STRING);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(errorString + 1), errorString[0]),
+                  "No display: the plug-in needs an X display to draw (is DISPLAY set?)");
+        EXPECT_EQ(data, 0);  // nothing ran
+        FilterAboutRecord about{nullptr, nullptr, nullptr};
+        result = 0;
+        testing::internal::CaptureStderr();
+        entry(FILTER_SELECTOR_ABOUT, &about, &data, &result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Zindle: Zindle 1.0.5\nby Orvane\n\nTODO: About text goes here...\n");
+        EXPECT_EQ(result, 0);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#include "Zindle/Photoshop/MyApp.h"
+
+bool MyApp::OnInit() {
+    return wxApp::OnInit();
+}
+
+// Registers the creation function, which checks the toolkit's build options first; the host
+// owns the process, so there is no main function of the toolkit's.
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
