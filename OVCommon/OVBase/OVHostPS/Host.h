@@ -205,9 +205,11 @@ private:
     void RunPass(Parameters& set, const Rect& tile, const Rect& whole, const Rect& area,
                  const std::vector<ExtraInput>& extras, int32_t pass);
     void FollowDeliveredData(ImageBuffer& in, ImageBuffer& mask);
-    void RunDialogStage(Parameters& set, uint8_t& dialogRequest, std::unique_ptr<Parameters> backup);
+    void LoadLastUsed(Parameters& set);
+    void SaveLastUsed(const Parameters& set);
+    bool ShowDialogInHost(Parameters& set);
+    void EndDialog();
     void SetWatchCursor(bool suspended);
-    std::optional<FilterHandle> DataHandle(bool create, bool& isNew);
     const void* AcquireSuite(const char* name, int32_t version);
     void ReleaseSuite(const char* name, int32_t version);
     void RunSelector(int16_t selector);

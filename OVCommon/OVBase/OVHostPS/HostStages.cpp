@@ -1,29 +1,162 @@
+// The stage operations of the host object: what each selector does with the parameter set,
+// its stores and the dialog, around the filter run.
+
+#include "OVHostPS/ActionDescriptorIO.h"
+#include "OVHostPS/HandleMemory.h"
 #include "OVHostPS/Host.h"
+#include "OVHostPS/ParameterBlock.h"
+#include "OVHostPS/Parameters.h"
+#include "OVHostPS/PreferencesIO.h"
+#include "OVHostPS/RegistryDescriptorIO.h"
+#include "OVHostPS/TileGrid.h"
 
-#include <stdexcept>
+#include <algorithm>
 
-// The stage operations are built with the filter run; until then each reports honestly that
-// it is missing, through the host's error string.
 namespace OV::Host::PS {
 
+std::optional<Host::StageParameters> Host::GetParameters(bool create) {
+    const FilterHandleProcs* procs = filterRecord->handleProcs;
+    bool isNew = false;
+    if (!dataSlot || *dataSlot == 0) {
+        if (!create || !dataSlot) {
+            SetResult(FILTER_ERR_BAD_PARAMETERS);
+            return std::nullopt;
+        }
+        const FilterHandle made = NewHandleOf(procs, 1);
+        if (!made) {
+            SetResult(FILTER_ERR_MEMORY);
+            return std::nullopt;
+        }
+        *dataSlot = reinterpret_cast<intptr_t>(made);
+        isNew = true;
+    }
+    const auto handle = reinterpret_cast<FilterHandle>(*dataSlot);
+    // A handle that lost its byte (a host restoring a damaged one) cannot hold the flag.
+    char* flag = GetHandleSizeOf(procs, handle) >= 1 ? LockHandleOf(procs, handle, true) : nullptr;
+    if (!flag) {
+        SetResult(FILTER_ERR_MEMORY);
+        return std::nullopt;
+    }
+    if (isNew)
+        *flag = 1;
+    if (!parameters)
+        parameters = NewParameters();
+    DefineParameters(*parameters);
+    ParameterBlock::ReadParameterBlock(*parameters, *filterRecord);
+    return StageParameters{*parameters, *reinterpret_cast<uint8_t*>(flag)};
+}
+
 void Host::DoParameters() {
-    throw std::runtime_error("parameters is not available in this build");
+    const auto stage = GetParameters(true);
+    if (!stage)
+        return;
+    stage->set.entries.clear();
+    stage->dialogRequest = 1;
+    DefineParameters(stage->set);
 }
 
 void Host::DoPrepare() {
-    throw std::runtime_error("prepare is not available in this build");
+    const auto stage = GetParameters(true);
+    if (!stage)
+        return;
+    filterRecord->bufferSpace = 0;
+    const Rect rect = GetFilterRect();
+    int32_t width = std::clamp(rect.Width(), 0, TileGrid::kDefaultTileSize);
+    int32_t height = std::clamp(rect.Height(), 0, TileGrid::kDefaultTileSize);
+    TileSize(rect, width, height);
+    const int64_t planes = int64_t(filterRecord->planes) + (filterRecord->maskData ? 1 : 0);
+    const int64_t wanted = 2 * int64_t(width) * int64_t(height) * planes;
+    if (wanted < filterRecord->maxSpace)
+        filterRecord->maxSpace = int32_t(std::max<int64_t>(wanted, 0));
 }
 
 void Host::DoStart() {
-    throw std::runtime_error("start is not available in this build");
+    ResetRequests(false);
+    const auto stage = GetParameters(false);
+    if (!stage)
+        return;
+    LoadLastUsed(stage->set);
+    const std::unique_ptr<Parameters> backup = CloneParameters(stage->set);
+    bool show = false;
+    const FilterResult played =
+        ActionDescriptorIO::ReadActionDescriptor(stage->set, *filterRecord, stage->dialogRequest != 0, show);
+    if (played != FILTER_OK || !show) {
+        stage->dialogRequest = 0;
+        RunFilter(stage->set);
+    } else {
+        const bool confirmed = ShowDialogInHost(stage->set);
+        stage->dialogRequest = 0;
+        if (confirmed) {
+            RunFilter(stage->set);
+        } else {
+            parameters = CloneParameters(*backup);
+            SetResult(FILTER_ERR_CANCEL);
+        }
+    }
+    // The settings reach the next call even when the host refuses to keep them here.
+    ParameterBlock::WriteParameterBlock(*parameters, *filterRecord);
 }
 
 void Host::DoContinue() {
-    throw std::runtime_error("continue is not available in this build");
+    SetInRect({});
+    SetOutRect({});
+    SetMaskRect({});
 }
 
 void Host::DoFinish() {
-    throw std::runtime_error("finish is not available in this build");
+    const auto stage = GetParameters(false);
+    if (!stage)
+        return;
+    ActionDescriptorIO::WriteActionDescriptor(stage->set, *filterRecord);
+    SaveLastUsed(stage->set);
+}
+
+// The registry under the plug-in's name, else the preferences of its bundle.
+void Host::LoadLastUsed(Parameters& set) {
+    bool suitesMissing = true;
+    const FilterResult status = RegistryDescriptorIO::ReadRegistryDescriptor(set, basicSuite, pluginName, suitesMissing);
+    if (status == FILTER_OK || !suitesMissing)
+        return;
+    if (const auto identifier = BundleIdentifier())
+        PreferencesIO::ReadPreferences(set, *identifier);
+}
+
+void Host::SaveLastUsed(const Parameters& set) {
+    bool suitesMissing = true;
+    const FilterResult status = RegistryDescriptorIO::WriteRegistryDescriptor(set, basicSuite, pluginName, suitesMissing);
+    if (status == FILTER_OK || !suitesMissing)
+        return;
+    if (const auto identifier = BundleIdentifier())
+        PreferencesIO::WritePreferences(set, *identifier);
+}
+
+// The dialog with the host's watch cursor suspended; in-dialog mode and the cursor are put back
+// however the dialog ends.
+bool Host::ShowDialogInHost(Parameters& set) {
+    inDialog = true;
+    SetWatchCursor(true);
+    try {
+        const bool confirmed = ShowDialog(set);
+        DialogClosed();
+        EndDialog();
+        return confirmed;
+    } catch (...) {
+        EndDialog();
+        throw;
+    }
+}
+
+void Host::EndDialog() {
+    SetWatchCursor(false);
+    inDialog = false;
+}
+
+void Host::SetWatchCursor(bool suspended) {
+    const FilterPropertyProcs* procs = filterRecord->propertyProcs;
+    if (!procs || !procs->setPropertyProc)
+        return;
+    HostLock::Scope lock(&hostLock);
+    procs->setPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_WATCH, 0, suspended ? 1 : 0, nullptr);
 }
 
 }  // namespace OV::Host::PS

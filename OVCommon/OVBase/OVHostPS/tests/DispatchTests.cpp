@@ -85,13 +85,6 @@ TEST_F(DispatchTest, EachExceptionKindMapsToItsResult) {
     }
 }
 
-TEST_F(DispatchTest, MissingStageIsReportedThroughTheErrorString) {
-    host.start = nullptr;
-    host.Dispatch(FILTER_SELECTOR_START);
-    EXPECT_EQ(result, FILTER_ERR_STRING);
-    EXPECT_EQ(ErrorString(), "start is not available in this build");
-}
-
 TEST_F(DispatchTest, LongMessageIsCutTo255Bytes) {
     const std::string message(300, 'm');
     host.ReportError(message);

@@ -1,0 +1,100 @@
+// registry.json: persistent entries across host instances, and a corrupt file set aside.
+#include "DescriptorHarness.h"
+#include "FilterHost/DescriptorRegistry.h"
+#include "FilterHost/FileError.h"
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace FilterHost::Testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+ActionDescriptor Settings(int32_t size) {
+    ActionDescriptor d;
+    d.Put(Code("ZnFs"), size);
+    d.Put(Code("ZnTx"), std::string("Hi"));
+    ActionDescriptor color;
+    color.Put(FILTER_KEY_RED, 0.5);
+    d.Put(Code("ZnFc"), DescriptorObject{FILTER_CLASS_RGB_COLOR, std::make_shared<const ActionDescriptor>(color)});
+    return d;
+}
+
+std::vector<std::filesystem::path> Files(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot) {
+    TempFolder state;
+    HostLog log;
+    {
+        DescriptorRegistry first(state / "filterhost", log);
+        first.Register("Orvane Zindle", Settings(12), true);
+        first.Register("Scratch", Settings(1), false);
+        first.Register("Gone", Settings(2), true);
+        EXPECT_TRUE(first.Erase("Gone"));
+    }
+    DescriptorRegistry second(state / "filterhost", log);
+    ASSERT_NE(second.Find("Orvane Zindle"), nullptr);
+    EXPECT_EQ(*second.Find("Orvane Zindle"), Settings(12));
+    EXPECT_EQ(second.Find("Scratch"), nullptr);
+    EXPECT_EQ(second.Find("Gone"), nullptr);
+
+    second.Register("Orvane Zindle", Settings(13), false);  // no longer persistent: dropped from the file
+    EXPECT_EQ(DescriptorRegistry(state / "filterhost", log).Find("Orvane Zindle"), nullptr);
+    EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"}) << "no temporaries left";
+}
+
+TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\"version\": 1, \"entries\": {", "parse error at line 1, column 28"},
+        {"{\"version\": 9, \"entries\": {}}", "/version: expected 1"},
+        {"{\"version\": 1, \"entries\": {\"K\": {\"ZnFs\": {\"int\": \"x\"}}}}", "/entries/K/ZnFs/int: expected an integer"},
+    };
+    for (const auto& c : cases) {
+        TempFolder state;
+        const auto file = state.Write("registry.json", c.text);
+        HostLog log;
+        testing::internal::CaptureStderr();
+        DescriptorRegistry registry(state.Path(), log);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(said, HasSubstr(file.string() + ": corrupt registry (")) << c.text;
+        EXPECT_THAT(said, HasSubstr(c.message)) << c.text;
+        EXPECT_THAT(said, HasSubstr("moved aside to " + file.string() + ".corrupt-")) << c.text;
+
+        const auto files = Files(state.Path());
+        ASSERT_EQ(files.size(), 1u) << c.text;
+        EXPECT_THAT(files[0].string(), HasSubstr("registry.json.corrupt-"));
+        std::ifstream kept(state.Path() / files[0]);
+        std::ostringstream text;
+        text << kept.rdbuf();
+        EXPECT_EQ(text.str(), c.text) << "the corrupt file is kept as it was";
+
+        registry.Register("Orvane Zindle", Settings(3), true);
+        EXPECT_EQ(*DescriptorRegistry(state.Path(), log).Find("Orvane Zindle"), Settings(3));
+    }
+}
+
+TEST(DescriptorRegistryTest, AFolderThatCannotBeWrittenFailsTheRegistration) {
+    TempFolder state;
+    const auto blocker = state.Write("not-a-folder", "");
+    HostLog log;
+    DescriptorRegistry registry(blocker, log);
+    EXPECT_THROW(registry.Register("Orvane Zindle", Settings(1), true), FileError);
+    EXPECT_NE(registry.Find("Orvane Zindle"), nullptr) << "kept for this run";
+}
+
+}  // namespace
+}  // namespace FilterHost::Testing
