@@ -93,7 +93,7 @@ void Host::DoStart() {
             SetResult(FILTER_ERR_CANCEL);
         }
     }
-    // The settings reach the next call even when the host refuses to keep them here.
+    // A block the host cannot take does not fail the stage: the run has been done.
     ParameterBlock::WriteParameterBlock(*parameters, *filterRecord);
 }
 
