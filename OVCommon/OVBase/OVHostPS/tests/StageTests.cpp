@@ -1,6 +1,7 @@
 // The stage operations in process: one fresh host object per selector call, as the entry
 // makes them, over a host that keeps the data slot and the parameter block between calls.
 
+#include "FakeDescriptorHost.h"
 #include "FakeDocument.h"
 
 #include "OVHostPS/ImageBuffer.h"
@@ -179,6 +180,73 @@ TEST_F(StageTest, DataHandleWithoutItsByteIsRefused) {
     dataSlot = reinterpret_cast<intptr_t>(FakeServices::NewHandle(0));
     EXPECT_EQ(Call(FILTER_SELECTOR_START), FILTER_ERR_MEMORY);
     EXPECT_EQ(renders, 0);
+}
+
+// The descriptor side of a host: playback, recording and the registry.
+struct DescriptorStageTest : StageTest {
+    FakeDescriptorHost descriptors;
+    const FilterFourCC level = FourCC("ZnLv");
+
+    DescriptorStageTest() {
+        services.record.handleProcs = &descriptors.handleProcs;
+        services.record.descriptorParameters = &descriptors.descriptorParameters;
+        services.record.sSPBasic = &descriptors.basic;
+    }
+    ~DescriptorStageTest() override {
+        // The handles came from the descriptor host, which frees what it made.
+        dataSlot = 0;
+        services.record.parameters = nullptr;
+    }
+    void Play(int32_t value, int16_t playInfo) {
+        descriptors.descriptorParameters.descriptor = descriptors.HandleOf(FakeDescriptor().Integer(level, value));
+        descriptors.descriptorParameters.playInfo = playInfo;
+    }
+};
+
+TEST_F(DescriptorStageTest, PlayedBackActionSetsTheValuesAndDecidesAboutTheDialog) {
+    ASSERT_EQ(Call(FILTER_SELECTOR_PARAMETERS), 0);
+    Play(120, FILTER_DIALOG_SILENT);
+    ASSERT_EQ(Call(FILTER_SELECTOR_START), 0);
+    EXPECT_EQ(dialogs, 0);  // the flag asked for it, the action did not
+    EXPECT_EQ(doc.Result(0, 4, 4), 120);
+
+    int32_t shown = -1;
+    dialog = [&shown](Parameters& set) {
+        shown = set.GetInt(0);
+        return true;
+    };
+    Play(33, FILTER_DIALOG_REQUIRED);
+    ASSERT_EQ(Call(FILTER_SELECTOR_START), 0);
+    EXPECT_EQ(shown, 33);
+    EXPECT_EQ(doc.Result(0, 4, 4), 33);
+
+    ASSERT_EQ(Call(FILTER_SELECTOR_FINISH), 0);
+    const FakeDescriptor& recorded = descriptors.DescriptorIn(descriptors.descriptorParameters.descriptor);
+    ASSERT_NE(recorded.Find(level), nullptr);
+    EXPECT_EQ(recorded.Find(level)->integer, 33);
+    EXPECT_EQ(descriptors.descriptorParameters.recordInfo, FILTER_DIALOG_OPTIONAL);
+}
+
+// Finish keeps the settings in the registry; a later invocation without a parameter block
+// (another run of the host, whose registry kept the entry) starts from them.
+TEST_F(DescriptorStageTest, RegistryCarriesTheLastUsedSettingsToTheNextInvocation) {
+    ASSERT_EQ(Call(FILTER_SELECTOR_PARAMETERS), 0);
+    dialog = [](Parameters& set) {
+        set.SetInt(201, 0);
+        return true;
+    };
+    ASSERT_EQ(Call(FILTER_SELECTOR_START), 0);
+    ASSERT_EQ(Call(FILTER_SELECTOR_FINISH), 0);
+    ASSERT_EQ(descriptors.registry.count("Orvane Zindle"), 1u);
+    EXPECT_TRUE(descriptors.persistentKeys.count("Orvane Zindle"));
+
+    dataSlot = 0;
+    services.record.parameters = nullptr;
+    doc.result = doc.original;
+    dialog = nullptr;
+    ASSERT_EQ(Call(FILTER_SELECTOR_PREPARE), 0);
+    ASSERT_EQ(Call(FILTER_SELECTOR_START), FILTER_ERR_CANCEL);  // the new flag asks for the dialog
+    EXPECT_EQ(levelAfter, 201);
 }
 
 }  // namespace
