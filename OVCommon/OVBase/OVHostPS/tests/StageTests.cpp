@@ -244,6 +244,7 @@ TEST_F(DescriptorStageTest, RegistryCarriesTheLastUsedSettingsToTheNextInvocatio
     services.record.parameters = nullptr;
     doc.result = doc.original;
     dialog = nullptr;
+    descriptors.descriptorParameters.descriptor = nullptr;  // a run without an action
     ASSERT_EQ(Call(FILTER_SELECTOR_PREPARE), 0);
     ASSERT_EQ(Call(FILTER_SELECTOR_START), FILTER_ERR_CANCEL);  // the new flag asks for the dialog
     EXPECT_EQ(levelAfter, 201);
