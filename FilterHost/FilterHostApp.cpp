@@ -5,9 +5,12 @@
 #include "FilterHost/FileError.h"
 #include "FilterHost/HostPaths.h"
 #include "FilterHost/ImageFile.h"
+#include "FilterHost/ModeConversion.h"
+#include "FilterHost/PixelServices.h"
 #include "FilterHost/PluginCatalog.h"
 #include "FilterHost/PluginHost.h"
 #include "FilterHost/PluginModule.h"
+#include "FilterHost/PrivateDisplay.h"
 #include "FilterHost/ResultCodes.h"
 #include "FilterHost/SessionStore.h"
 #include "FilterHost/UsageError.h"
@@ -76,6 +79,8 @@ int FilterHostApp::About() {
     const FilterPluginMainProc entry = PluginModule::Load(info);
     const auto log = OpenLog(line_.options);
     PluginHost host(entry, line_.options, *log);
+    PixelServices pixels(host, line_.options, *log);
+    const auto display = PrivateDisplay::StartIfNeeded(!line_.options.noXvfb, *log);
     return StatusOf(info.name, FILTER_SELECTOR_ABOUT, host.About(), {});
 }
 
@@ -92,12 +97,16 @@ int FilterHostApp::Apply(bool fromMenu) {
         input.selection = ImageFile::ReadMask(*options.maskFile, input.width, input.height);
     if (options.resolution)
         input.resolution = *options.resolution;
+    if (options.mode)
+        input = ModeConversion::Convert(input, *options.mode);
 
     const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
     const SessionStore store(stateFolder, info.identifier);
     PluginHost host(entry, options, *log);
     DescriptorServices descriptors(host, options, stateFolder, *log, std::move(played));
+    PixelServices pixels(host, options, *log);
     host.Restore(store.Load(*log));
+    const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
     const RunOutcome outcome = host.Run(input, fromMenu);
     if (options.stats)
         std::fprintf(stderr, "%s\n", host.Stats().ToJson().c_str());
