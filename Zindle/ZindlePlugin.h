@@ -3,8 +3,8 @@
 #include "OVHostPS/Host.h"
 #include "OVHostPS/Parameters.h"
 #include "Zindle/BubbleParameters.h"
+#include "Zindle/BubbleRenderer.h"
 
-#include <stdexcept>
 #include <utility>
 
 // The speech-balloon effect over a host class: its settings and what it can process.
@@ -21,12 +21,11 @@ public:
         return {0.0, 0.0};
     }
 
-    // Drawing the bubble into a tile is not built yet: until it is, a render fails with this
-    // error, which the entry reports to the host. No stage renders before the filter run exists.
-    void Render(OV::Host::PS::Parameters&, OV::Host::PS::ImageBuffer&, OV::Host::PS::ImageBuffer&,
+    // Draws the bubble over the tile at the host's current drawing scale.
+    void Render(OV::Host::PS::Parameters& set, OV::Host::PS::ImageBuffer& in, OV::Host::PS::ImageBuffer& out,
                 OV::Host::PS::ImageBuffer&, OV::Host::PS::ImageBuffer*) override
     {
-        throw std::logic_error("bubble rendering is not built yet");
+        BubbleRenderer::Render(set, in, out, this->Scale());
     }
 
     // Gray documents are filtered in a gray working mode.

@@ -1,0 +1,195 @@
+#include "Zindle/BubbleDrawing.h"
+
+#include "Zindle/BubbleParameters.h"
+#include "Zindle/TruncToInt32.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <algorithm>
+
+using OV::Host::Param::Parameters;
+
+namespace {
+
+// The corner radius of a rectangular body, the same at every scale.
+constexpr double kCornerRadius = 3.0;
+
+// The largest point size the toolkit's fonts can represent (sizes are kept in 1/1024 points
+// in a signed 32-bit integer).
+constexpr int32_t kMaxPointSize = 2097151;
+
+wxColour ColourOf(const Parameters& parameters, uint64_t index)
+{
+    const auto color = parameters.GetColor(index);
+    return wxColour(BubbleDrawing::ColorByte(color.red), BubbleDrawing::ColorByte(color.green),
+                    BubbleDrawing::ColorByte(color.blue));
+}
+
+wxPen MakePen(const BubbleGeometry::Pen& pen, const wxColour& colour)
+{
+    return pen.visible ? wxPen(colour, pen.width) : *wxTRANSPARENT_PEN;
+}
+
+// The body's box, shifted to the context's coordinates.
+struct BodyBox {
+    double x, y, width, height;
+};
+
+BodyBox BodyIn(const BubbleGeometry& g, BubbleDrawing::Origin origin)
+{
+    return {double(int64_t(g.left) - origin.x), double(int64_t(g.top) - origin.y), double(g.width),
+            double(g.height)};
+}
+
+// First pass: fills and strokes the body with the edge pen; an unknown shape draws nothing.
+void DrawBodyWithEdge(wxGraphicsContext& context, int32_t shape, const BodyBox& body)
+{
+    if (shape == BubbleParameters::Ellipse)
+        context.DrawEllipse(body.x, body.y, body.width, body.height);
+    else if (shape == BubbleParameters::Rectangle)
+        context.DrawRoundedRectangle(body.x, body.y, body.width, body.height, kCornerRadius);
+}
+
+// Second pass, without outline: covers the inner half of the edge and the pointer's base.
+void FillBody(wxGraphicsContext& context, int32_t shape, const BodyBox& body)
+{
+    if (shape == BubbleParameters::Ellipse)
+        context.DrawEllipse(body.x, body.y, body.width, body.height);
+    else
+        context.DrawRoundedRectangle(body.x, body.y, body.width - 1.0, body.height - 1.0, kCornerRadius);
+}
+
+void DrawPointer(wxGraphicsContext& context, const BubbleGeometry& g, BubbleDrawing::Origin origin)
+{
+    const auto corners = g.Pointer(origin.x, origin.y);
+    const wxPoint2DDouble points[3] = {{corners[0].x, corners[0].y},
+                                       {corners[1].x, corners[1].y},
+                                       {corners[2].x, corners[2].y}};
+    // The open path P1 → P2 → P3 is filled as a triangle; its base is not stroked.
+    context.DrawLines(3, points, wxODDEVEN_RULE);
+}
+
+wxFontFamily FamilyOf(int32_t value)
+{
+    switch (value) {
+    case 1: return wxFONTFAMILY_DECORATIVE;
+    case 2: return wxFONTFAMILY_ROMAN;
+    case 3: return wxFONTFAMILY_SCRIPT;
+    case 4: return wxFONTFAMILY_SWISS;
+    case 5: return wxFONTFAMILY_MODERN;
+    case 6: return wxFONTFAMILY_TELETYPE;
+    case 7: return wxFONTFAMILY_UNKNOWN;
+    default: return wxFONTFAMILY_DEFAULT;
+    }
+}
+
+wxFontStyle StyleOf(int32_t value)
+{
+    switch (value) {
+    case 1: return wxFONTSTYLE_ITALIC;
+    case 2: return wxFONTSTYLE_SLANT;
+    default: return wxFONTSTYLE_NORMAL;
+    }
+}
+
+wxFontWeight WeightOf(int32_t value)
+{
+    switch (value) {
+    case 1: return wxFONTWEIGHT_LIGHT;
+    case 2: return wxFONTWEIGHT_BOLD;
+    default: return wxFONTWEIGHT_NORMAL;
+    }
+}
+
+// trunc(scale × size), or 1 where that is 0; sizes the toolkit cannot represent (below 1 or
+// beyond its largest) are held at its ends.
+int32_t PointSize(double size, double scale)
+{
+    return std::clamp(TruncToInt32(scale * size), 1, kMaxPointSize);
+}
+
+// The width of "g" in the dc's current font: the inset of a rectangular body's text box.
+int64_t CharWidth(wxMemoryDC& dc)
+{
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetTextExtent(wxS("g"), &width, &height);
+    return width;
+}
+
+}  // namespace
+
+uint8_t BubbleDrawing::ColorByte(double component)
+{
+    return uint8_t(uint32_t(TruncToInt32(component * 255.0)) & 0xFFu);
+}
+
+void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& parameters, Origin origin,
+                               const BubbleGeometry::Area& area, float scale)
+{
+    const BubbleGeometry g(parameters, area, scale);
+    const wxBrush fill(ColourOf(parameters, BubbleParameters::FillColor));
+    const wxColour edgeColour = ColourOf(parameters, BubbleParameters::EdgeColor);
+    const wxPen pointerPen = MakePen(g.pointerPen, edgeColour);
+    const wxPen edgePen = MakePen(g.edgePen, edgeColour);
+    const BodyBox body = BodyIn(g, origin);
+
+    context.SetBrush(fill);
+    context.SetPen(edgePen);
+    DrawBodyWithEdge(context, g.shape, body);
+    context.SetPen(pointerPen);
+    DrawPointer(context, g, origin);
+    context.SetPen(*wxTRANSPARENT_PEN);
+    context.SetBrush(fill);
+    FillBody(context, g.shape, body);
+    context.SetPen(edgePen);
+}
+
+wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale)
+{
+    const std::string face = parameters.GetString(BubbleParameters::FontFacename);
+    return wxFont(wxFontInfo(PointSize(parameters.GetFloat(BubbleParameters::FontSize), scale))
+                      .Family(FamilyOf(parameters.GetInt(BubbleParameters::FontFamily)))
+                      .Style(StyleOf(parameters.GetInt(BubbleParameters::FontStyle)))
+                      .Weight(WeightOf(parameters.GetInt(BubbleParameters::FontWeight)))
+                      .Underlined(parameters.GetBool(BubbleParameters::FontUnderline))
+                      .FaceName(wxString(face.c_str(), wxConvLibc))
+                      .Encoding(wxFONTENCODING_DEFAULT));
+}
+
+std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
+                                                                   const Parameters& parameters, Origin origin,
+                                                                   const BubbleGeometry::Area& area, float scale)
+{
+    const BubbleGeometry g(parameters, area, scale);
+    const int64_t inset = g.shape == BubbleParameters::Ellipse ? 0 : CharWidth(dc);
+    BubbleGeometry::TextBox box = g.Text(inset);
+    box.left -= origin.x;
+    box.top -= origin.y;
+
+    const std::string utf8 = parameters.GetString(BubbleParameters::Text);
+    const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
+    const wxFont font = MakeBubbleFont(parameters, scale);
+    const wxColour colour = ColourOf(parameters, BubbleParameters::TextColor);
+    dc.SetTextForeground(colour);
+    dc.SetFont(font);
+    context.SetFont(font, colour);
+
+    const BubbleTextLayout::Measure measure = [&context](const wxString& s) {
+        BubbleTextLayout::Extent extent;
+        double descent = 0.0;
+        double leading = 0.0;
+        context.GetTextExtent(s, &extent.width, &extent.height, &descent, &leading);
+        return extent;
+    };
+    const auto lines = BubbleTextLayout::BreakLines(text, box.width, box.top, box.Bottom(), measure);
+    return BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure);
+}
+
+void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const Parameters& parameters,
+                                   Origin origin, const BubbleGeometry::Area& area, float scale)
+{
+    for (const auto& line : PlaceText(context, dc, parameters, origin, area, scale))
+        context.DrawText(line.text, line.x, line.y);
+}

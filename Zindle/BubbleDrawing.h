@@ -1,0 +1,43 @@
+#pragma once
+
+#include "OVParam/Parameters.h"
+#include "Zindle/BubbleGeometry.h"
+#include "Zindle/BubbleTextLayout.h"
+
+#include <wx/font.h>
+
+#include <cstdint>
+#include <vector>
+
+class wxGraphicsContext;
+class wxMemoryDC;
+
+// Draws the bubble with the toolkit's vector graphics: the body with its edge and pointer,
+// then the text. Stateless: each call computes the whole bubble from the settings and draws it
+// shifted so that origin is the context's (0, 0).
+class BubbleDrawing {
+public:
+    // A tile's top-left corner in image coordinates.
+    struct Origin {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+
+    static void DrawBubble(wxGraphicsContext& context, const OV::Host::Param::Parameters& parameters,
+                           Origin origin, const BubbleGeometry::Area& area, float scale);
+    // dc holds the context's bitmap; its normal font sets the text inset of a rectangular body.
+    static void DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc,
+                               const OV::Host::Param::Parameters& parameters, Origin origin,
+                               const BubbleGeometry::Area& area, float scale);
+    static wxFont MakeBubbleFont(const OV::Host::Param::Parameters& parameters, float scale);
+
+    // The lines DrawBubbleText draws and where, in the context's coordinates. Selects the text's
+    // font and colour into context and dc, as drawing needs them.
+    static std::vector<BubbleTextLayout::PlacedLine> PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
+                                                               const OV::Host::Param::Parameters& parameters,
+                                                               Origin origin, const BubbleGeometry::Area& area,
+                                                               float scale);
+
+    // A colour component 0.0 to 1.0 as a byte: the low 8 bits of trunc(c × 255).
+    static uint8_t ColorByte(double component);
+};

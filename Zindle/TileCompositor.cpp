@@ -1,0 +1,142 @@
+#include "Zindle/TileCompositor.h"
+
+#include <cstring>
+
+namespace {
+
+// The bubble's value of channel k: its colour with 3 or 4 planes, the mean of its colour with
+// 1 or 2; the last channel of a 2- or 4-plane pixel (transparency) is raised towards opaque.
+uint32_t BubbleValue(const uint8_t* rgb, int32_t planes, int32_t channel)
+{
+    if ((planes == 2 || planes == 4) && channel == planes - 1)
+        return 255;
+    if (planes >= 3)
+        return rgb[channel];
+    return (uint32_t(rgb[0]) + rgb[1] + rgb[2]) / 3;
+}
+
+uint8_t Blend(uint8_t s, uint32_t v, uint32_t a)
+{
+    return uint8_t((v * a + s * (255 - a)) / 255);
+}
+
+uint16_t Blend(uint16_t s, uint32_t v, uint32_t a)
+{
+    const uint32_t scaled = v * 32768 / 255;
+    return uint16_t((scaled * a + s * (255 - a)) / 255);
+}
+
+float Blend(float s, uint32_t v, uint32_t a)
+{
+    const float coverage = float(a);
+    return (float(v) / 255.0f * coverage + s * (255.0f - coverage)) / 255.0f;
+}
+
+template <class Sample>
+Sample Load(const uint8_t* at)
+{
+    Sample sample;
+    std::memcpy(&sample, at, sizeof sample);
+    return sample;
+}
+
+template <class Sample>
+void Store(uint8_t* at, Sample sample)
+{
+    std::memcpy(at, &sample, sizeof sample);
+}
+
+// Calls blend(source pixel, destination pixel, i, j) for every pixel of the tile.
+template <class PixelBlend>
+void ForEachPixel(const TileCompositor::Target& t, PixelBlend blend)
+{
+    for (int32_t i = 0; i < t.height; ++i) {
+        const uint8_t* source = t.source.data + i * t.source.rowBytes;
+        uint8_t* destination = t.destination.data + i * t.destination.rowBytes;
+        for (int32_t j = 0; j < t.width; ++j)
+            blend(source + j * t.source.columnBytes, destination + j * t.destination.columnBytes, i, j);
+    }
+}
+
+template <class Sample>
+void CompositeAt(const TileCompositor::Target& t, const TileCompositor::Bubble& bubble)
+{
+    ForEachPixel(t, [&](const uint8_t* source, uint8_t* destination, int32_t i, int32_t j) {
+        const ptrdiff_t pixel = i * bubble.rowPixels + j;
+        const uint8_t* rgb = bubble.rgb + 3 * pixel;
+        const uint32_t a = bubble.alpha[pixel];
+        for (int32_t k = 0; k < t.planes; ++k) {
+            const size_t offset = size_t(k) * sizeof(Sample);
+            Store(destination + offset, Blend(Load<Sample>(source + offset), BubbleValue(rgb, t.planes, k), a));
+        }
+    });
+}
+
+// The samples as they are: Blend with coverage 0 gives s exactly for integer samples.
+void CopySamples(const TileCompositor::Target& t)
+{
+    const size_t pixelBytes = size_t(t.planes) * size_t(t.depth / 8);
+    const bool rowsContiguous = t.source.columnBytes == ptrdiff_t(pixelBytes) &&
+                                t.destination.columnBytes == ptrdiff_t(pixelBytes);
+    for (int32_t i = 0; i < t.height; ++i) {
+        const uint8_t* source = t.source.data + i * t.source.rowBytes;
+        uint8_t* destination = t.destination.data + i * t.destination.rowBytes;
+        if (rowsContiguous) {
+            std::memmove(destination, source, pixelBytes * size_t(t.width));
+            continue;
+        }
+        for (int32_t j = 0; j < t.width; ++j)
+            std::memmove(destination + j * t.destination.columnBytes, source + j * t.source.columnBytes,
+                         pixelBytes);
+    }
+}
+
+void BlendUncoveredFloats(const TileCompositor::Target& t)
+{
+    ForEachPixel(t, [&](const uint8_t* source, uint8_t* destination, int32_t, int32_t) {
+        for (int32_t k = 0; k < t.planes; ++k) {
+            const size_t offset = size_t(k) * sizeof(float);
+            Store(destination + offset, Blend(Load<float>(source + offset), 0, 0));
+        }
+    });
+}
+
+}  // namespace
+
+bool TileCompositor::Supports(int32_t planes, int32_t depth)
+{
+    return planes >= 1 && planes <= 4 && (depth == 8 || depth == 16 || depth == 32);
+}
+
+void TileCompositor::Composite(const Target& target, const Bubble& bubble)
+{
+    if (!Supports(target.planes, target.depth))
+        return;
+    if (target.depth == 8)
+        CompositeAt<uint8_t>(target, bubble);
+    else if (target.depth == 16)
+        CompositeAt<uint16_t>(target, bubble);
+    else if (target.depth == 32)
+        CompositeAt<float>(target, bubble);
+}
+
+void TileCompositor::CopyUntouched(const Target& target)
+{
+    if (!Supports(target.planes, target.depth))
+        return;
+    if (target.depth == 32)
+        BlendUncoveredFloats(target);
+    else
+        CopySamples(target);
+}
+
+TileCompositor::Target TileCompositor::Part(const Target& target, int32_t x, int32_t y, int32_t width,
+                                            int32_t height)
+{
+    Target part = target;
+    part.source.data += y * target.source.rowBytes + x * target.source.columnBytes;
+    part.destination.data += y * target.destination.rowBytes + x * target.destination.columnBytes;
+    part.width = width;
+    part.height = height;
+    return part;
+}
