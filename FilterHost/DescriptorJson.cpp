@@ -3,6 +3,7 @@
 #include "FilterHost/FormatError.h"
 #include "FilterHost/FourCharCode.h"
 
+#include <cmath>
 #include <limits>
 #include <set>
 #include <vector>
@@ -78,10 +79,18 @@ Json DescriptorToJson(const ActionDescriptor& descriptor) {
     return json;
 }
 
+// JSON has no infinities and no NaN: such a number would be written as null and make the file
+// unreadable, so it is refused.
+double Finite(double value) {
+    if (!std::isfinite(value))
+        throw FormatError("the number " + std::to_string(value) + " cannot be written (not finite)");
+    return value;
+}
+
 struct ValueWriter {
     Json operator()(int32_t v) const { return {{"int", v}}; }
-    Json operator()(double v) const { return {{"float", v}}; }
-    Json operator()(const UnitFloat& v) const { return {{"unit", CodeText(v.unit)}, {"value", v.value}}; }
+    Json operator()(double v) const { return {{"float", Finite(v)}}; }
+    Json operator()(const UnitFloat& v) const { return {{"unit", CodeText(v.unit)}, {"value", Finite(v.value)}}; }
     Json operator()(bool v) const { return {{"bool", v}}; }
     Json operator()(const std::string& v) const { return {{"text", v}}; }
     Json operator()(const Enumerated& v) const {
@@ -99,8 +108,8 @@ Json ValueJson(const ActionDescriptor::Value& value) { return std::visit(ValueWr
 ActionDescriptor DescriptorFromJson(const Json& json, const std::string& path, int depth);
 
 double Number(const Json& json, const std::string& path) {
-    if (!json.is_number())
-        Expected(path, "a number", json);
+    if (!json.is_number() || !std::isfinite(json.get<double>()))
+        Expected(path, "a finite number", json);
     return json.get<double>();
 }
 
@@ -226,7 +235,7 @@ std::string DescriptorJson::Dump(const Json& document) {
 Json DescriptorJson::Parse(const std::string& text) {
     try {
         return Json::parse(text, DuplicateCheck{});
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {  // syntax errors, and numbers out of range
         std::string what = error.what();
         if (const size_t end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
             what.erase(0, end + 2);

@@ -24,8 +24,8 @@ public:
 
     // The JSON text of the document, or FormatError when a text is not valid UTF-8.
     static std::string Dump(const Json& document);
-    // Parses JSON text; throws FormatError with the line and column of a syntax error, or the path
-    // of a member that appears twice in one object.
+    // Parses JSON text; throws FormatError with the line and column of a syntax error, a number
+    // too large for a double, or the path of a member that appears twice in one object.
     static Json Parse(const std::string& text);
 };
 

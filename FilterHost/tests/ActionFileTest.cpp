@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace FilterHost::Testing {
 namespace {
 
@@ -67,7 +69,8 @@ TEST(ActionFileTest, MalformedFilesSayWhatIsWrongAndWhere) {
         {WithDescriptor(R"("ZnE": {"int": 1})"), "/descriptor/ZnE: a key must be a four-character code"},
         {WithDescriptor(R"("ZnEw": {"int": 1.5})"), "/descriptor/ZnEw/int: expected an integer from -2147483648 to 2147483647, found the number 1.5"},
         {WithDescriptor(R"("ZnEw": {"int": 2147483648})"), "/descriptor/ZnEw/int: expected an integer"},
-        {WithDescriptor(R"("ZnEw": {"float": "2"})"), "/descriptor/ZnEw/float: expected a number, found a string"},
+        {WithDescriptor(R"("ZnEw": {"float": "2"})"), "/descriptor/ZnEw/float: expected a finite number, found a string"},
+        {WithDescriptor(R"("ZnEw": {"float": 1e400})"), "number overflow parsing '1e400'"},
         {WithDescriptor(R"("ZnEw": {"unit": "%", "value": 3})"), "/descriptor/ZnEw/unit: expected a four-character code"},
         {WithDescriptor(R"("ZnEw": {"unit": "#Prc"})"), "/descriptor/ZnEw: the member \"value\" is missing"},
         {WithDescriptor(R"("ZnEw": {"bool": 1})"), "/descriptor/ZnEw/bool: expected true or false, found the integer 1"},
@@ -116,6 +119,9 @@ TEST(ActionFileTest, ReadErrorsNameTheFileAndWritingRefusesCodesThatAreNotText) 
     action.descriptor.Put(0x01020304, int32_t(1));
     EXPECT_THROW(action.Write(folder / "out.json"), FileError);
     EXPECT_FALSE(std::filesystem::exists(folder / "out.json"));
+    ActionFile infinite{"p", {}};
+    infinite.descriptor.Put(Code("ZnEt"), UnitFloat{FILTER_UNIT_PIXELS, HUGE_VAL});
+    EXPECT_THROW(infinite.Write(folder / "out.json"), FileError);
     ActionFile notUtf8{"p", {}};
     notUtf8.descriptor.Put(Code("ZnTx"), std::string("\xff"));
     EXPECT_THROW(notUtf8.Write(folder / "out.json"), FileError);

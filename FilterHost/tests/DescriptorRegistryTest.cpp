@@ -62,6 +62,7 @@ TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) 
         {"{\"version\": 1, \"entries\": {", "parse error at line 1, column 28"},
         {"{\"version\": 9, \"entries\": {}}", "/version: expected 1"},
         {"{\"version\": 1, \"entries\": {\"K\": {\"ZnFs\": {\"int\": \"x\"}}}}", "/entries/K/ZnFs/int: expected an integer"},
+        {"{\"version\": 1, \"entries\": {\"K\": {\"ZnEt\": {\"float\": 1e999}}}}", "number overflow parsing '1e999'"},
     };
     for (const auto& c : cases) {
         TempFolder state;
