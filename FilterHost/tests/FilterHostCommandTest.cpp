@@ -240,5 +240,40 @@ TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
     EXPECT_EQ(ImageFile::Read(Output()).pixels, ImageFile::Read(in).pixels);
 }
 
+TEST_F(FilterHostCommandTest, ActionFilesAreCheckedBeforeAnythingRuns) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const auto bad = temp.Write("bad.json", R"({"plugin": "org.filterhost.passthrough",
+                                               "descriptor": {"ZnEw": {"unit": "%", "value": 1}}})");
+    Ran ran = Run({"apply", kPassthrough, in, Output(), "--play", bad.string()});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_THAT(ran.err, HasSubstr(bad.string() + ": not a valid action file: /descriptor/ZnEw/unit: expected a "
+                                                  "four-character code"));
+    const auto other = temp.Write("other.json", R"({"plugin": "com.example.other", "descriptor": {}})");
+    ran = Run({"apply", kPassthrough, in, Output(), "--play", other.string()});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_THAT(ran.err, HasSubstr("the action is for the plug-in \"com.example.other\""));
+    EXPECT_FALSE(std::filesystem::exists(Output()));
+    EXPECT_FALSE(std::filesystem::exists(temp / "state")) << "nothing ran";
+
+    const auto good = temp.Write("good.json", R"({"plugin": "org.filterhost.passthrough",
+                                                 "descriptor": {"ZnFs": {"int": 3}}})");
+    EXPECT_EQ(Run({"apply", kPassthrough, in, Output(), "--play", good.string()}).status, 0);
+    ran = Run({"apply", kPassthrough, in, (temp / "second.png").string(), "--record", (temp / "rec.json").string()});
+    EXPECT_EQ(ran.status, 2) << "Passthrough records nothing";
+    EXPECT_THAT(ran.err, HasSubstr("rec.json: not written, the plug-in recorded no descriptor"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "rec.json"));
+}
+
+TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
+    const auto registry = temp.Write("state/registry.json", "{\"version\": 1, \"entries\": [}");
+    const std::string in = Image(PatternDocument(8, 8));
+    const Ran ran = Run({"apply", kPassthrough, in, Output()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr(registry.string() + ": corrupt registry (parse error at line 1, column 28"));
+    EXPECT_THAT(ran.err, HasSubstr("moved aside to " + registry.string() + ".corrupt-"));
+    EXPECT_FALSE(std::filesystem::exists(registry));
+    EXPECT_EQ(Run({"apply", kPassthrough, in, Output(), "--without", "registry"}).status, 0);
+}
+
 }  // namespace
 }  // namespace FilterHost::Testing
