@@ -1,7 +1,6 @@
 #include "SampleSets.h"
 
 #include "OVParam/ParamFlags.h"
-#include "Zindle/BubbleParameters.h"
 
 namespace OV::Host::PS::Testing {
 
@@ -64,12 +63,6 @@ void ChangeAll(Param::Parameters& set) {
     set.entries[kPoint].value.SetPoint({-1.0, -1.0});
     set.entries[kUnkeyed].value.SetInt(-5);
     set.entries[kNotInActions].value.SetInt(-9);
-}
-
-Param::Parameters Bubble() {
-    Param::Parameters set;
-    BubbleParameters::Define(set);
-    return set;
 }
 
 }  // namespace OV::Host::PS::Testing

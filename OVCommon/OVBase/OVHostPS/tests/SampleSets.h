@@ -31,7 +31,7 @@ enum AllKindsIndex : uint64_t {
 Param::Parameters AllKinds();
 // Every value of the AllKinds set changed to something else.
 void ChangeAll(Param::Parameters& set);
-// The bubble's 21 settings with their defaults.
+// The bubble's 21 settings with their defaults (BubbleSet.cpp, with the effect's definition).
 Param::Parameters Bubble();
 
 }  // namespace OV::Host::PS::Testing
