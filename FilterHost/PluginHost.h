@@ -56,6 +56,8 @@ public:
     void AddExtension(HostExtension& extension) { extensions_.push_back(&extension); }
 
     const RunStats& Stats() const { return stats_; }
+    // For services that move pixels outside advanceState (the channel ports) to add theirs.
+    RunStats& Stats() { return stats_; }
     // Every problem the stage checks found so far (leaks, bad frees, unbalanced suites).
     const std::vector<std::string>& Problems() const { return problems_; }
 
