@@ -33,8 +33,8 @@ const FilterChannelPortsSuite kProcs = {
 
 }  // namespace
 
-ChannelPortsSuite::ChannelPortsSuite(HostLog& log, uint64_t temporaryLimit)
-    : log_(log), temporaryLimit_(temporaryLimit), active_(*this) {}
+ChannelPortsSuite::ChannelPortsSuite(HostLog& log, RunStats& stats, uint64_t temporaryLimit)
+    : log_(log), stats_(stats), temporaryLimit_(temporaryLimit), active_(*this) {}
 
 const FilterChannelPortsSuite* ChannelPortsSuite::Procs() {
     return &kProcs;
@@ -126,8 +126,9 @@ FilterResult ChannelPortsSuite::GetDataBounds(FilterChannelPort port, FilterRect
 }
 
 template <class Operation>
-FilterResult ChannelPortsSuite::Transfer(const char* call, FilterChannelPort port, FilterRect32* rect,
-                                         const FilterPixelMemoryDesc* memory, Operation transfer) {
+FilterResult ChannelPortsSuite::Transfer(const char* call, Direction direction, FilterChannelPort port,
+                                         FilterRect32* rect, const FilterPixelMemoryDesc* memory,
+                                         Operation transfer) {
     const std::optional<FilterRect32> asked = rect ? std::optional(*rect) : std::nullopt;
     FilterResult result = FILTER_ERR_PARAM;
     ChannelPort* found = Find(port);
@@ -138,6 +139,11 @@ FilterResult ChannelPortsSuite::Transfer(const char* call, FilterChannelPort por
         } catch (const std::bad_alloc&) {
             result = FILTER_ERR_MEMORY;
         }
+    }
+    if (result == FILTER_OK) {
+        const uint64_t bytes = uint64_t(rect->bottom - rect->top) * uint64_t(rect->right - rect->left) *
+                               pixels->SampleBytes();
+        direction == Direction::ToPlugin ? stats_.AddBytesRead(bytes) : stats_.AddBytesWritten(bytes);
     }
     // The line is made only when someone reads it: transfers run once per row on some paths.
     if (result == FILTER_OK && !log_.Enabled())
@@ -151,7 +157,7 @@ FilterResult ChannelPortsSuite::Transfer(const char* call, FilterChannelPort por
 
 FilterResult ChannelPortsSuite::ReadPixelsFromLevel(FilterChannelPort port, int32_t level, FilterRect32* rect,
                                                     const FilterPixelMemoryDesc* destination) {
-    return Transfer("readPixelsFromLevel", port, rect, destination,
+    return Transfer("readPixelsFromLevel", Direction::ToPlugin, port, rect, destination,
                     [level](ChannelPort& found, FilterRect32& area, const PixelMemory& memory) {
                         return level == 0 ? found.Read(area, memory) : FilterResult(FILTER_ERR_PARAM);
                     });
@@ -159,7 +165,7 @@ FilterResult ChannelPortsSuite::ReadPixelsFromLevel(FilterChannelPort port, int3
 
 FilterResult ChannelPortsSuite::WritePixelsToBaseLevel(FilterChannelPort port, FilterRect32* rect,
                                                        const FilterPixelMemoryDesc* source) {
-    return Transfer("writePixelsToBaseLevel", port, rect, source,
+    return Transfer("writePixelsToBaseLevel", Direction::FromPlugin, port, rect, source,
                     [](ChannelPort& found, FilterRect32& area, const PixelMemory& memory) {
                         return found.Write(area, memory);
                     });
@@ -168,7 +174,7 @@ FilterResult ChannelPortsSuite::WritePixelsToBaseLevel(FilterChannelPort port, F
 FilterResult ChannelPortsSuite::ReadScaledPixels(FilterChannelPort port, FilterRect32* readRect,
                                                  const FilterScalingInfo* scaling,
                                                  const FilterPixelMemoryDesc* destination) {
-    return Transfer("readScaledPixels", port, readRect, destination,
+    return Transfer("readScaledPixels", Direction::ToPlugin, port, readRect, destination,
                     [scaling](ChannelPort& found, FilterRect32& area, const PixelMemory& memory) {
                         return scaling ? found.ReadScaled(area, *scaling, memory) : FilterResult(FILTER_ERR_PARAM);
                     });

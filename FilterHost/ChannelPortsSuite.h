@@ -4,6 +4,7 @@
 #include "FilterHost/ActiveInstance.h"
 #include "FilterHost/ChannelPort.h"
 #include "FilterHost/HostLog.h"
+#include "FilterHost/RunStats.h"
 
 #include <cstdint>
 #include <map>
@@ -16,12 +17,13 @@ namespace FilterHost {
 // plug-in makes. Ports are looked up by their value, never followed as pointers, so a port
 // the host does not know (made up, disposed, or from an earlier run) is refused with
 // FILTER_ERR_PARAM, as is every bad argument; a temporary port beyond the host's memory is
-// FILTER_ERR_MEMORY. Every call gives a log line, refusals also one on standard error. The
-// suite is the current one, for its callbacks, while it exists.
+// FILTER_ERR_MEMORY. Every call gives a log line, refusals also one on standard error; the
+// bytes moved count in the run's figures. The suite is the current one, for its callbacks,
+// while it exists.
 class ChannelPortsSuite {
 public:
     // temporaryLimit: bytes all temporary ports together may hold.
-    ChannelPortsSuite(HostLog& log, uint64_t temporaryLimit);
+    ChannelPortsSuite(HostLog& log, RunStats& stats, uint64_t temporaryLimit);
     ChannelPortsSuite(const ChannelPortsSuite&) = delete;
     ChannelPortsSuite& operator=(const ChannelPortsSuite&) = delete;
 
@@ -51,8 +53,9 @@ private:
     FilterChannelPort Add(std::unique_ptr<ChannelPort> port);
     ChannelPort* Find(FilterChannelPort port);
     // A pixel transfer (read, write or scaled read) on a known port with usable memory.
+    enum class Direction { ToPlugin, FromPlugin };
     template <class Operation>
-    FilterResult Transfer(const char* call, FilterChannelPort port, FilterRect32* rect,
+    FilterResult Transfer(const char* call, Direction direction, FilterChannelPort port, FilterRect32* rect,
                           const FilterPixelMemoryDesc* memory, Operation transfer);
     FilterResult Logged(const std::string& call, FilterResult result);
     uint64_t TemporaryBytes() const;
@@ -61,6 +64,7 @@ private:
     static std::string Describe(const FilterRect32* rect);
 
     HostLog& log_;
+    RunStats& stats_;
     uint64_t temporaryLimit_;
     std::map<uintptr_t, std::unique_ptr<ChannelPort>> ports_;
     uintptr_t nextId_ = 1;

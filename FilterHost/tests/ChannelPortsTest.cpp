@@ -274,6 +274,22 @@ TEST_F(ChannelPortsTest, WritesGoToTheOutputWhileReadPortsKeepTheOriginal) {
             }
 }
 
+TEST_F(ChannelPortsTest, BytesMovedCountInTheRunFigures) {
+    RunWithPorts([](const FilterChannelPortsSuite& ports, const FilterDocumentInfo& info) {
+        std::array<uint16_t, 15> area{};
+        FilterRect32 rect{-1, 4, 2, 9};  // clipped to (0,4,2,6): 4 samples
+        FilterPixelMemoryDesc sixteen = Memory(area.data(), 10, 2, 16);
+        FilterScalingInfo identity{{0, 0, 4, 6}, {0, 0, 4, 6}};
+        ASSERT_EQ(ports.readScaledPixels(info.targetCompositeChannels->port, &rect, &identity, &sixteen), FILTER_OK);
+        rect = {0, 0, 1, 3};
+        FilterPixelMemoryDesc eight = Memory(area.data(), 3, 1);
+        ASSERT_EQ(ports.writePixelsToBaseLevel(info.targetCompositeChannels->writePort, &rect, &eight), FILTER_OK);
+        EXPECT_EQ(ports.readPixelsFromLevel(info.targetCompositeChannels->port, 1, &rect, &eight), FILTER_ERR_PARAM);
+    });
+    EXPECT_EQ(Host().Stats().BytesRead(), 4u * 2u);
+    EXPECT_EQ(Host().Stats().BytesWritten(), 3u);
+}
+
 TEST_F(ChannelPortsTest, WritesAreMaskedByTheSelection) {
     doc.selection = std::vector<uint8_t>(24, 255);
     (*doc.selection)[0] = 0;
