@@ -26,11 +26,13 @@ const FilterColorSpaceSuite* ColorSpaceSuite::Procs() {
     return &kProcs;
 }
 
-FilterResult ColorSpaceSuite::Logged(const char* call, const std::string& arguments, FilterResult result) {
+template <class Arguments>
+FilterResult ColorSpaceSuite::Logged(const char* call, Arguments arguments, FilterResult result) {
     const ColorSpaceSuite* suite = Active::Current();
-    if (!suite)
+    // The line is made only when someone reads it: the plug-in converts row by row.
+    if (!suite || (result == FILTER_OK && !suite->log_.Enabled()))
         return result;
-    const std::string line = std::string("colorSpace.") + call + "(" + arguments + ") -> " + std::to_string(result);
+    const std::string line = std::string("colorSpace.") + call + "(" + arguments() + ") -> " + std::to_string(result);
     if (result == FILTER_OK)
         suite->log_.Call(line);
     else
@@ -41,8 +43,10 @@ FilterResult ColorSpaceSuite::Logged(const char* call, const std::string& argume
 template <class Color>
 FilterResult ColorSpaceSuite::ConvertColors(const char* call, int16_t sourceSpace, int16_t resultSpace,
                                             Color* colors, int16_t count, int32_t depth) {
-    const std::string arguments = std::to_string(sourceSpace) + ", " + std::to_string(resultSpace) + ", " +
-                                  std::to_string(count) + " colours";
+    const auto arguments = [=] {
+        return std::to_string(sourceSpace) + ", " + std::to_string(resultSpace) + ", " + std::to_string(count) +
+               " colours";
+    };
     if (count < 0 || (count > 0 && !colors) || !ColorConversion::Known(sourceSpace) ||
         !ColorConversion::Known(resultSpace))
         return Logged(call, arguments, FILTER_ERR_PARAM);
@@ -51,15 +55,14 @@ FilterResult ColorSpaceSuite::ConvertColors(const char* call, int16_t sourceSpac
         ColorConversion::Samples samples;
         std::copy(std::begin(color.c), std::end(color.c), samples.begin());
         samples = ColorConversion::Convert(sourceSpace, resultSpace, depth, samples);
-        std::transform(samples.begin(), samples.end(), std::begin(color.c),
-                       [](double sample) { return Sample(sample); });
+        std::transform(samples.begin(), samples.end(), std::begin(color.c), [](double sample) { return Sample(sample); });
     }
     return Logged(call, arguments, FILTER_OK);
 }
 
 template <class In, class Out, class Rule>
 FilterResult ColorSpaceSuite::ConvertSamples(const char* call, const In* in, Out* out, int16_t count, Rule rule) {
-    const std::string arguments = std::to_string(count) + " samples";
+    const auto arguments = [count] { return std::to_string(count) + " samples"; };
     if (count < 0 || (count > 0 && (!in || !out)))
         return Logged(call, arguments, FILTER_ERR_PARAM);
     std::transform(in, in + count, out, rule);

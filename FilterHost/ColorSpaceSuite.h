@@ -30,7 +30,9 @@ private:
                                       int16_t count, int32_t depth);
     template <class In, class Out, class Rule>
     static FilterResult ConvertSamples(const char* call, const In* in, Out* out, int16_t count, Rule rule);
-    static FilterResult Logged(const char* call, const std::string& arguments, FilterResult result);
+    // arguments() gives the call's arguments for its log line.
+    template <class Arguments>
+    static FilterResult Logged(const char* call, Arguments arguments, FilterResult result);
 
     HostLog& log_;
     ActiveInstance<ColorSpaceSuite> active_;
