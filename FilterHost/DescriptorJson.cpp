@@ -3,6 +3,7 @@
 #include "FilterHost/FormatError.h"
 #include "FilterHost/FourCharCode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -65,9 +66,11 @@ void RequireMembers(const Json& json, const std::string& path, std::initializer_
     for (const char* name : names)
         if (!json.contains(name))
             throw FormatError(path + ": the member \"" + name + "\" is missing");
-    for (const auto& [name, value] : json.items())
+    for (const auto& member : json.items()) {
+        const std::string& name = member.key();
         if (std::find_if(names.begin(), names.end(), [&](const char* n) { return name == n; }) == names.end())
             throw FormatError(Child(path, name) + ": unexpected member (expected only " + list + ")");
+    }
 }
 
 Json ValueJson(const ActionDescriptor::Value& value);
