@@ -1,0 +1,354 @@
+#include "RenderFixture.h"
+
+#include "Zindle/BubbleBounds.h"
+#include "Zindle/BubbleRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace ZindleTesting;
+using BP = BubbleParameters;
+
+// The document's filter rectangle: 320 × 240 at (10, 20).
+const Rect kArea(20, 10, 260, 330);
+
+// A bubble set over kArea; positions and sizes are given in pixels of the area.
+class BubbleRendererTest : public ::testing::Test {
+protected:
+    BubbleRendererTest() : set(plugin.NewParameters()) { plugin.DefineParameters(*set); }
+
+    void Body(int32_t shape, double left, double top, double width, double height)
+    {
+        set->StoreInt(shape, BP::Shape);
+        set->StoreFloat(left * 100.0 / kArea.Width(), BP::XPosition);
+        set->StoreFloat(top * 100.0 / kArea.Height(), BP::YPosition);
+        set->StoreFloat(width, BP::Width);
+        set->StoreFloat(height, BP::Height);
+    }
+
+    void Tip(double x, double y)
+    {
+        set->StoreFloat(x * 100.0 / kArea.Width(), BP::XIndicator);
+        set->StoreFloat(y * 100.0 / kArea.Height(), BP::YIndicator);
+    }
+
+    void Render(TestImage& in, TestImage& out, const Rect& tile)
+    {
+        const auto input = in.View(in.rect);
+        const auto output = out.View(tile);
+        OV::Host::PS::ImageBuffer mask(&plugin);
+        plugin.Render(*set, *input, *output, mask, nullptr);
+    }
+
+    // Renders the whole area in tiles of the given size.
+    void RenderTiles(TestImage& in, TestImage& out, int32_t tileWidth, int32_t tileHeight)
+    {
+        for (int32_t top = kArea.top; top < kArea.bottom; top += tileHeight)
+            for (int32_t left = kArea.left; left < kArea.right; left += tileWidth)
+                Render(in, out, Rect(top, left, std::min(top + tileHeight, kArea.bottom),
+                                     std::min(left + tileWidth, kArea.right)));
+    }
+
+    TestPlugin plugin;
+    std::unique_ptr<OV::Host::PS::Parameters> set;
+};
+
+TEST_F(BubbleRendererTest, FullCoverageGivesTheBubbleColourAtEveryDepth)
+{
+    Body(BP::Rectangle, 0, 0, 200, 200);
+    set->StoreString("", BP::Text);
+    set->StoreColor({1.0, 0.0, 0.0}, BP::FillColor);
+    const Rect tile(kArea.top + 50, kArea.left + 50, kArea.top + 60, kArea.left + 70);
+    const struct {
+        int32_t planes, depth;
+        std::array<double, 4> expected;
+    } cases[] = {
+        {1, 8, {85}}, {2, 8, {85, 255}}, {3, 8, {255, 0, 0}}, {4, 8, {255, 0, 0, 255}},
+        {1, 16, {10922}}, {3, 16, {32768, 0, 0}}, {4, 16, {32768, 0, 0, 32768}},
+        {2, 32, {85.0f / 255.0f, 1.0}}, {3, 32, {1.0, 0.0, 0.0}}, {4, 32, {1.0, 0.0, 0.0, 1.0}},
+    };
+    for (const auto& c : cases) {
+        TestImage in(plugin, kArea, kArea, c.planes, c.depth);
+        TestImage out(plugin, kArea, kArea, c.planes, c.depth);
+        Render(in, out, tile);
+        for (int32_t k = 0; k < c.planes; ++k)
+            EXPECT_FLOAT_EQ(out.Sample(tile.left + 3, tile.top + 5, k), c.expected[k])
+                << c.planes << " planes, depth " << c.depth << ", channel " << k;
+    }
+}
+
+TEST_F(BubbleRendererTest, ColourComponentHalfIsDrawnAs127)
+{
+    Body(BP::Ellipse, 10, 10, 100, 100);
+    set->StoreColor({0.5, 0.5, 0.5}, BP::FillColor);
+    set->StoreString("", BP::Text);
+    TestImage in(plugin, kArea, kArea, 3, 8);
+    TestImage out(plugin, kArea, kArea, 3, 8);
+    Render(in, out, kArea);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(out.Sample(kArea.left + 60, kArea.top + 60, k), 127);
+}
+
+TEST_F(BubbleRendererTest, OtherLayoutsAreLeftUntouched)
+{
+    Body(BP::Rectangle, 0, 0, 320, 240);
+    for (const auto& [planes, depth] : {std::pair{5, 8}, std::pair{3, 1}}) {
+        TestImage in(plugin, kArea, kArea, planes, depth == 1 ? 8 : depth, 9);
+        TestImage out(plugin, kArea, kArea, planes, depth == 1 ? 8 : depth, 77);
+        out.buffer.depth = depth;
+        Render(in, out, kArea);
+        EXPECT_EQ(out.bytes, std::vector<uint8_t>(out.bytes.size(), 77)) << planes << " planes, depth " << depth;
+    }
+}
+
+// The rectangle's two passes: the first fills the whole box, the second (one pixel smaller)
+// covers the inner half of the doubled edge pen, so the outline lies outside the body.
+TEST_F(BubbleRendererTest, EdgeLiesOutsideTheBodyAndTheFirstPassFillsIt)
+{
+    set->StoreColor({1.0, 1.0, 1.0}, BP::FillColor);
+    set->StoreColor({0.0, 0.0, 1.0}, BP::EdgeColor);
+    set->StoreString("", BP::Text);
+    Body(BP::Rectangle, 100, 40, 100, 80);  // image columns 110 .. 209, rows 60 .. 139
+    Tip(150, 80);
+    const int32_t row = 100;
+    for (double thickness : {0.0, 2.0}) {
+        set->StoreFloat(thickness, BP::EdgeThickness);
+        TestImage in(plugin, kArea, kArea, 3, 8);
+        TestImage out(plugin, kArea, kArea, 3, 8);
+        Render(in, out, kArea);
+        EXPECT_EQ(out.Sample(207, row, 0), 255) << thickness;  // fill inside the body
+        EXPECT_EQ(out.Sample(207, row, 2), 255) << thickness;
+        EXPECT_EQ(out.Sample(209, row, 0), thickness == 0 ? 255 : 0) << thickness;  // last column
+        EXPECT_EQ(out.Sample(211, row, 2), thickness == 0 ? 0 : 255) << thickness;   // the edge outside
+        EXPECT_EQ(out.Sample(211, row, 0), 0) << thickness;
+        EXPECT_EQ(out.Sample(215, row, 2), 0) << thickness;
+    }
+}
+
+TEST_F(BubbleRendererTest, PointerJoinsTheBodyAndReachesTheTip)
+{
+    set->StoreString("", BP::Text);
+    set->StoreColor({0.0, 1.0, 0.0}, BP::FillColor);
+    Body(BP::Ellipse, 100, 20, 100, 60);  // centre (150, 50) in the area
+    Tip(150, 200);
+    set->StoreFloat(20.0, BP::IndicatorWidth);
+    TestImage in(plugin, kArea, kArea, 3, 8);
+    TestImage out(plugin, kArea, kArea, 3, 8);
+    Render(in, out, kArea);
+    const int32_t x = kArea.left + 150;
+    EXPECT_EQ(out.Sample(x, kArea.top + 120, 1), 255);       // inside the triangle below the body
+    EXPECT_EQ(out.Sample(x + 18, kArea.top + 120, 1), 0);    // beside it
+    EXPECT_EQ(out.Sample(x, kArea.top + 210, 1), 0);         // beyond the tip
+}
+
+// Counts dark pixels (text drawn in black over a white body) inside the body's box.
+int DarkPixels(const TestImage& out, const Rect& box)
+{
+    int dark = 0;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        for (int32_t x = box.left; x < box.right; ++x)
+            dark += out.Sample(x, y, 0) < 128;
+    return dark;
+}
+
+TEST_F(BubbleRendererTest, RectangleTooSmallForItsInsetShowsNoText)
+{
+    set->StoreFloat(0.0, BP::EdgeThickness);
+    set->StoreFloat(0.0, BP::IndicatorThickness);
+    Tip(10, 10);
+    set->StoreString("Text", BP::Text);
+    set->StoreFloat(9.0, BP::FontSize);
+    const struct {
+        double width, height;
+        bool textVisible;
+    } cases[] = {{100, 60, true}, {100, 16, false}, {16, 60, false}};
+    for (const auto& c : cases) {
+        Body(BP::Rectangle, 100, 100, c.width, c.height);
+        TestImage in(plugin, kArea, kArea, 3, 8);
+        TestImage out(plugin, kArea, kArea, 3, 8);
+        Render(in, out, kArea);
+        const Rect body(kArea.top + 102, kArea.left + 102, kArea.top + 98 + int32_t(c.height),
+                        kArea.left + 98 + int32_t(c.width));
+        EXPECT_EQ(DarkPixels(out, body) > 0, c.textVisible) << c.width << " x " << c.height;
+    }
+}
+
+// A bubble with a body, a pointer and text that crosses many tile edges.
+void CrossingBubble(OV::Host::PS::Parameters& set)
+{
+    set.StoreString("Words across tiles\nand lines", BP::Text);
+    set.StoreFloat(14.0, BP::FontSize);
+    set.StoreFloat(3.0, BP::EdgeThickness);
+    set.StoreFloat(2.0, BP::IndicatorThickness);
+    set.StoreColor({0.9, 0.8, 0.3}, BP::FillColor);
+    set.StoreColor({0.1, 0.2, 0.6}, BP::EdgeColor);
+}
+
+// Values that differ only on anti-aliased edges: where the reference pixel has a neighbour
+// of another value, by at most tolerance.
+void ExpectEqualAwayFromEdges(const TestImage& reference, const TestImage& tiled, double tolerance)
+{
+    int edgeDifferences = 0;
+    for (int32_t y = kArea.top; y < kArea.bottom; ++y)
+        for (int32_t x = kArea.left; x < kArea.right; ++x)
+            for (int32_t k = 0; k < reference.planes; ++k) {
+                const double expected = reference.Sample(x, y, k);
+                const double actual = tiled.Sample(x, y, k);
+                if (expected == actual)
+                    continue;
+                bool edge = false;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const int32_t nx = std::clamp(x + dx, kArea.left, kArea.right - 1);
+                        const int32_t ny = std::clamp(y + dy, kArea.top, kArea.bottom - 1);
+                        edge = edge || reference.Sample(nx, ny, k) != expected;
+                    }
+                EXPECT_TRUE(edge) << "at " << x << ", " << y;
+                EXPECT_LE(std::abs(actual - expected), tolerance) << "at " << x << ", " << y;
+                ++edgeDifferences;
+            }
+    EXPECT_LT(edgeDifferences, kArea.Width() * kArea.Height() / 100);
+}
+
+TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
+{
+    Body(BP::Ellipse, 40, 30, 200, 120);
+    Tip(300, 220);
+    CrossingBubble(*set);
+    for (int32_t depth : {8, 16}) {
+        TestImage in(plugin, kArea, kArea, 3, depth);
+        std::mt19937 random(depth);
+        std::generate(in.bytes.begin(), in.bytes.end(), [&] { return uint8_t(random() & 0x7F); });
+        TestImage whole(plugin, kArea, kArea, 3, depth);
+        TestImage tiled(plugin, kArea, kArea, 3, depth);
+        Render(in, whole, kArea);
+        RenderTiles(in, tiled, 64, 48);
+        ExpectEqualAwayFromEdges(whole, tiled, depth == 8 ? 32.0 : 32.0 * 32768.0 / 255.0);
+    }
+}
+
+TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
+{
+    Body(BP::Ellipse, 10, 10, 60, 40);
+    Tip(50, 60);
+    for (int32_t depth : {8, 16}) {
+        TestImage in(plugin, kArea, kArea, 4, depth);
+        std::mt19937 random(depth);
+        std::generate(in.bytes.begin(), in.bytes.end(), [&] { return uint8_t(random()); });
+        TestImage out(plugin, kArea, kArea, 4, depth);
+        const Rect far(kArea.top + 100, kArea.left + 150, kArea.bottom, kArea.right);
+        Render(in, out, far);
+        for (int32_t y = far.top; y < far.bottom; ++y)
+            EXPECT_EQ(std::memcmp(out.SampleAt(far.left, y), in.SampleAt(far.left, y), size_t(far.Width()) * out.ColumnBytes()), 0);
+    }
+}
+
+TEST_F(BubbleRendererTest, BubbleTouchesTileIsFalseOnlyFarFromEverythingDrawn)
+{
+    Body(BP::Ellipse, 100, 100, 60, 40);  // image box (110, 120) .. (170, 160)
+    Tip(130, 220);
+    set->StoreString("Incomprehensibilities", BP::Text);
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    const auto touches = [&](const Rect& tile) { return BubbleBounds::BubbleTouchesTile(*set, tile, area, 1.0f); };
+    EXPECT_TRUE(touches(Rect(130, 130, 140, 140)));   // the body
+    EXPECT_TRUE(touches(Rect(225, 135, 235, 145)));   // the pointer near its tip
+    EXPECT_TRUE(touches(Rect(135, 60, 145, 75)));     // the word, wider than the body
+    EXPECT_FALSE(touches(Rect(20, 10, 60, 330)));     // above all
+    EXPECT_FALSE(touches(Rect(180, 250, 260, 330)));  // beside the body, right of the word
+    EXPECT_FALSE(touches(Rect(20, 10, 260, 30)));     // left of the word
+
+    set->StoreFloat(1e7, BP::XPosition);              // beyond what the rasteriser resolves
+    set->StoreFloat(1e7, BP::XIndicator);
+    EXPECT_TRUE(touches(Rect(20, 10, 60, 330)));
+}
+
+// Random bubbles over random pixels: rendering with the skip of untouched tiles gives every
+// pixel exactly as drawing every tile does. Every other bubble is narrow with long words and
+// its tip close by, so that the text reaches furthest.
+class RandomBubble {
+public:
+    explicit RandomBubble(uint32_t seed) : random(seed), wordy(seed % 2 == 0) {}
+
+    void Fill(OV::Host::PS::Parameters& set)
+    {
+        set.StoreInt(Int(0, 2), BP::Shape);
+        set.StoreFloat(wordy ? Real(10, 60) : Chance(10) ? 0.3 : Real(1, 140), BP::Width);
+        set.StoreFloat(wordy ? Real(40, 120) : Real(1, 120), BP::Height);
+        set.StoreFloat(Real(0, 60), BP::IndicatorWidth);
+        set.StoreFloat(Chance(5) ? 0.0 : Real(0, 8), BP::EdgeThickness);
+        set.StoreFloat(Chance(5) ? 0.0 : Real(0, 8), BP::IndicatorThickness);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BP::FillColor);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BP::EdgeColor);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BP::TextColor);
+        set.StoreString(Text(), BP::Text);
+        const double x = Real(-20, 110);
+        const double y = Real(-20, 110);
+        set.StoreFloat(x, BP::XPosition);
+        set.StoreFloat(y, BP::YPosition);
+        set.StoreFloat(wordy ? x + Real(0, 10) : Real(-20, 120), BP::XIndicator);
+        set.StoreFloat(wordy ? y + Real(0, 10) : Real(-20, 120), BP::YIndicator);
+        set.StoreFloat(wordy ? Real(6, 20) : Real(4, 40), BP::FontSize);
+        set.StoreInt(Int(0, 8), BP::FontFamily);
+        set.StoreInt(Int(0, 2), BP::FontStyle);
+        set.StoreInt(Int(0, 2), BP::FontWeight);
+        set.StoreBool(Chance(4), BP::FontUnderline);
+    }
+
+    float Scale() { return Chance(3) ? 0.5f : 1.0f; }
+    int32_t Int(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
+
+private:
+    double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+    bool Chance(int32_t oneIn) { return Int(1, oneIn) == 1; }
+
+    std::string Text()
+    {
+        static const char* const words[] = {"Incomprehensibilities", "Wonderwall-Wonderwall", "Text", "Hi",
+                                            "W", "a", "\n", "  ", "Äöü"};
+        std::string text;
+        for (int32_t n = Int(0, 7); n > 0; --n)
+            text += std::string(words[Int(0, wordy ? 1 : 8)]) + (Chance(2) ? " " : "");
+        return text;
+    }
+
+    std::mt19937 random;
+    bool wordy;
+};
+
+TEST_F(BubbleRendererTest, SkippingUntouchedTilesChangesNoPixel)
+{
+    constexpr int32_t kTile = 32;
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    int skipped = 0;
+    int tiles = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandomBubble bubble(seed);
+        bubble.Fill(*set);
+        plugin.scale = bubble.Scale();
+        const int32_t depth = 8 << bubble.Int(0, 2);
+        const int32_t planes = bubble.Int(1, 4);
+        TestImage in(plugin, kArea, kArea, planes, depth);
+        std::mt19937 noise(seed);
+        std::generate(in.bytes.begin(), in.bytes.end(), [&] { return uint8_t(noise() & 0x3F); });
+        TestImage skipping(plugin, kArea, kArea, planes, depth);
+        TestImage drawing(plugin, kArea, kArea, planes, depth);
+        RenderTiles(in, skipping, kTile, kTile);
+        for (int32_t top = kArea.top; top < kArea.bottom; top += kTile)
+            for (int32_t left = kArea.left; left < kArea.right; left += kTile) {
+                const Rect tile(top, left, std::min(top + kTile, kArea.bottom), std::min(left + kTile, kArea.right));
+                BubbleRenderer::DrawPiece(*set, drawing.Target(in, tile), tile, area, plugin.scale);
+                skipped += !BubbleBounds::BubbleTouchesTile(*set, tile, area, plugin.scale);
+                ++tiles;
+            }
+        EXPECT_EQ(skipping.bytes, drawing.bytes) << "bubble " << seed << ", " << planes << " planes, depth " << depth;
+    }
+    EXPECT_GT(skipped, tiles / 4);
+}
+
+}  // namespace
