@@ -1,5 +1,7 @@
 #include "FilterHost/ActionDescriptor.h"
 
+#include <algorithm>
+
 namespace FilterHost {
 
 bool DescriptorObject::operator==(const DescriptorObject& other) const {
@@ -27,6 +29,14 @@ void ActionDescriptor::Put(FilterFourCC key, Value value) {
 const ActionDescriptor::Value* ActionDescriptor::Find(FilterFourCC key) const {
     auto found = index_.find(key);
     return found == index_.end() ? nullptr : &entries_[found->second].value;
+}
+
+int ActionDescriptor::Depth() const {
+    int depth = 0;
+    for (const Entry& entry : entries_)
+        if (const auto* object = std::get_if<DescriptorObject>(&entry.value); object && object->descriptor)
+            depth = std::max(depth, object->descriptor->Depth() + 1);
+    return depth;
 }
 
 FilterFourCC ActionDescriptor::TypeOf(const Value& value) {

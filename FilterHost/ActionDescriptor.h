@@ -56,6 +56,9 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     bool Empty() const { return entries_.empty(); }
 
+    // Levels of objects nested below this descriptor: 0 when it holds none.
+    int Depth() const;
+
     // The FILTER_TYPE_* code of a value.
     static FilterFourCC TypeOf(const Value& value);
 

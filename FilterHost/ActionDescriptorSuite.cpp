@@ -248,6 +248,11 @@ FilterResult ActionDescriptorSuite::PutObject(FilterActionDescriptor descriptor,
     const ActionDescriptor* object = Find(value);
     if (!object)
         return FILTER_ERR_PARAM;
+    if (object->Depth() + 1 > ActionDescriptor::kMaxDepth) {
+        log_.Problem("actionDescriptor.putObject: objects would nest deeper than " +
+                     std::to_string(ActionDescriptor::kMaxDepth));
+        return FILTER_ERR_PARAM;
+    }
     return Put(descriptor, key, DescriptorObject{classType, std::make_shared<const ActionDescriptor>(*object)});
 }
 

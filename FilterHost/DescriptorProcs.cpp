@@ -246,6 +246,11 @@ FilterResult DescriptorProcs::PutObject(FilterWriteDescriptor token, FilterFourC
         log_.Problem("writeDescriptor.putObject: the handle holds no descriptor (" + why + ")");
         return FILTER_ERR_PARAM;
     }
+    if (nested->Depth() + 1 > ActionDescriptor::kMaxDepth) {
+        log_.Problem("writeDescriptor.putObject: objects would nest deeper than " +
+                     std::to_string(ActionDescriptor::kMaxDepth));
+        return FILTER_ERR_PARAM;
+    }
     handles_.LetGo(descriptor);
     return Put(token, key, DescriptorObject{classType, std::make_shared<const ActionDescriptor>(std::move(*nested))});
 }

@@ -17,7 +17,8 @@ namespace FilterHost {
 // and close into a handle holding DescriptorCodec bytes; read descriptors deliver the keys of
 // such a handle in their recorded order, each read with the getter of its type. A getter on a
 // value of another type, or before the first key, answers kWrongType; closing a read
-// descriptor answers the first error any of its getters answered.
+// descriptor answers the first error any of its getters answered. Objects nest at most
+// ActionDescriptor::kMaxDepth levels, as deep as a handle may hold.
 class DescriptorProcs {
 public:
     static constexpr FilterResult kWrongType = FILTER_ERR_PARAM;

@@ -162,6 +162,24 @@ TEST_F(DescriptorProcsTest, AHandleThatHoldsNoDescriptorOpensNothing) {
     h.service.Dispose(contents);
 }
 
+TEST_F(DescriptorProcsTest, ObjectsNestNoDeeperThanAHandleMayHold) {
+    FilterWriteDescriptor token = h.write.openWriteDescriptorProc();
+    FilterHandle inner = nullptr;
+    h.write.closeWriteDescriptorProc(token, &inner);
+    for (int depth = 1; depth <= ActionDescriptor::kMaxDepth; ++depth) {
+        token = h.write.openWriteDescriptorProc();
+        ASSERT_EQ(h.write.putObjectProc(token, Code("ZnPt"), FILTER_CLASS_POINT, inner), FILTER_OK) << depth;
+        h.service.Dispose(inner);
+        ASSERT_EQ(h.write.closeWriteDescriptorProc(token, &inner), FILTER_OK);
+    }
+    FilterReadDescriptor reader = h.read.openReadDescriptorProc(inner, nullptr);
+    EXPECT_NE(reader, nullptr) << "the deepest nesting still reads";
+    h.read.closeReadDescriptorProc(reader);
+    token = h.write.openWriteDescriptorProc();
+    EXPECT_EQ(h.write.putObjectProc(token, Code("ZnPt"), FILTER_CLASS_POINT, inner), FILTER_ERR_PARAM);
+    h.write.closeWriteDescriptorProc(token, &inner);
+}
+
 TEST(DescriptorProcsMemoryTest, HandlesThatCannotBeMadeAnswerOutOfMemory) {
     DescriptorHarness h(0);  // every allocation of the plug-in's handles fails
     FilterWriteDescriptor token = h.write.openWriteDescriptorProc();
