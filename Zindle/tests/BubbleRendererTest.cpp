@@ -46,13 +46,14 @@ protected:
         plugin.Render(*set, *input, *output, mask, nullptr);
     }
 
-    // Renders the whole area in tiles of the given size.
+    // Renders the whole image in tiles of the given size.
     void RenderTiles(TestImage& in, TestImage& out, int32_t tileWidth, int32_t tileHeight)
     {
-        for (int32_t top = kArea.top; top < kArea.bottom; top += tileHeight)
-            for (int32_t left = kArea.left; left < kArea.right; left += tileWidth)
-                Render(in, out, Rect(top, left, std::min(top + tileHeight, kArea.bottom),
-                                     std::min(left + tileWidth, kArea.right)));
+        const Rect& area = in.rect;
+        for (int32_t top = area.top; top < area.bottom; top += tileHeight)
+            for (int32_t left = area.left; left < area.right; left += tileWidth)
+                Render(in, out, Rect(top, left, std::min(top + tileHeight, area.bottom),
+                                     std::min(left + tileWidth, area.right)));
     }
 
     TestPlugin plugin;
@@ -194,9 +195,10 @@ void CrossingBubble(OV::Host::PS::Parameters& set)
 // of another value, by at most tolerance.
 void ExpectEqualAwayFromEdges(const TestImage& reference, const TestImage& tiled, double tolerance)
 {
+    const Rect& area = reference.rect;
     int edgeDifferences = 0;
-    for (int32_t y = kArea.top; y < kArea.bottom; ++y)
-        for (int32_t x = kArea.left; x < kArea.right; ++x)
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x)
             for (int32_t k = 0; k < reference.planes; ++k) {
                 const double expected = reference.Sample(x, y, k);
                 const double actual = tiled.Sample(x, y, k);
@@ -205,15 +207,15 @@ void ExpectEqualAwayFromEdges(const TestImage& reference, const TestImage& tiled
                 bool edge = false;
                 for (int32_t dy = -1; dy <= 1; ++dy)
                     for (int32_t dx = -1; dx <= 1; ++dx) {
-                        const int32_t nx = std::clamp(x + dx, kArea.left, kArea.right - 1);
-                        const int32_t ny = std::clamp(y + dy, kArea.top, kArea.bottom - 1);
+                        const int32_t nx = std::clamp(x + dx, area.left, area.right - 1);
+                        const int32_t ny = std::clamp(y + dy, area.top, area.bottom - 1);
                         edge = edge || reference.Sample(nx, ny, k) != expected;
                     }
                 EXPECT_TRUE(edge) << "at " << x << ", " << y;
                 EXPECT_LE(std::abs(actual - expected), tolerance) << "at " << x << ", " << y;
                 ++edgeDifferences;
             }
-    EXPECT_LT(edgeDifferences, kArea.Width() * kArea.Height() / 100);
+    EXPECT_LT(edgeDifferences, area.Width() * area.Height() / 100);
 }
 
 TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
@@ -231,6 +233,27 @@ TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
         RenderTiles(in, tiled, 64, 48);
         ExpectEqualAwayFromEdges(whole, tiled, depth == 8 ? 32.0 : 32.0 * 32768.0 / 255.0);
     }
+}
+
+// A tile wider than one bitmap may be is drawn in pieces that join as tiles do.
+TEST_F(BubbleRendererTest, TileWiderThanABitmapIsDrawnInPieces)
+{
+    const Rect wide(0, 0, 48, 4400);
+    set->StoreFloat(4040.0 * 100.0 / 4400.0, BP::XPosition);
+    set->StoreFloat(4.0 * 100.0 / 48.0, BP::YPosition);
+    set->StoreFloat(4090.0 * 100.0 / 4400.0, BP::XIndicator);
+    set->StoreFloat(100.0, BP::YIndicator);
+    set->StoreFloat(120.0, BP::Width);
+    set->StoreFloat(40.0, BP::Height);
+    set->StoreString("Across", BP::Text);
+    set->StoreFloat(8.0, BP::FontSize);
+    TestImage in(plugin, wide, wide, 3, 8, 128);
+    TestImage whole(plugin, wide, wide, 3, 8);
+    TestImage tiled(plugin, wide, wide, 3, 8);
+    Render(in, whole, wide);
+    RenderTiles(in, tiled, 128, 48);
+    ExpectEqualAwayFromEdges(tiled, whole, 32.0);
+    EXPECT_NE(whole.Sample(4096, 24, 0), 128.0);  // the bubble crosses the pieces' border
 }
 
 TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
