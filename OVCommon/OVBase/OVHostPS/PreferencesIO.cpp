@@ -20,29 +20,36 @@ double StoredFloat(const Param::Param& entry) {
     return entry.flags & ParamFlags::RegistryFactor ? value * entry.storageFactor : value;
 }
 
-std::optional<Value> ValueOf(const Param::Param& entry) {
+// Sets the entry's value under its name; kinds without a stored form set nothing.
+void SetValue(PreferencesStore& store, const Param::Param& entry) {
     switch (entry.kind) {
     case ParamType::Int:
     case ParamType::Int2:
     case ParamType::Choice:
-        return Value(int64_t(entry.value.AsInt()));
+        store.Set(entry.name, int64_t(entry.value.AsInt()));
+        break;
     case ParamType::Float:
-        return Value(StoredFloat(entry));
+        store.Set(entry.name, StoredFloat(entry));
+        break;
     case ParamType::Bool:
-        return Value(entry.value.AsBool());
+        store.Set(entry.name, entry.value.AsBool());
+        break;
     case ParamType::String:
     case ParamType::String2:
-        return Value(entry.value.text);
+        store.Set(entry.name, entry.value.text);
+        break;
     case ParamType::Color: {
         Param::Color color = entry.value.AsColor();
-        return Value(PreferencesStore::Array{color.red, color.green, color.blue});
+        store.Set(entry.name, PreferencesStore::Array{color.red, color.green, color.blue});
+        break;
     }
     case ParamType::Point: {
         Param::Point point = entry.value.AsPoint();
-        return Value(PreferencesStore::Array{point.horizontal, point.vertical});
+        store.Set(entry.name, PreferencesStore::Array{point.horizontal, point.vertical});
+        break;
     }
     default:
-        return std::nullopt;
+        break;
     }
 }
 
@@ -136,8 +143,7 @@ bool PreferencesIO::WritePreferences(const Param::Parameters& set, const std::st
     if (!store)
         return false;
     for (const Param::Param& entry : set.entries)
-        if (std::optional<Value> value = ValueOf(entry))
-            store->Set(entry.name, *value);
+        SetValue(*store, entry);
     return store->Synchronize();
 }
 

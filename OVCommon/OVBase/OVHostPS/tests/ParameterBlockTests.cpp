@@ -2,6 +2,7 @@
 #include "SampleSets.h"
 
 #include "OVHostPS/ParameterBlock.h"
+#include "OVHostSystem/ClassicMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,7 @@ TEST_F(ParameterBlockTest, WriteFailuresAndNothingToWrite) {
     ChangeAll(set);
     ParameterBlock::ReadParameterBlock(set, host.record);
     EXPECT_EQ(set.entries[kPoint].value, AllKinds().entries[kPoint].value);
+    OV::Host::System::ClassicMemory::DisposeHandle(host.record.parameters);
 }
 
 TEST_F(ParameterBlockTest, ReadWithoutAHandleOrWithAnEmptyOneChangesNothing) {
