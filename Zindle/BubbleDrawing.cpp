@@ -15,9 +15,9 @@ namespace {
 // The corner radius of a rectangular body, the same at every scale.
 constexpr double kCornerRadius = 3.0;
 
-// The largest point size the toolkit's fonts can represent (sizes are kept in 1/1024 points
-// in a signed 32-bit integer).
-constexpr int32_t kMaxPointSize = 2097151;
+// The largest point size drawn: ten times the setting's maximum, and within the font
+// rasteriser's limit of 65535 pixels per em at the screen's resolution.
+constexpr int32_t kMaxPointSize = 40000;
 
 wxColour ColourOf(const Parameters& parameters, uint64_t index)
 {

@@ -43,7 +43,7 @@ TEST_F(BubbleFontTest, PointSizeIsTruncatedAtTheScale)
         {4000, 1.0f, 4000},
         {NAN, 1.0f, 1},    // unclamped values stay within what the toolkit's fonts can hold
         {-5, 1.0f, 1},
-        {1e300, 1.0f, 2097151},
+        {1e300, 1.0f, 40000},
     };
     for (const auto& c : cases) {
         set.StoreFloat(c.size, BP::FontSize);

@@ -235,6 +235,29 @@ TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
     }
 }
 
+// Settings that arrive unclamped (from presets, blocks or descriptors) still render.
+TEST_F(BubbleRendererTest, UnclampedSettingsRenderTheSameEachTime)
+{
+    const uint64_t floats[] = {BP::Width, BP::Height, BP::IndicatorWidth, BP::EdgeThickness,
+                               BP::IndicatorThickness, BP::XPosition, BP::YPosition, BP::XIndicator,
+                               BP::YIndicator, BP::FontSize};
+    const Rect tile(kArea.top, kArea.left, kArea.top + 40, kArea.left + 40);
+    for (double value : {double(NAN), double(INFINITY), -double(INFINITY), 1e300, -1e300, 3e9}) {
+        for (uint64_t index : floats) {
+            plugin.DefineParameters(*set = OV::Host::PS::Parameters(&plugin));
+            set->StoreFloat(0.0, BP::XPosition);
+            set->StoreFloat(0.0, BP::YPosition);
+            set->StoreFloat(value, index);
+            TestImage in(plugin, kArea, kArea, 3, 8, 50);
+            TestImage first(plugin, kArea, kArea, 3, 8);
+            TestImage second(plugin, kArea, kArea, 3, 8);
+            Render(in, first, tile);
+            Render(in, second, tile);
+            EXPECT_EQ(first.bytes, second.bytes) << "entry " << index << " = " << value;
+        }
+    }
+}
+
 // A tile wider than one bitmap may be is drawn in pieces that join as tiles do.
 TEST_F(BubbleRendererTest, TileWiderThanABitmapIsDrawnInPieces)
 {
