@@ -180,6 +180,21 @@ TEST_F(BubbleRendererTest, RectangleTooSmallForItsInsetShowsNoText)
     }
 }
 
+TEST_F(BubbleRendererTest, TextThatIsNotUtf8IsNotDrawn)
+{
+    set->StoreFloat(0.0, BP::EdgeThickness);
+    Tip(10, 10);
+    Body(BP::Rectangle, 100, 100, 100, 60);
+    const Rect body(kArea.top + 102, kArea.left + 102, kArea.top + 158, kArea.left + 198);
+    for (const auto& [text, visible] : {std::pair{"\xC3\xA4\xC3\xB6", true}, std::pair{"Te\xC3\x28xt", false}}) {
+        set->StoreString(text, BP::Text);
+        TestImage in(plugin, kArea, kArea, 3, 8);
+        TestImage out(plugin, kArea, kArea, 3, 8);
+        Render(in, out, kArea);
+        EXPECT_EQ(DarkPixels(out, body) > 0, visible) << text;
+    }
+}
+
 // A bubble with a body, a pointer and text that crosses many tile edges.
 void CrossingBubble(OV::Host::PS::Parameters& set)
 {

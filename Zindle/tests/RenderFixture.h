@@ -8,9 +8,9 @@
 #include "Zindle/BubbleParameters.h"
 #include "Zindle/TileCompositor.h"
 #include "Zindle/ZindlePlugin.h"
+#include "SampleValue.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -67,20 +67,7 @@ public:
 
     uint8_t* SampleAt(int32_t x, int32_t y, int32_t k = 0) const { return buffer.SampleAt(y, x, k); }
 
-    double Sample(int32_t x, int32_t y, int32_t k) const
-    {
-        const uint8_t* at = SampleAt(x, y, k);
-        if (depth == 8)
-            return *at;
-        if (depth == 16) {
-            uint16_t value;
-            std::memcpy(&value, at, sizeof value);
-            return value;
-        }
-        float value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    }
+    double Sample(int32_t x, int32_t y, int32_t k) const { return ReadSample(SampleAt(x, y, k), depth); }
 
     Rect rect;
     int32_t planes;

@@ -1,15 +1,18 @@
 #include "Zindle/TileCompositor.h"
 
+#include "SampleValue.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <random>
 #include <vector>
 
 namespace {
+
+using namespace ZindleTesting;
 
 // Samples of one depth in an interleaved buffer whose pixels may be padded beyond their planes.
 class Samples {
@@ -20,26 +23,8 @@ public:
     {
     }
 
-    void Set(int32_t x, int32_t y, int32_t k, double value)
-    {
-        uint8_t* at = At(x, y, k);
-        if (depth == 8)
-            *at = uint8_t(value);
-        else if (depth == 16)
-            Write(at, uint16_t(value));
-        else
-            Write(at, float(value));
-    }
-
-    double Get(int32_t x, int32_t y, int32_t k) const
-    {
-        const uint8_t* at = At(x, y, k);
-        if (depth == 8)
-            return *at;
-        if (depth == 16)
-            return Read<uint16_t>(at);
-        return Read<float>(at);
-    }
+    void Set(int32_t x, int32_t y, int32_t k, double value) { WriteSample(&bytes[Offset(x, y, k)], depth, value); }
+    double Get(int32_t x, int32_t y, int32_t k) const { return ReadSample(&bytes[Offset(x, y, k)], depth); }
 
     TileCompositor::Samples View() { return {bytes.data(), ptrdiff_t(width) * columnBytes, columnBytes}; }
 
@@ -47,18 +32,9 @@ public:
     std::vector<uint8_t> bytes;
 
 private:
-    uint8_t* At(int32_t x, int32_t y, int32_t k) const
+    size_t Offset(int32_t x, int32_t y, int32_t k) const
     {
-        return const_cast<uint8_t*>(bytes.data()) + (size_t(y) * width + x) * columnBytes + size_t(k) * depth / 8;
-    }
-    template <class T>
-    static void Write(uint8_t* at, T value) { std::memcpy(at, &value, sizeof value); }
-    template <class T>
-    static T Read(const uint8_t* at)
-    {
-        T value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
+        return (size_t(y) * width + x) * columnBytes + size_t(k) * depth / 8;
     }
 };
 
