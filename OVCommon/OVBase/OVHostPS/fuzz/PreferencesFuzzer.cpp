@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     folder = fs::temp_directory_path() / ("preferences-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    std::atexit([] { fs::remove_all(folder); });
     return 0;
 }
 
