@@ -77,6 +77,16 @@ void DrawInto(wxMemoryDC& dc, const Parameters& parameters, const Rect& piece, c
     BubbleDrawing::DrawBubbleText(*context, dc, parameters, origin, area, scale);
 }
 
+// Draws the piece, or copies it where the bubble cannot touch it.
+void RenderPiece(const Parameters& parameters, const TileCompositor::Target& target, const Rect& piece,
+                 const BubbleGeometry::Area& area, float scale)
+{
+    if (BubbleBounds::BubbleTouchesTile(parameters, piece, area, scale))
+        BubbleRenderer::DrawPiece(parameters, target, piece, area, scale);
+    else
+        TileCompositor::CopyUntouched(target);
+}
+
 }  // namespace
 
 void BubbleRenderer::DrawPiece(const Parameters& parameters, const TileCompositor::Target& target, const Rect& piece,
@@ -101,16 +111,14 @@ void BubbleRenderer::Render(const Parameters& parameters, const ImageBuffer& in,
     assert(OV::Host::PS::Host::RectContains(in.GetRect(), tile));
     const TileCompositor::Target target = TargetOf(in, out);
     const BubbleGeometry::Area area = AreaOf(out);
-    for (int32_t y = 0; y < target.height; y += std::min(kMaxPieceSize, target.height - y)) {
-        for (int32_t x = 0; x < target.width; x += std::min(kMaxPieceSize, target.width - x)) {
+    for (int32_t y = 0; y < target.height;) {
+        const int32_t height = std::min(kMaxPieceSize, target.height - y);
+        for (int32_t x = 0; x < target.width;) {
             const int32_t width = std::min(kMaxPieceSize, target.width - x);
-            const int32_t height = std::min(kMaxPieceSize, target.height - y);
             const Rect piece(tile.top + y, tile.left + x, tile.top + y + height, tile.left + x + width);
-            const TileCompositor::Target part = TileCompositor::Part(target, x, y, width, height);
-            if (BubbleBounds::BubbleTouchesTile(parameters, piece, area, scale))
-                DrawPiece(parameters, part, piece, area, scale);
-            else
-                TileCompositor::CopyUntouched(part);
+            RenderPiece(parameters, TileCompositor::Part(target, x, y, width, height), piece, area, scale);
+            x += width;
         }
+        y += height;
     }
 }
