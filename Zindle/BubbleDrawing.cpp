@@ -7,6 +7,7 @@
 #include <wx/graphics.h>
 
 #include <algorithm>
+#include <map>
 
 using OV::Host::Param::Parameters;
 
@@ -170,18 +171,19 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
 
     const std::string utf8 = parameters.GetString(BubbleParameters::Text);
     const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
-    const wxFont font = MakeBubbleFont(parameters, scale);
-    const wxColour colour = ColourOf(parameters, BubbleParameters::TextColor);
-    dc.SetTextForeground(colour);
-    dc.SetFont(font);
-    context.SetFont(font, colour);
+    context.SetFont(MakeBubbleFont(parameters, scale), ColourOf(parameters, BubbleParameters::TextColor));
 
-    const BubbleTextLayout::Measure measure = [&context](const wxString& s) {
+    // The layout measures a line again where it places it: each text is measured once.
+    std::map<wxString, BubbleTextLayout::Extent> measured;
+    const BubbleTextLayout::Measure measure = [&context, &measured](const wxString& s) {
+        const auto known = measured.find(s);
+        if (known != measured.end())
+            return known->second;
         BubbleTextLayout::Extent extent;
         double descent = 0.0;
         double leading = 0.0;
         context.GetTextExtent(s, &extent.width, &extent.height, &descent, &leading);
-        return extent;
+        return measured.emplace(s, extent).first->second;
     };
     const auto lines = BubbleTextLayout::BreakLines(text, box.width, box.top, box.Bottom(), measure);
     return BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure);
@@ -190,6 +192,9 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const Parameters& parameters,
                                    Origin origin, const BubbleGeometry::Area& area, float scale)
 {
-    for (const auto& line : PlaceText(context, dc, parameters, origin, area, scale))
+    const auto lines = PlaceText(context, dc, parameters, origin, area, scale);
+    dc.SetTextForeground(ColourOf(parameters, BubbleParameters::TextColor));
+    dc.SetFont(MakeBubbleFont(parameters, scale));
+    for (const auto& line : lines)
         context.DrawText(line.text, line.x, line.y);
 }

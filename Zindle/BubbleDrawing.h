@@ -31,8 +31,8 @@ public:
                                const BubbleGeometry::Area& area, float scale);
     static wxFont MakeBubbleFont(const OV::Host::Param::Parameters& parameters, float scale);
 
-    // The lines DrawBubbleText draws and where, in the context's coordinates. Selects the text's
-    // font and colour into context and dc, as drawing needs them.
+    // The lines DrawBubbleText draws and where, in the context's coordinates; dc gives the text
+    // inset of a rectangular body. Selects the text's font and colour into context.
     static std::vector<BubbleTextLayout::PlacedLine> PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
                                                                const OV::Host::Param::Parameters& parameters,
                                                                Origin origin, const BubbleGeometry::Area& area,
