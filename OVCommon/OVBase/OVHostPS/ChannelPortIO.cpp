@@ -1,5 +1,6 @@
 #include "OVHostPS/ChannelPortIO.h"
 
+#include "OVHostPS/ConvertedTile.h"
 #include "OVHostPS/Host.h"
 #include "OVHostPS/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
@@ -202,22 +203,12 @@ void ChannelPortIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
 
 void ChannelPortIO::WriteConverted(const ImageBuffer& out, const std::vector<Channel>& shown, Form to) {
     const Rect rect = out.GetRect();
-    const int32_t width = rect.Width();
-    const int32_t channels = out.PlanesInMode(to.mode);
-    std::vector<uint8_t> documentRow(size_t(width) * size_t(channels) * size_t(to.depth / 8));
-    std::vector<uint8_t> gathered(out.IsPlanar() ? size_t(width) * size_t(out.planes) * size_t(out.depth / 8) : 0);
     SampleConverter converter = host_.Converter();
-    for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        const uint8_t* row = out.SampleAt(y, rect.left, 0);
-        if (out.IsPlanar()) {
-            out.GatherRow(row, gathered.data());
-            row = gathered.data();
-        }
-        converter.ConvertRow(row, out.ImageMode(), out.depth, documentRow.data(), to.mode, to.depth, width,
-                             out.planes);
+    ConvertedTile converted(out, to.mode, to.depth, converter);
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
         for (size_t c = 0; c < shown.size(); ++c)
-            Write(shown[c], RowOf(rect, y), RowMemory(documentRow.data(), int32_t(c), channels, to.depth, width));
-    }
+            Write(shown[c], RowOf(rect, y),
+                  RowMemory(converted.Row(y), int32_t(c), converted.Channels(), to.depth, rect.Width()));
 }
 
 void ChannelPortIO::ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, const Rect& rect, float scale) {

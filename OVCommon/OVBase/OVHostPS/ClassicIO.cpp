@@ -1,5 +1,6 @@
 #include "OVHostPS/ClassicIO.h"
 
+#include "OVHostPS/ConvertedTile.h"
 #include "OVHostPS/Host.h"
 #include "OVHostPS/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
@@ -168,17 +169,10 @@ void ClassicIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
         }
         return;
     }
-    host_.SetOutputPlanes(firstPlane, SameColorSpace(out) ? out.planes : out.PlanesInMode(documentMode));
-    std::vector<uint8_t> gathered(out.IsPlanar() ? RowBytes(width, out.planes, out.depth) : 0);
-    for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        const uint8_t* row = out.SampleAt(y, rect.left, 0);
-        if (out.IsPlanar()) {
-            out.GatherRow(row, gathered.data());
-            row = gathered.data();
-        }
-        converter.ConvertRow(row, out.ImageMode(), out.depth, AdvanceOutputRow(rect, y), documentMode,
-                             documentDepth, width, out.planes);
-    }
+    ConvertedTile converted(out, documentMode, documentDepth, converter);
+    host_.SetOutputPlanes(firstPlane, converted.Channels());
+    for (int32_t y = rect.top; y < rect.bottom; ++y)
+        std::copy_n(converted.Row(y), converted.RowBytes(), AdvanceOutputRow(rect, y));
 }
 
 }  // namespace OV::Host::PS

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace OV::Host::PS {
 
@@ -64,6 +66,31 @@ bool ConvertColorByFormula(const Sample* in, int32_t fromMode, Sample* out, int3
     return true;
 }
 
+const char* SpaceName(int32_t space) {
+    switch (space) {
+    case FILTER_SPACE_RGB: return "RGB";
+    case FILTER_SPACE_HSB: return "HSB";
+    case FILTER_SPACE_CMYK: return "CMYK";
+    case FILTER_SPACE_LAB: return "Lab";
+    case FILTER_SPACE_GRAY: return "gray";
+    case FILTER_SPACE_HSL: return "HSL";
+    default: return "multichannel";
+    }
+}
+
+[[noreturn]] void FailConversion(int32_t fromMode, int32_t toMode, const char* reason) {
+    throw std::runtime_error(std::string("Cannot convert ") + SpaceName(ImageModes::ColorSpace(fromMode)) +
+                             " pixels to " + SpaceName(ImageModes::ColorSpace(toMode)) + ": " + reason);
+}
+
+// The formulas where no suite conversion is offered: other pairs cannot be converted.
+template <class Sample, class Wide>
+void ConvertColorByFormulaOrFail(const Sample* in, int32_t fromMode, Sample* out, int32_t toMode,
+                                 int32_t width, int32_t channels) {
+    if (!ConvertColorByFormula<Sample, Wide>(in, fromMode, out, toMode, width, channels))
+        FailConversion(fromMode, toMode, "the host offers no colour conversion");
+}
+
 }  // namespace
 
 SampleConverter::SampleConverter(const FilterColorSpaceSuite* suite, HostLock* lock)
@@ -115,22 +142,18 @@ std::vector<FilterColor16>& SampleConverter::Records() {
 }
 
 template <>
-bool SampleConverter::SuiteConvert(int16_t fromSpace, int16_t toSpace, FilterColor8* colors,
-                                   int16_t count) {
-    HostLock::Scope lock(lock_);
-    return suite_->convert8 && suite_->convert8(fromSpace, toSpace, colors, count) == FILTER_OK;
+SampleConverter::ColorProcedure<FilterColor8> SampleConverter::SuiteProcedure() const {
+    return suite_ ? suite_->convert8 : nullptr;
 }
 
 template <>
-bool SampleConverter::SuiteConvert(int16_t fromSpace, int16_t toSpace, FilterColor16* colors,
-                                   int16_t count) {
-    HostLock::Scope lock(lock_);
-    return suite_->convert16 && suite_->convert16(fromSpace, toSpace, colors, count) == FILTER_OK;
+SampleConverter::ColorProcedure<FilterColor16> SampleConverter::SuiteProcedure() const {
+    return suite_ ? suite_->convert16 : nullptr;
 }
 
 template <class Color, class Sample>
-void SampleConverter::ConvertColorBySuite(const Sample* in, int32_t fromMode, Sample* out,
-                                          int32_t toMode, int32_t width, int32_t channels) {
+void SampleConverter::ConvertColorBySuite(ColorProcedure<Color> convert, const Sample* in, int32_t fromMode,
+                                          Sample* out, int32_t toMode, int32_t width, int32_t channels) {
     const int32_t fromColors = std::min(ImageModes::ColorChannels(fromMode, 0), 4);
     const int32_t toColors = std::min(ImageModes::ColorChannels(toMode, 0), 4);
     const int32_t extras = channels - fromColors;
@@ -144,8 +167,14 @@ void SampleConverter::ConvertColorBySuite(const Sample* in, int32_t fromMode, Sa
         colors.assign(size_t(count), Color{});
         for (int32_t x = 0; x < count; ++x)
             std::copy(from + size_t(x) * channels, from + size_t(x) * channels + fromColors, colors[x].c);
-        if (!SuiteConvert(fromSpace, toSpace, colors.data(), int16_t(count))) {
-            ConvertColorByFormula<Sample, uint32_t>(from, fromMode, to, toMode, count, channels);
+        FilterResult status;
+        {
+            HostLock::Scope lock(lock_);
+            status = convert(fromSpace, toSpace, colors.data(), int16_t(count));
+        }
+        if (status != FILTER_OK) {
+            if (!ConvertColorByFormula<Sample, uint32_t>(from, fromMode, to, toMode, count, channels))
+                FailConversion(fromMode, toMode, "the host's colour conversion failed");
             continue;
         }
         for (int32_t x = 0; x < count; ++x) {
@@ -162,10 +191,10 @@ void SampleConverter::ConvertColorAt(const void* in, int32_t fromMode, void* out
                                      int32_t width, int32_t channels) {
     const auto* from = static_cast<const Sample*>(in);
     auto* to = static_cast<Sample*>(out);
-    if (suite_)
-        ConvertColorBySuite<Color>(from, fromMode, to, toMode, width, channels);
+    if (const ColorProcedure<Color> convert = SuiteProcedure<Color>())
+        ConvertColorBySuite<Color>(convert, from, fromMode, to, toMode, width, channels);
     else
-        ConvertColorByFormula<Sample, uint32_t>(from, fromMode, to, toMode, width, channels);
+        ConvertColorByFormulaOrFail<Sample, uint32_t>(from, fromMode, to, toMode, width, channels);
 }
 
 void SampleConverter::ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode,
@@ -175,8 +204,8 @@ void SampleConverter::ConvertColor(const void* in, int32_t fromMode, void* out, 
     else if (depth == 16)
         ConvertColorAt<FilterColor16, uint16_t>(in, fromMode, out, toMode, width, channels);
     else if (depth == 32)
-        ConvertColorByFormula<float, float>(static_cast<const float*>(in), fromMode,
-                                            static_cast<float*>(out), toMode, width, channels);
+        ConvertColorByFormulaOrFail<float, float>(static_cast<const float*>(in), fromMode,
+                                                  static_cast<float*>(out), toMode, width, channels);
 }
 
 void SampleConverter::ConvertRow(const void* in, int32_t fromMode, int32_t fromDepth, void* out,

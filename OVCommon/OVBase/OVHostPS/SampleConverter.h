@@ -13,7 +13,8 @@ class HostLock;
 // Converts rows of samples between image modes and depths (8: 0..255, 16: 0..32768,
 // 32: float 0..1). The host's ColorSpace suite does the work when it is offered, in batches
 // of at most 32000 under the host lock; without it (or when a batch fails) fixed formulas
-// stand in where the Part gives them and other pairs are left unwritten.
+// stand in for RGB <-> gray. A colour conversion that neither can make raises
+// std::runtime_error naming both colour spaces, so no unconverted samples reach a document.
 class SampleConverter {
 public:
     static constexpr size_t kBatch = 32000;
@@ -27,7 +28,8 @@ public:
                     int32_t toDepth, int32_t width, int32_t channels);
     // count samples from one depth to another.
     void ConvertDepth(const void* in, int32_t fromDepth, void* out, int32_t toDepth, size_t count);
-    // width pixels at one depth from one mode's colour space to another's.
+    // width pixels at one depth from one mode's colour space to another's; raises
+    // std::runtime_error when the pair cannot be converted.
     void ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t depth,
                       int32_t width, int32_t channels);
 
@@ -35,13 +37,17 @@ private:
     template <class Color, class Sample>
     void ConvertColorAt(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t width,
                         int32_t channels);
+    // The suite's colour conversion at Color's depth.
+    template <class Color>
+    using ColorProcedure = FilterResult (*)(int16_t fromSpace, int16_t toSpace, Color* colors, int16_t count);
     template <class Color, class Sample>
-    void ConvertColorBySuite(const Sample* in, int32_t fromMode, Sample* out, int32_t toMode,
-                             int32_t width, int32_t channels);
+    void ConvertColorBySuite(ColorProcedure<Color> convert, const Sample* in, int32_t fromMode, Sample* out,
+                             int32_t toMode, int32_t width, int32_t channels);
     template <class Color>
     std::vector<Color>& Records();
+    // Null when the host offers no suite or no conversion at Color's depth.
     template <class Color>
-    bool SuiteConvert(int16_t fromSpace, int16_t toSpace, Color* colors, int16_t count);
+    ColorProcedure<Color> SuiteProcedure() const;
     template <class In, class Out, class Call, class Formula>
     void ConvertSamples(const In* in, Out* out, size_t count, Call suiteCall, Formula formula);
 

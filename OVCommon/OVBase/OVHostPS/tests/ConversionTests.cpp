@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -51,11 +54,16 @@ TEST(ConvertColor, FallbackFormulasKeepExtraChannels) {
     uint8_t rgb[8] = {};
     converter.ConvertColor(gray, 1, rgb, 3, 8, 2, 2);
     EXPECT_EQ(std::vector<uint8_t>(rgb, rgb + 8), (std::vector<uint8_t>{10, 10, 10, 200, 20, 20, 20, 100}));
+}
 
-    uint8_t cmyk[4] = {1, 1, 1, 1};
-    const uint8_t rgbPixel[] = {1, 2, 3};
-    converter.ConvertColor(rgbPixel, 3, cmyk, 4, 8, 1, 3);  // needs the suite: nothing written
-    EXPECT_EQ(cmyk[0], 1);
+// The message a conversion the plug-in cannot make raises, or "" when it converts.
+std::string ConversionFailure(const std::function<void()>& convert) {
+    try {
+        convert();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
 }
 
 TEST(ConvertRow, ColourIsConvertedAtTheHigherDepth) {
@@ -143,6 +151,31 @@ TEST(SuiteConversion, FailedBatchFallsBackToTheFormula) {
     uint16_t sixteen = 0;
     converter.ConvertDepth(&one, 8, &sixteen, 16, 1);  // no 8-to-16 service: the formula
     EXPECT_EQ(sixteen, 128);
+}
+
+// Pairs beyond RGB <-> gray need the suite: without it, without its conversion at the depth,
+// at 32 bits, or when a batch fails, the row is refused with a message naming both spaces.
+TEST(SuiteConversion, PairsNoneCanConvertAreRefused) {
+    FilterColorSpaceSuite eightOnly{&FakeSuite::Convert8, nullptr, nullptr, nullptr, nullptr};
+    SampleConverter none(nullptr, nullptr);
+    SampleConverter partial(&eightOnly, nullptr);
+    const float pixel[4] = {0.25f, 0.5f, 0.75f, 1.0f};  // room for one pixel at every depth
+    float converted[4] = {};
+    const std::string noService = "the host offers no colour conversion";
+    EXPECT_EQ(ConversionFailure([&] { none.ConvertColor(pixel, FILTER_MODE_CMYK, converted, FILTER_MODE_RGB, 8, 1, 4); }),
+              "Cannot convert CMYK pixels to RGB: " + noService);
+    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB48, converted, FILTER_MODE_LAB48, 16, 1, 3); }),
+              "Cannot convert RGB pixels to Lab: " + noService);
+    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB96, converted, FILTER_MODE_CMYK64, 32, 1, 3); }),
+              "Cannot convert RGB pixels to CMYK: " + noService);
+    // A colour change with a change of depth goes through ConvertColor as well.
+    EXPECT_EQ(ConversionFailure([&] { none.ConvertRow(pixel, FILTER_MODE_LAB48, 16, converted, FILTER_MODE_RGB, 8, 1, 3); }),
+              "Cannot convert Lab pixels to RGB: " + noService);
+    FakeSuite::fail = true;
+    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB, converted, FILTER_MODE_CMYK, 8, 1, 3); }),
+              "Cannot convert RGB pixels to CMYK: the host's colour conversion failed");
+    FakeSuite::fail = false;
+    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB, converted, FILTER_MODE_CMYK, 8, 1, 3); }), "");
 }
 
 }  // namespace

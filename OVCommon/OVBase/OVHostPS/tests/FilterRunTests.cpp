@@ -236,6 +236,53 @@ TEST(FilterRun, HostFailuresEndTheRunWithTheirCodes) {
     }
 }
 
+// The document's colour space converts as the fake's suite does, but the way back to CMYK
+// refuses once a number of its batches (rows) have succeeded.
+struct RefusingWayBack {
+    static inline int batchesLeft = 0;
+    static FilterResult Convert8(int16_t from, int16_t to, FilterColor8* colors, int16_t count) {
+        if (to == FILTER_SPACE_CMYK && batchesLeft-- <= 0)
+            return FILTER_ERR_HOST_CAPABILITY;
+        return FakeDocument::Convert8(from, to, colors, count);
+    }
+};
+
+// A colour conversion the plug-in cannot make ends the run with a message and leaves the
+// tile's pixels as they were: without the suite nothing is read or rendered, and a suite that
+// fails partway through the way back writes none of the tile's rows.
+TEST(FilterRun, ConversionsTheHostCannotMakeEndTheRunAndWriteNothing) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        std::function<void(RunFixture&)> shape;
+        const char* message;
+        size_t renders;
+    };
+    const Case cases[] = {
+        {"no colour suite", FILTER_MODE_CMYK, [](RunFixture& f) { f.doc.offerColors = false; },
+         "Cannot convert CMYK pixels to RGB: the host offers no colour conversion", 0},
+        {"no 16-bit conversion", FILTER_MODE_LAB48, [](RunFixture& f) { f.doc.colorSuite.convert16 = nullptr; },
+         "Cannot convert Lab pixels to RGB: the host offers no colour conversion", 0},
+        {"way back fails at the fourth row", FILTER_MODE_CMYK,
+         [](RunFixture& f) {
+             RefusingWayBack::batchesLeft = 3;
+             f.doc.colorSuite.convert8 = &RefusingWayBack::Convert8;
+         },
+         "Cannot convert RGB pixels to CMYK: the host's colour conversion failed", 1},
+    };
+    for (const Case& c : cases)
+        for (bool ports : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (ports ? " ports" : " classic"));
+            RunFixture f(c.mode, 16, 16, false, ports);
+            c.shape(f);
+            ASSERT_EQ(f.Run(), FILTER_ERR_STRING);
+            const uint8_t* text = f.services.errorString;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.message);
+            EXPECT_EQ(f.host.calls.size(), c.renders);
+            EXPECT_EQ(f.doc.result, f.doc.original);
+        }
+}
+
 // A target layer whose channels start away from the merged composite's corner is read at
 // its offset, so the effect still sees the image's pixels at the image's coordinates.
 TEST(FilterRun, TargetLayerOffsetMovesEveryChannelRead) {
