@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -96,11 +96,17 @@ protected:
     }
 
     // filterhost in a clean environment: no display (it starts its own), the test's folder as
-    // home and config folder, the given state folder.
+    // home and config folder, the given state folder. A sanitizer build's settings pass on;
+    // the toolkit's accessibility bridge, of no use in a batch run, stays off (its D-Bus
+    // connection is still allocated at exit).
     Ran Run(const std::string& state, const std::vector<std::string>& words) {
-        std::string command = "env -i PATH=/usr/bin:/bin HOME=" + Quote(temp.Path().string()) +
-                              " XDG_CONFIG_HOME=" + Quote(Config().string()) + " " + Quote(FILTERHOST_BINARY) +
-                              " --plugins " + Quote(ZINDLE_PLUGINS_DIR) + " --state " + Quote((temp / state).string());
+        std::string command = "env -i PATH=/usr/bin:/bin NO_AT_BRIDGE=1 HOME=" + Quote(temp.Path().string()) +
+                              " XDG_CONFIG_HOME=" + Quote(Config().string());
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                command += std::string(" ") + name + "=" + Quote(value);
+        command += " " + Quote(FILTERHOST_BINARY) + " --plugins " + Quote(ZINDLE_PLUGINS_DIR) + " --state " +
+                   Quote((temp / state).string());
         for (const std::string& word : words)
             command += " " + Quote(word);
         command += " --no-progress 2>" + Quote((temp / "err.txt").string());
