@@ -80,7 +80,8 @@ int FilterHostApp::About() {
     const auto log = OpenLog(line_.options);
     PluginHost host(entry, line_.options, *log);
     PixelServices pixels(host, line_.options, *log);
-    const auto display = PrivateDisplay::StartIfNeeded(!line_.options.noXvfb, *log);
+    // No private display here: nobody could close an about box shown on it. Without a display
+    // the plug-in writes its about text to standard error instead.
     return StatusOf(info.name, FILTER_SELECTOR_ABOUT, host.About(), {});
 }
 
@@ -107,6 +108,8 @@ int FilterHostApp::Apply(bool fromMenu) {
     PixelServices pixels(host, options, *log);
     host.Restore(store.Load(*log));
     const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
+    if (display)
+        RefuseWindowsNobodySees(options);
     const RunOutcome outcome = host.Run(input, fromMenu);
     if (options.stats)
         std::fprintf(stderr, "%s\n", host.Stats().ToJson().c_str());
@@ -133,6 +136,16 @@ int FilterHostApp::Apply(bool fromMenu) {
     if (status == kDone)
         ImageFile::Write(outcome.output, line_.arguments[2]);
     return status;
+}
+
+// A private display lets the plug-in draw, but nobody sees its windows: a run that would open a
+// dialog or an alert panel there would wait for ever, so it is refused before it starts.
+void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
+    if (options.dialog)
+        throw UsageError("--dialog needs a display the user can see; DISPLAY is unset");
+    if (!options.Offers(HostFeature::ErrorString))
+        throw UsageError("--without error-string needs a display the user can see (the plug-in then "
+                         "shows its errors in alert panels); DISPLAY is unset");
 }
 
 int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResult result,

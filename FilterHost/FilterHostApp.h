@@ -24,6 +24,7 @@ private:
     int List();
     int About();
     int Apply(bool fromMenu);
+    static void RefuseWindowsNobodySees(const HostOptions& options);
     // The status for a plug-in's result, with its message.
     static int StatusOf(const std::string& plugin, int16_t stage, FilterResult result, const std::string& errorText);
 

@@ -194,6 +194,23 @@ TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {
     EXPECT_FALSE(fs::exists(temp / "out.png"));
 }
 
+// On the private display nobody sees a window: the about box goes to standard error, and runs
+// that would open a dialog or an alert panel are refused instead of waiting for ever.
+TEST_F(ZindleStages, NothingWaitsForAWindowOnThePrivateDisplay) {
+    const Ran about = Run("state", {"about", kZindle});
+    EXPECT_EQ(about.status, 0) << about.err;
+    EXPECT_NE(about.err.find("Zindle 1.0.5"), std::string::npos) << about.err;
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--dialog"}, std::vector<std::string>{"--without", "error-string"}}) {
+        std::vector<std::string> words{"apply", kZindle, In(), Path("out.png")};
+        words.insert(words.end(), extra.begin(), extra.end());
+        const Ran ran = Run("state", words);
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_NE(ran.err.find("needs a display the user can see"), std::string::npos) << ran.err;
+        EXPECT_FALSE(fs::exists(temp / "out.png"));
+    }
+}
+
 // A conversion the plug-in cannot make without the host's ColorSpace suite ends the run with
 // the reason, on both ways of reading pixels, and no output is written.
 TEST_F(ZindleStages, ConversionWithoutTheColorSpaceSuiteFailsClearly) {
