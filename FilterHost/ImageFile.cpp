@@ -1,23 +1,20 @@
 #include "FilterHost/ImageFile.h"
 
+#include "FilterHost/AtomicFile.h"
 #include "FilterHost/JpegFile.h"
 #include "FilterHost/PngFile.h"
 #include "FilterHost/TiffFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 
@@ -28,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint64_t kMaxFileBytes = uint64_t{4} << 30;
-constexpr int kTemporaryAttempts = 100;
 
 enum class Format { Png, Tiff, Jpeg };
 
@@ -122,82 +118,6 @@ std::vector<uint8_t> Encode(Format format, const Document& doc)
     throw FileError("unknown format");
 }
 
-std::string RandomSuffix()
-{
-    thread_local std::mt19937_64 generator(
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        static_cast<uint64_t>(getpid()));
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix(6, 'x');
-    for (char& c : suffix) {
-        c = kLetters[generator() % (sizeof kLetters - 1)];
-    }
-    return suffix;
-}
-
-// Creates ".<name>.XXXXXX" beside the target, with the mode a new file gets (0666 less the
-// umask); returns its descriptor, or -1 with errno set.
-int CreateTemporary(const fs::path& folder, const fs::path& name, fs::path& temporary)
-{
-    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        temporary = folder / ("." + name.string() + "." + RandomSuffix());
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
-// Returns 0 or the errno of the failing write.
-int WriteAll(int fd, std::span<const uint8_t> bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno != EINTR) {
-            return errno;
-        }
-        done += count > 0 ? static_cast<size_t>(count) : 0;
-    }
-    return 0;
-}
-
-// Makes the rename itself durable. A folder that cannot be synced still holds the new file.
-void SyncFolder(const fs::path& folder)
-{
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-void WriteAtomically(const fs::path& path, std::span<const uint8_t> bytes)
-{
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    fs::path temporary;
-    const int fd = CreateTemporary(folder, path.filename(), temporary);
-    if (fd < 0) {
-        Fail(path, "cannot create a temporary file in " + folder.string() + ": " + ErrorText(errno));
-    }
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && fsync(fd) != 0) {
-        error = errno;
-    }
-    if (close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        unlink(temporary.c_str());
-        Fail(path, "cannot write: " + ErrorText(error));
-    }
-    SyncFolder(folder);
-}
-
 uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel)
 {
     switch (doc.depth) {
@@ -245,7 +165,7 @@ void ImageFile::Write(const Document& doc, const fs::path& path)
     } catch (const FileError& error) {
         Fail(path, error.what());
     }
-    WriteAtomically(path, bytes);
+    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask);
 }
 
 std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height)

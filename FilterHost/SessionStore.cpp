@@ -1,13 +1,10 @@
 #include "FilterHost/SessionStore.h"
 
+#include "FilterHost/AtomicFile.h"
 #include "FilterHost/FileError.h"
 
-#include <fcntl.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -56,21 +53,6 @@ std::optional<std::vector<uint8_t>> Bytes(const Json& session, const char* key) 
     return bytes;
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what) {
-    throw FileError(file.string() + ": " + what + ": " + std::strerror(errno));
-}
-
-void WriteAll(int fd, const std::string& text, const std::filesystem::path& file) {
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            Fail(file, "cannot write the session");
-        done += size_t(written);
-    }
-}
-
 }  // namespace
 
 SessionStore::SessionStore(std::filesystem::path folder, std::string identifier)
@@ -99,31 +81,7 @@ void SessionStore::Save(const SessionState& state) const {
     if (error)
         throw FileError(folder_.string() + ": cannot create the state folder: " + error.message());
     const Json session = {{"identifier", identifier_}, {"data", Hex(state.data)}, {"parameters", Hex(state.parameters)}};
-    const std::filesystem::path file = File();
-    std::string temporary = (folder_ / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        Fail(file, "cannot create a temporary file");
-    try {
-        WriteAll(fd, session.dump() + "\n", file);
-        if (fsync(fd) != 0)
-            Fail(file, "cannot flush the session");
-    } catch (...) {
-        close(fd);
-        unlink(temporary.c_str());
-        throw;
-    }
-    if (close(fd) != 0 || rename(temporary.c_str(), file.c_str()) != 0) {
-        const int cause = errno;
-        unlink(temporary.c_str());
-        errno = cause;
-        Fail(file, "cannot replace the session");
-    }
-    const int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
+    AtomicFile::Write(File(), session.dump() + "\n");
 }
 
 }  // namespace FilterHost
