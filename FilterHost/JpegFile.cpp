@@ -2,6 +2,7 @@
 
 #include "FilterHost/DocumentLayout.h"
 #include "FilterHost/FileError.h"
+#include "FilterHost/MemorySink.h"
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstddef>
@@ -55,16 +56,6 @@ void InstallErrors(JpegErrors& errors)
     errors.message[0] = '\0';
 }
 
-bool AppendBytes(std::vector<uint8_t>& out, const uint8_t* data, size_t length) noexcept
-{
-    try {
-        out.insert(out.end(), data, data + length);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // A destination that appends the compressed bytes to a vector.
 struct JpegDestination {
     jpeg_destination_mgr manager;  // first, so the library's pointer to it is a pointer to this
@@ -87,7 +78,7 @@ void StartDestination(j_compress_ptr info)
 void Drain(j_compress_ptr info, size_t length)
 {
     JpegDestination& destination = DestinationOf(info);
-    if (!AppendBytes(*destination.out, destination.buffer.data(), length)) {
+    if (!MemorySink::Append(*destination.out, destination.buffer.data(), length)) {
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
     }
     StartDestination(info);

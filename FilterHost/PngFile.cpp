@@ -2,6 +2,7 @@
 
 #include "FilterHost/DocumentLayout.h"
 #include "FilterHost/FileError.h"
+#include "FilterHost/MemorySink.h"
 
 #include <png.h>
 
@@ -53,19 +54,9 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t length)
     input->position += length;
 }
 
-bool AppendBytes(std::vector<uint8_t>& out, const uint8_t* data, size_t length) noexcept
-{
-    try {
-        out.insert(out.end(), data, data + length);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void WriteToMemory(png_structp png, png_bytep data, size_t length)
 {
-    if (!AppendBytes(*static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png)), data, length)) {
+    if (!MemorySink::Append(*static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png)), data, length)) {
         png_error(png, "out of memory");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "FilterHost/DocumentLayout.h"
 #include "FilterHost/FileError.h"
+#include "FilterHost/MemorySink.h"
 
 #include <tiffio.h>
 
@@ -54,24 +55,11 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length)
     return static_cast<tmsize_t>(count);
 }
 
-bool StoreBytes(std::vector<uint8_t>& out, uint64_t position, const void* data, size_t length) noexcept
-{
-    try {
-        if (position + length > out.size()) {
-            out.resize(position + length);
-        }
-        std::memcpy(out.data() + position, data, length);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length)
 {
     TiffStream& stream = StreamOf(handle);
     if (!stream.output || length < 0 ||
-        !StoreBytes(*stream.output, stream.position, data, static_cast<size_t>(length))) {
+        !MemorySink::Store(*stream.output, stream.position, data, static_cast<size_t>(length))) {
         return -1;
     }
     stream.position += static_cast<uint64_t>(length);
