@@ -2,6 +2,7 @@
 
 #include "FilterHost/CallbackGuard.h"
 #include "FilterHost/DescriptorCodec.h"
+#include "FilterHost/DescriptorIntake.h"
 #include "FilterHost/FourCharCode.h"
 
 #include <algorithm>
@@ -216,12 +217,9 @@ FilterResult ActionDescriptorSuite::FromHandle(FilterHandle contents, FilterActi
     const auto bytes = handles_.Read(contents);
     if (!bytes)
         return FILTER_ERR_PARAM;
-    std::string why;
-    auto parsed = DescriptorCodec::Decode(*bytes, why);
-    if (!parsed) {
-        log_.Problem("actionDescriptor.handleToDescriptor: the handle holds no descriptor (" + why + ")");
+    auto parsed = DescriptorIntake::Decode(*bytes, "actionDescriptor.handleToDescriptor", log_);
+    if (!parsed)
         return FILTER_ERR_PARAM;
-    }
     *descriptor = Adopt(std::move(*parsed));
     return FILTER_OK;
 }
@@ -246,13 +244,8 @@ FilterResult ActionDescriptorSuite::Put(FilterActionDescriptor descriptor, Filte
 FilterResult ActionDescriptorSuite::PutObject(FilterActionDescriptor descriptor, FilterFourCC key,
                                               FilterFourCC classType, FilterActionDescriptor value) {
     const ActionDescriptor* object = Find(value);
-    if (!object)
+    if (!object || !DescriptorIntake::Nests(*object, "actionDescriptor.putObject", log_))
         return FILTER_ERR_PARAM;
-    if (object->Depth() + 1 > ActionDescriptor::kMaxDepth) {
-        log_.Problem("actionDescriptor.putObject: objects would nest deeper than " +
-                     std::to_string(ActionDescriptor::kMaxDepth));
-        return FILTER_ERR_PARAM;
-    }
     return Put(descriptor, key, DescriptorObject{classType, std::make_shared<const ActionDescriptor>(*object)});
 }
 

@@ -2,6 +2,7 @@
 
 #include "FilterHost/CallbackGuard.h"
 #include "FilterHost/DescriptorCodec.h"
+#include "FilterHost/DescriptorIntake.h"
 #include "FilterHost/FourCharCode.h"
 
 namespace FilterHost {
@@ -240,17 +241,9 @@ FilterResult DescriptorProcs::PutObject(FilterWriteDescriptor token, FilterFourC
     const auto bytes = handles_.Read(descriptor);
     if (!bytes)
         return FILTER_ERR_PARAM;
-    std::string why;
-    auto nested = DescriptorCodec::Decode(*bytes, why);
-    if (!nested) {
-        log_.Problem("writeDescriptor.putObject: the handle holds no descriptor (" + why + ")");
+    auto nested = DescriptorIntake::Decode(*bytes, "writeDescriptor.putObject", log_);
+    if (!nested || !DescriptorIntake::Nests(*nested, "writeDescriptor.putObject", log_))
         return FILTER_ERR_PARAM;
-    }
-    if (nested->Depth() + 1 > ActionDescriptor::kMaxDepth) {
-        log_.Problem("writeDescriptor.putObject: objects would nest deeper than " +
-                     std::to_string(ActionDescriptor::kMaxDepth));
-        return FILTER_ERR_PARAM;
-    }
     handles_.LetGo(descriptor);
     return Put(token, key, DescriptorObject{classType, std::make_shared<const ActionDescriptor>(std::move(*nested))});
 }
@@ -261,12 +254,9 @@ FilterReadDescriptor DescriptorProcs::OpenRead(FilterHandle descriptor) {
         log_.Problem("readDescriptor.open: " + Guard::Describe(descriptor) + " is not a handle the host can read");
         return nullptr;
     }
-    std::string why;
-    auto parsed = DescriptorCodec::Decode(*bytes, why);
-    if (!parsed) {
-        log_.Problem("readDescriptor.open: the handle holds no descriptor (" + why + ")");
+    auto parsed = DescriptorIntake::Decode(*bytes, "readDescriptor.open", log_);
+    if (!parsed)
         return nullptr;
-    }
     auto reader = std::make_unique<Reader>();
     reader->descriptor = std::move(*parsed);
     auto token = reinterpret_cast<FilterReadDescriptor>(reader.get());
