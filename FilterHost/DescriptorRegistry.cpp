@@ -4,6 +4,7 @@
 #include "FilterHost/DescriptorJson.h"
 #include "FilterHost/FileError.h"
 #include "FilterHost/FormatError.h"
+#include "FilterHost/HostPaths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -113,10 +114,7 @@ const ActionDescriptor* DescriptorRegistry::Find(const std::string& key) const {
 void DescriptorRegistry::Save() const {
     if (!saving_)
         return;
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error)
-        throw FileError(folder_.string() + ": cannot create the state folder: " + error.message());
+    HostPaths::CreateStateFolder(folder_);
     try {
         Json entries = Json::object();
         for (const auto& [key, entry] : entries_)

@@ -1,5 +1,7 @@
 #include "FilterHost/HostPaths.h"
 
+#include "FilterHost/FileError.h"
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -40,6 +42,13 @@ std::filesystem::path HostPaths::StateFolder(const std::optional<std::filesystem
     if (const char* folder = Environment("FILTERHOST_STATE_DIR"))
         return folder;
     return XdgFolder("XDG_STATE_HOME", ".local/state") / "filterhost";
+}
+
+void HostPaths::CreateStateFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw FileError(folder.string() + ": cannot create the state folder: " + error.message());
 }
 
 }  // namespace FilterHost

@@ -16,6 +16,9 @@ public:
     // `--state DIR`, else $FILTERHOST_STATE_DIR, else $XDG_STATE_HOME/filterhost (default
     // ~/.local/state/filterhost).
     static std::filesystem::path StateFolder(const std::optional<std::filesystem::path>& given);
+    // Makes the state folder and its parents where they are missing; throws FileError when it
+    // cannot.
+    static void CreateStateFolder(const std::filesystem::path& folder);
 
 private:
     // $variable when set and not empty, else $HOME/fallback.

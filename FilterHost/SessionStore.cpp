@@ -1,7 +1,7 @@
 #include "FilterHost/SessionStore.h"
 
 #include "FilterHost/AtomicFile.h"
-#include "FilterHost/FileError.h"
+#include "FilterHost/HostPaths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -76,10 +76,7 @@ SessionState SessionStore::Load(HostLog& log) const {
 }
 
 void SessionStore::Save(const SessionState& state) const {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error)
-        throw FileError(folder_.string() + ": cannot create the state folder: " + error.message());
+    HostPaths::CreateStateFolder(folder_);
     const Json session = {{"identifier", identifier_}, {"data", Hex(state.data)}, {"parameters", Hex(state.parameters)}};
     AtomicFile::Write(File(), session.dump() + "\n");
 }
