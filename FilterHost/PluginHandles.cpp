@@ -19,15 +19,18 @@ FilterHandle PluginHandles::Give(const std::vector<uint8_t>& bytes) {
     return handle;
 }
 
+FilterHandle PluginHandles::Make(const std::vector<uint8_t>& bytes) {
+    if (hostHandles_)
+        return service_.Make(bytes);
+    FilterHandle handle = ClassicHandle::Make(bytes);
+    if (!handle)
+        throw std::bad_alloc();
+    return handle;
+}
+
 FilterHandle PluginHandles::Lend(const std::vector<uint8_t>& bytes) {
-    if (!hostHandles_) {
-        FilterHandle handle = ClassicHandle::Make(bytes);
-        if (!handle)
-            throw std::bad_alloc();
-        return handle;
-    }
-    FilterHandle handle = service_.Make(bytes);
-    service_.HoldByDesign(handle);
+    FilterHandle handle = Make(bytes);
+    Hold(handle);
     return handle;
 }
 

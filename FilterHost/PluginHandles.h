@@ -9,15 +9,17 @@
 
 namespace FilterHost {
 
-// The handles the descriptor services hand to the plug-in and take from it: host handles when
-// the host offers handle services, classic handles otherwise (the plug-in then frees them with
-// the classic memory manager).
+// The handles the host hands to the plug-in outside the handle procedures (descriptors,
+// restored state) and takes from it: host handles when the host offers handle services,
+// classic handles otherwise (the plug-in then frees them with the classic memory manager).
 class PluginHandles {
 public:
     PluginHandles(HandleService& service, bool hostHandles) : service_(service), hostHandles_(hostHandles) {}
 
     // A handle the plug-in owns and disposes of; null when memory is short.
     FilterHandle Give(const std::vector<uint8_t>& bytes);
+    // A handle the host makes itself (not a plug-in allocation); throws std::bad_alloc.
+    FilterHandle Make(const std::vector<uint8_t>& bytes);
     // A handle the host hands over by design (a played-back descriptor): not a plug-in
     // allocation, and not a leak while the plug-in keeps it. Throws std::bad_alloc.
     FilterHandle Lend(const std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 
 #include "FilterHost/ActiveInstance.h"
 #include "FilterHost/ClassicHandle.h"
+#include "FilterHost/PluginHandles.h"
 #include "FilterHost/RecordRects.h"
 
 #include <unistd.h>
@@ -231,12 +232,7 @@ SessionState PluginHost::Session() const {
 }
 
 FilterHandle PluginHost::RestoredHandle(const std::vector<uint8_t>& bytes) {
-    if (options_.Offers(HostFeature::HandleProcs))
-        return handles_.Make(bytes);
-    FilterHandle handle = ClassicHandle::Make(bytes);
-    if (!handle)
-        throw std::bad_alloc();
-    return handle;
+    return PluginHandles(handles_, options_.Offers(HostFeature::HandleProcs)).Make(bytes);
 }
 
 void PluginHost::Restore(const SessionState& state) {
