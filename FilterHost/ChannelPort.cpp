@@ -3,6 +3,7 @@
 #include "FilterHost/AreaLayout.h"
 #include "FilterHost/AreaWriter.h"
 #include "FilterHost/PixelRequest.h"
+#include "FilterHost/SampleCopy.h"
 #include "FilterHost/SampleDepth.h"
 
 #include <algorithm>
@@ -12,6 +13,17 @@
 namespace FilterHost {
 
 namespace {
+
+// A channel of an interleaved image is read with gaps between its samples, which the
+// processor's own prefetching follows badly across rows: the lines of the row this far ahead
+// are asked for while the current one is copied.
+constexpr int32_t kPrefetchRows = 2;
+constexpr size_t kCacheLine = 64;
+
+void Prefetch(const uint8_t* from, size_t bytes) {
+    for (size_t offset = 0; offset < bytes; offset += kCacheLine)
+        __builtin_prefetch(from + offset);
+}
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
@@ -66,17 +78,12 @@ FilterResult ChannelPort::Read(FilterRect32& rect, const PixelMemory& memory) {
     if (!part || memory.depth != depth_)
         return FILTER_ERR_PARAM;
     PrepareRead(*part);
-    const size_t sampleBytes = memory.SampleBytes();
     const size_t width = size_t(part->right - part->left);
-    const bool wholeRows = source_.planes == 1 && memory.columnBytes == sampleBytes;
     for (int32_t y = part->top; y < part->bottom; ++y) {
-        uint8_t* row = memory.At(y - rect.top, part->left - rect.left);
-        if (wholeRows) {
-            std::memcpy(row, Sample(y, part->left), width * sampleBytes);
-            continue;
-        }
-        for (size_t x = 0; x < width; ++x)
-            std::memcpy(row + x * memory.columnBytes, Sample(y, part->left + int64_t(x)), sampleBytes);
+        if (y + kPrefetchRows < part->bottom)
+            Prefetch(Sample(y + kPrefetchRows, part->left), width * source_.PixelBytes());
+        SampleCopy::Run(Sample(y, part->left), source_.PixelBytes(), memory.At(y - rect.top, part->left - rect.left),
+                        memory.columnBytes, width, memory.SampleBytes());
     }
     rect = *part;
     return FILTER_OK;
