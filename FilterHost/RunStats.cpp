@@ -7,13 +7,26 @@
 
 namespace FilterHost {
 
+namespace {
+
+template <class StageList>
+auto FindStage(StageList& stages, const std::string& stage) {
+    return std::find_if(stages.begin(), stages.end(), [&](const auto& pair) { return pair.first == stage; });
+}
+
+}  // namespace
+
 void RunStats::AddStageTime(const std::string& stage, double seconds) {
-    auto entry = std::find_if(stageSeconds_.begin(), stageSeconds_.end(),
-                              [&](const auto& pair) { return pair.first == stage; });
+    const auto entry = FindStage(stageSeconds_, stage);
     if (entry == stageSeconds_.end())
         stageSeconds_.emplace_back(stage, seconds);
     else
         entry->second += seconds;
+}
+
+double RunStats::StageSeconds(const std::string& stage) const {
+    const auto entry = FindStage(stageSeconds_, stage);
+    return entry == stageSeconds_.end() ? 0.0 : entry->second;
 }
 
 void RunStats::ChangeHostBytes(int64_t delta) {

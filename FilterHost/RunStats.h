@@ -23,6 +23,8 @@ public:
     uint64_t BytesRead() const { return bytesRead_; }
     uint64_t BytesWritten() const { return bytesWritten_; }
     uint64_t PeakHostBytes() const { return peakHostBytes_; }
+    // Seconds spent in stage so far (0 before its first call).
+    double StageSeconds(const std::string& stage) const;
 
     // One line of JSON: {"stages":{...},"tiles":..,"bytesRead":..,"bytesWritten":..,
     // "peakHostBytes":..,"maxResidentKiB":..}.
