@@ -72,8 +72,10 @@ void CompositeAt(const TileCompositor::Target& t, const TileCompositor::Bubble& 
     });
 }
 
-// The samples as they are: Blend with coverage 0 gives s exactly for integer samples.
-void CopySamples(const TileCompositor::Target& t)
+// Calls move(source, destination, pixels) for each run of pixels whose samples lie next to each
+// other on both sides: whole rows when both are interleaved without gaps, else single pixels.
+template <class RunMove>
+void ForEachRun(const TileCompositor::Target& t, RunMove move)
 {
     const size_t pixelBytes = size_t(t.planes) * size_t(t.depth / 8);
     const bool rowsContiguous = t.source.columnBytes == ptrdiff_t(pixelBytes) &&
@@ -82,22 +84,40 @@ void CopySamples(const TileCompositor::Target& t)
         const uint8_t* source = t.source.data + i * t.source.rowBytes;
         uint8_t* destination = t.destination.data + i * t.destination.rowBytes;
         if (rowsContiguous) {
-            std::memmove(destination, source, pixelBytes * size_t(t.width));
+            move(source, destination, size_t(t.width));
             continue;
         }
         for (int32_t j = 0; j < t.width; ++j)
-            std::memmove(destination + j * t.destination.columnBytes, source + j * t.source.columnBytes,
-                         pixelBytes);
+            move(source + j * t.source.columnBytes, destination + j * t.destination.columnBytes, size_t(1));
     }
 }
 
+// The samples as they are: Blend with coverage 0 gives s exactly for integer samples.
+void CopySamples(const TileCompositor::Target& t)
+{
+    const size_t pixelBytes = size_t(t.planes) * size_t(t.depth / 8);
+    ForEachRun(t, [&](const uint8_t* source, uint8_t* destination, size_t pixels) {
+        std::memmove(destination, source, pixels * pixelBytes);
+    });
+}
+
+// Float samples blended with coverage 0, as Composite would, a block at a time so that the
+// compiler computes a block's samples together; each result is the same as computed alone.
 void BlendUncoveredFloats(const TileCompositor::Target& t)
 {
-    ForEachPixel(t, [&](const uint8_t* source, uint8_t* destination, int32_t, int32_t) {
-        for (int32_t k = 0; k < t.planes; ++k) {
-            const size_t offset = size_t(k) * sizeof(float);
-            Store(destination + offset, Blend(Load<float>(source + offset), 0, 0));
+    constexpr size_t kBlock = 8;
+    ForEachRun(t, [&](const uint8_t* source, uint8_t* destination, size_t pixels) {
+        const size_t samples = pixels * size_t(t.planes);
+        size_t i = 0;
+        for (; i + kBlock <= samples; i += kBlock) {
+            float block[kBlock];
+            std::memcpy(block, source + i * sizeof(float), sizeof block);
+            for (float& sample : block)
+                sample = Blend(sample, 0, 0);
+            std::memcpy(destination + i * sizeof(float), block, sizeof block);
         }
+        for (; i < samples; ++i)
+            Store(destination + i * sizeof(float), Blend(Load<float>(source + i * sizeof(float)), 0, 0));
     });
 }
 
