@@ -1,7 +1,8 @@
 // The start stage of a filter run, in process with the real bundles: Passthrough (the copying
 // plug-in) against Zindle with its default bubble, on 6000 x 4000 documents, through channel
 // ports and through advanceState alone. Zindle on a one-tile document gives the cost that does
-// not grow with the pixels (the toolkit's start); the rest is per pixel.
+// not grow with the pixels once the toolkit runs; firstStageMs is the first stage of the
+// process, where the toolkit starts from nothing (once per process). The rest is per pixel.
 //
 // Times are the host's own stage timing; peakHostMiB is the most host memory (buffers, handles
 // and delivery areas) the plug-in held at once. Without a display one of the host's own is
@@ -96,6 +97,7 @@ public:
                std::to_string(outcome_.result) + " " + outcome_.errorText;
     }
     double StartSeconds() const { return host_->Stats().StageSeconds("start"); }
+    double ParametersSeconds() const { return host_->Stats().StageSeconds("parameters"); }
     uint64_t PeakHostBytes() const { return host_->Stats().PeakHostBytes(); }
 
 private:
@@ -108,6 +110,13 @@ private:
     RunOutcome outcome_;
 };
 
+// The parameters stage of the process's first run of each plug-in: where its toolkit, if it
+// has one, starts for the first time (later starts in the process find it set up).
+std::map<std::string, double>& FirstStageSeconds() {
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
 void StartStage(benchmark::State& state, const char* plugin, Kind kind) {
     const Document& input = DocumentOf(kind);
     Session session(plugin, Path(state.range(0)));
@@ -115,6 +124,7 @@ void StartStage(benchmark::State& state, const char* plugin, Kind kind) {
         state.SkipWithError(("the first run failed in the " + failure).c_str());
         return;
     }
+    FirstStageSeconds().emplace(plugin, session.ParametersSeconds());
     for (auto _ : state) {
         const double before = session.StartSeconds();
         if (const std::string failure = session.Run(input, false); !failure.empty()) {
@@ -126,6 +136,7 @@ void StartStage(benchmark::State& state, const char* plugin, Kind kind) {
     constexpr double kMiB = 1024.0 * 1024.0;
     state.counters["documentMiB"] = double(input.pixels.size()) / kMiB;
     state.counters["peakHostMiB"] = double(session.PeakHostBytes()) / kMiB;
+    state.counters["firstStageMs"] = FirstStageSeconds()[plugin] * 1000.0;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input.pixels.size()));
     state.SetLabel(state.range(0) == kChannelPorts ? "channel ports" : "advanceState only");
 }
