@@ -7,38 +7,17 @@
 #include <wx/log.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
 
 constexpr size_t kAboutBufferSize = 2048;
 
-// Most of the toolkit's first start in a process goes into GTK setting up OpenGL for the
-// display it opens. The plug-in draws with cairo and shows no OpenGL view, so while the toolkit
-// starts, GDK is told to leave OpenGL off, unless the user chose a setting of their own. GDK
-// reads it only when it starts; the environment is as it was once the toolkit runs.
-class OpenGLLeftOff {
-public:
-    OpenGLLeftOff() : set_(!std::getenv(kVariable) && setenv(kVariable, "disable", 0) == 0) {}
-    ~OpenGLLeftOff() {
-        if (set_)
-            unsetenv(kVariable);
-    }
-    OpenGLLeftOff(const OpenGLLeftOff&) = delete;
-    OpenGLLeftOff& operator=(const OpenGLLeftOff&) = delete;
-
-private:
-    static constexpr const char* kVariable = "GDK_GL";
-    bool set_;
-};
-
 }  // namespace
 
 // The toolkit's own complaint about a missing display stays quiet: the stages report it.
 ZindlePluginPS::ZindlePluginPS() {
     const wxLogNull quiet;
-    const OpenGLLeftOff openGL;
     wxInitialize();
 }
 
