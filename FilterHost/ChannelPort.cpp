@@ -79,11 +79,11 @@ FilterResult ChannelPort::Read(FilterRect32& rect, const PixelMemory& memory) {
         return FILTER_ERR_PARAM;
     PrepareRead(*part);
     const size_t width = size_t(part->right - part->left);
+    const SampleCopy copy(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes());
     for (int32_t y = part->top; y < part->bottom; ++y) {
         if (y + kPrefetchRows < part->bottom)
             Prefetch(Sample(y + kPrefetchRows, part->left), width * source_.PixelBytes());
-        SampleCopy::Run(Sample(y, part->left), source_.PixelBytes(), memory.At(y - rect.top, part->left - rect.left),
-                        memory.columnBytes, width, memory.SampleBytes());
+        copy.Run(Sample(y, part->left), memory.At(y - rect.top, part->left - rect.left), width);
     }
     rect = *part;
     return FILTER_OK;

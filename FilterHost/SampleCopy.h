@@ -1,18 +1,39 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace FilterHost {
 
-// Moves a run of samples between memory where consecutive samples lie step bytes apart: a
+// Moves runs of samples between memory where consecutive samples lie step bytes apart: a
 // plane of an interleaved image, a plane of the plug-in's memory, or plain contiguous samples.
-// Contiguous runs become one block copy; others a loop over fixed-size moves.
+// Only the samples' own bytes are written; the bytes between them are left alone.
+// Contiguous runs become one block copy. Runs with the same step on both sides move 64 bytes
+// at a time with a byte mask where the processor has masked byte stores (AVX-512BW); other
+// runs are a loop over fixed-size moves.
 class SampleCopy {
 public:
-    // count samples of sampleBytes (1, 2 or 4; any other size is moved byte by byte).
-    static void Run(const uint8_t* from, size_t fromStep, uint8_t* to, size_t toStep, size_t count,
-                    size_t sampleBytes);
+    // Samples of sampleBytes (1, 2 or 4; any other size is moved byte by byte).
+    SampleCopy(size_t fromStep, size_t toStep, size_t sampleBytes);
+
+    void Run(const uint8_t* from, uint8_t* to, size_t count) const;
+
+private:
+    static constexpr size_t kBlockBytes = 64;
+    // The widest step moved by masks: the mask pattern repeats after at most this many blocks.
+    static constexpr size_t kMaxMaskedStep = 64;
+
+    void BuildMasks();
+
+    size_t fromStep_;
+    size_t toStep_;
+    size_t sampleBytes_;
+    bool masked_ = false;
+    // Per block of a run, which of its bytes belong to samples; the pattern repeats after
+    // maskPeriod_ blocks.
+    std::array<uint64_t, kMaxMaskedStep> masks_{};
+    size_t maskPeriod_ = 0;
 };
 
 }  // namespace FilterHost
