@@ -98,6 +98,16 @@ bool Touches(const Box& box, const Rect& tile)
     return box.Meets(tile) || box.BeyondResolvedRange(tile);
 }
 
+// The text box lies within the body's height, and every line DrawBubbleText produces lies in
+// the text box but for half a line; glyphs reach a line height further. A line is less than a
+// few times the font's point size high at any screen resolution, so a band of 16 point sizes
+// around the body holds all text. Tiles outside that band need no text layout to be ruled out.
+bool OutsideTextBand(const Parameters& parameters, const BubbleGeometry& g, const Rect& tile, float scale)
+{
+    const double reach = 16.0 * BubbleDrawing::MakeBubbleFont(parameters, scale).GetPointSize() + 32.0;
+    return double(tile.bottom) < double(g.top) - reach || double(tile.top) > double(g.top) + g.height + reach;
+}
+
 }  // namespace
 
 bool BubbleBounds::BubbleTouchesTile(const Parameters& parameters, const Rect& tile,
@@ -109,6 +119,8 @@ bool BubbleBounds::BubbleTouchesTile(const Parameters& parameters, const Rect& t
     AddPointer(box, g);
     if (Touches(box, tile))
         return true;
+    if (OutsideTextBand(parameters, g, tile, scale))
+        return false;
     AddText(box, parameters, area, scale);
     return Touches(box, tile);
 }
