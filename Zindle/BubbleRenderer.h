@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Rect.h"
 #include "OVParam/Parameters.h"
 #include "Zindle/BubbleGeometry.h"

@@ -56,19 +56,26 @@ function(zindle_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 
-# zindle_add_library(NAME [LIBS lib...]): a static library of the folder's *.cpp files (an
-# interface library while the folder has none). Headers are included by folder name from the
-# project root or from OVCommon/OVBase, e.g. "OVParam/Parameters.h".
+# zindle_add_library(NAME [SUBDIRS dir...] [LIBS lib...] [PRIVATE_LIBS lib...]): a static
+# library of the folder's *.cpp files and those of its SUBDIRS (an interface library while there
+# are none). Headers are included by folder name from the project root or from OVCommon/OVBase,
+# e.g. "OVParam/Parameters.h". PRIVATE_LIBS are what only the sources need (the toolkit where no
+# public header includes it).
 function(zindle_add_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(subdir ${ARG_SUBDIRS})
+    file(GLOB subdir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
+    list(APPEND sources ${subdir_sources})
+  endforeach()
+  set(include_dirs ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_include_directories(${name} PUBLIC ${include_dirs})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
-    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    target_include_directories(${name} INTERFACE ${include_dirs})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS} ${ARG_PRIVATE_LIBS})
   endif()
 endfunction()

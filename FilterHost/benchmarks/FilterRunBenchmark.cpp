@@ -7,12 +7,12 @@
 // Times are the host's own stage timing; peakHostMiB is the most host memory (buffers, handles
 // and delivery areas) the plug-in held at once. Without a display one of the host's own is
 // started, so xvfb-run is optional.
-#include "FilterHost/BundleInfo.h"
-#include "FilterHost/DescriptorServices.h"
-#include "FilterHost/PixelServices.h"
-#include "FilterHost/PluginHost.h"
-#include "FilterHost/PluginModule.h"
-#include "FilterHost/PrivateDisplay.h"
+#include "FilterHost/Plugins/BundleInfo.h"
+#include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Suites/PixelServices.h"
+#include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/Display/PrivateDisplay.h"
 
 #include <benchmark/benchmark.h>
 

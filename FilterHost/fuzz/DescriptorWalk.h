@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tests/DescriptorHarness.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to ImageFile::Read through a file: every input must end as a document
 // or as a FileError, without a crash, a leak or undefined behaviour.
-#include "FilterHost/ImageFile.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
 // Action files: the JSON form of descriptors, round trips, and malformed files.
-#include "DescriptorHarness.h"
-#include "FilterHost/ActionFile.h"
-#include "FilterHost/FileError.h"
-#include "FilterHost/FormatError.h"
-#include "TempFolder.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
+#include "FilterHost/Descriptors/ActionFile.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/FormatError.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

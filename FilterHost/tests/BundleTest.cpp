@@ -1,13 +1,13 @@
 // Bundles and plug-in folders, module loading, the folders from the environment, and the
 // session file of the state folder.
-#include "FilterHost/BundleError.h"
-#include "FilterHost/BundleInfo.h"
-#include "FilterHost/FileError.h"
-#include "FilterHost/HostPaths.h"
-#include "FilterHost/PluginCatalog.h"
-#include "FilterHost/PluginModule.h"
-#include "FilterHost/SessionStore.h"
-#include "TempFolder.h"
+#include "FilterHost/Plugins/BundleError.h"
+#include "FilterHost/Plugins/BundleInfo.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/CommandLine/HostPaths.h"
+#include "FilterHost/Plugins/PluginCatalog.h"
+#include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/State/SessionStore.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

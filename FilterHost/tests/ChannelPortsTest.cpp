@@ -1,8 +1,8 @@
 // The document description and the ChannelPorts suite as a plug-in sees them during a run:
 // the channel lists of flat, transparent, selected and 16-bit documents, plain and scaled
 // reads, writes into the output, temporary ports and refused calls.
-#include "FilterHost/PixelServices.h"
-#include "HostFixture.h"
+#include "FilterHost/Suites/PixelServices.h"
+#include "FilterHost/Testing/HostFixture.h"
 
 #include <array>
 #include <vector>

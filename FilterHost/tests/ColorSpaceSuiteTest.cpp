@@ -1,6 +1,6 @@
 // The ColorSpace suite: depth conversions, colours between spaces (known values, round trips
 // at 8 and 16 bits), batch sizes and refused calls.
-#include "FilterHost/ColorSpaceSuite.h"
+#include "FilterHost/Suites/ColorSpaceSuite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The read and write procedures of the descriptor parameters through their C tables, and the
 // bytes of descriptors in handles.
-#include "DescriptorHarness.h"
-#include "FilterHost/DescriptorCodec.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
+#include "FilterHost/Descriptors/DescriptorCodec.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // registry.json: persistent entries across host instances, and a corrupt file set aside.
-#include "DescriptorHarness.h"
-#include "FilterHost/DescriptorRegistry.h"
-#include "FilterHost/FileError.h"
-#include "TempFolder.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
+#include "FilterHost/Descriptors/DescriptorRegistry.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

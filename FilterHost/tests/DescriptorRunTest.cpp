@@ -1,10 +1,10 @@
 // The descriptor services in a run of the host: playback, recording, the registry across two
 // host sessions, the resolution query, and hosts without descriptors or registry.
-#include "DescriptorHarness.h"
-#include "FilterHost/ClassicHandle.h"
-#include "FilterHost/DescriptorServices.h"
-#include "HostFixture.h"
-#include "TempFolder.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
+#include "FilterHost/Services/ClassicHandle.h"
+#include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The action descriptor, reference, control and registry suites through their C tables.
-#include "DescriptorHarness.h"
-#include "FilterHost/ActionControlSuite.h"
-#include "FilterHost/ActionDescriptorSuite.h"
-#include "FilterHost/ActionReferenceSuite.h"
-#include "FilterHost/DescriptorRegistrySuite.h"
-#include "TempFolder.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
+#include "FilterHost/Suites/ActionControlSuite.h"
+#include "FilterHost/Suites/ActionDescriptorSuite.h"
+#include "FilterHost/Suites/ActionReferenceSuite.h"
+#include "FilterHost/Suites/DescriptorRegistrySuite.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,15 @@
 // filterhost end to end with the Passthrough bundle: tiles, state between invocations, every
 // fault switch, exit statuses, leak reports, 32-bit rectangles, and bundle errors.
-#include "FilterHost/ImageFile.h"
-#include "HostFixture.h"
-#include "TempFolder.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/Testing/ProgramRun.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 namespace FilterHost::Testing {
 namespace {
@@ -20,38 +19,20 @@ using ::testing::Not;
 
 const std::string kPassthrough = std::string(ZINDLE_PLUGINS_DIR) + "/Passthrough.plugin";
 
-std::string Quote(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream stream(file);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 class FilterHostCommandTest : public ::testing::Test {
 protected:
-    // Runs filterhost in a clean environment whose home is the test's folder; prefix goes
-    // before the program (environment settings, a wrapper).
-    Ran Run(const std::vector<std::string>& words, const std::string& prefix = "") {
-        std::string command = "env -i PATH=/usr/bin:/bin HOME=" + Quote(temp.Path().string()) + " " + prefix + " " +
-                              Quote(FILTERHOST_BINARY) + " --state " + Quote((temp / "state").string());
-        for (const std::string& word : words)
-            command += " " + Quote(word);
-        command += " >" + Quote((temp / "out.txt").string()) + " 2>" + Quote((temp / "err.txt").string());
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(temp / "out.txt"), ReadText(temp / "err.txt")};
+    // Runs filterhost in a clean environment whose home is the test's folder; change adjusts
+    // the run (more environment, an interrupt).
+    ProgramResult Run(const std::vector<std::string>& words, const std::function<void(ProgramRun&)>& change = {}) {
+        ProgramRun run{FILTERHOST_BINARY, {"--state", (temp / "state").string()}};
+        run.arguments.insert(run.arguments.end(), words.begin(), words.end());
+        run.environment.Set("HOME", temp.Path().string()).PassSanitizerOptions();
+        if (change)
+            change(run);
+        return FilterHost::Testing::Run(run);
+    }
+    static std::function<void(ProgramRun&)> WithVariable(const std::string& name, const std::string& value) {
+        return [=](ProgramRun& run) { run.environment.Set(name, value); };
     }
 
     std::string Image(const Document& document, const std::string& name = "in.png") {
@@ -61,7 +42,7 @@ protected:
 
     std::string Output() const { return (temp / "out.png").string(); }
 
-    static nlohmann::json StatsOf(const Ran& ran) {
+    static nlohmann::json StatsOf(const ProgramResult& ran) {
         const size_t at = ran.err.rfind("{\"stages\"");
         return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(ran.err.substr(at));
     }
@@ -72,7 +53,7 @@ protected:
 TEST_F(FilterHostCommandTest, ApplyCopiesThroughTilesAndRepeatUsesTheKeptState) {
     const Document input = PatternDocument(300, 200);
     const std::string in = Image(input);
-    const Ran applied = Run({"apply", kPassthrough, in, Output(), "--tile", "64x48", "--stats", "--no-progress"});
+    const ProgramResult applied = Run({"apply", kPassthrough, in, Output(), "--tile", "64x48", "--stats", "--no-progress"});
     ASSERT_EQ(applied.status, 0) << applied.err;
     EXPECT_EQ(ImageFile::Read(Output()).pixels, input.pixels);
     const nlohmann::json stats = StatsOf(applied);
@@ -82,7 +63,7 @@ TEST_F(FilterHostCommandTest, ApplyCopiesThroughTilesAndRepeatUsesTheKeptState) 
     EXPECT_EQ(applied.err.find("leaked"), std::string::npos) << applied.err;
 
     std::filesystem::remove(Output());
-    const Ran repeated = Run({"repeat", "Passthrough", in, Output(), "--plugins", ZINDLE_PLUGINS_DIR, "--stats"});
+    const ProgramResult repeated = Run({"repeat", "Passthrough", in, Output(), "--plugins", ZINDLE_PLUGINS_DIR, "--stats"});
     ASSERT_EQ(repeated.status, 0) << repeated.err;
     EXPECT_EQ(StatsOf(repeated)["tiles"], 2);  // 256 x 256 tiles without a suggestion
     const nlohmann::json session =
@@ -93,7 +74,7 @@ TEST_F(FilterHostCommandTest, ApplyCopiesThroughTilesAndRepeatUsesTheKeptState) 
 
 TEST_F(FilterHostCommandTest, RepeatWithoutStateEndsWithThePlugInsAnswer) {
     const std::string in = Image(PatternDocument(8, 8));
-    const Ran ran = Run({"repeat", kPassthrough, in, Output()});
+    const ProgramResult ran = Run({"repeat", kPassthrough, in, Output()});
     EXPECT_EQ(ran.status, 1);
     EXPECT_THAT(ran.err, HasSubstr("apply it before repeating it) (result -30100)"));
     EXPECT_FALSE(std::filesystem::exists(Output()));
@@ -102,7 +83,7 @@ TEST_F(FilterHostCommandTest, RepeatWithoutStateEndsWithThePlugInsAnswer) {
 TEST_F(FilterHostCommandTest, ACorruptSessionIsReportedAndIgnored) {
     temp.Write("state/org.filterhost.passthrough.session", "{ garbage");
     const std::string in = Image(PatternDocument(8, 8));
-    const Ran ran = Run({"repeat", kPassthrough, in, Output()});
+    const ProgramResult ran = Run({"repeat", kPassthrough, in, Output()});
     EXPECT_EQ(ran.status, 1);
     EXPECT_THAT(ran.err, HasSubstr("corrupt session file ignored"));
     EXPECT_EQ(Run({"apply", kPassthrough, in, Output()}).status, 0);
@@ -125,7 +106,7 @@ TEST_F(FilterHostCommandTest, FaultSwitchesEndTheRunWithTheirStatus) {
     for (const Case& c : cases) {
         std::vector<std::string> words{"apply", kPassthrough, in, Output(), "--tile", "32x32"};
         words.insert(words.end(), c.options.begin(), c.options.end());
-        const Ran ran = Run(words);
+        const ProgramResult ran = Run(words);
         EXPECT_EQ(ran.status, c.status) << c.options[0] << ran.err;
         EXPECT_THAT(ran.err, HasSubstr(c.message)) << c.options[0];
         EXPECT_FALSE(std::filesystem::exists(Output())) << c.options[0];
@@ -135,7 +116,7 @@ TEST_F(FilterHostCommandTest, FaultSwitchesEndTheRunWithTheirStatus) {
 TEST_F(FilterHostCommandTest, WithoutHandleServicesClassicHandlesAreKept) {
     const std::string in = Image(PatternDocument(16, 16, 1, 16, true));
     for (const char* command : {"apply", "repeat"}) {
-        const Ran ran = Run({command, kPassthrough, in, Output(), "--without", "handle-procs"});
+        const ProgramResult ran = Run({command, kPassthrough, in, Output(), "--without", "handle-procs"});
         ASSERT_EQ(ran.status, 0) << ran.err;
     }
     EXPECT_EQ(ImageFile::Read(Output()).pixels, ImageFile::Read(in).pixels);
@@ -145,7 +126,7 @@ TEST_F(FilterHostCommandTest, WithoutHandleServicesClassicHandlesAreKept) {
 
 TEST_F(FilterHostCommandTest, LeaksAndBadFreesAreReported) {
     const std::string in = Image(PatternDocument(8, 8));
-    const Ran ran = Run({"apply", kPassthrough, in, Output()}, "PASSTHROUGH_LEAK=1");
+    const ProgramResult ran = Run({"apply", kPassthrough, in, Output()}, WithVariable("PASSTHROUGH_LEAK", "1"));
     EXPECT_EQ(ran.status, 0);
     EXPECT_THAT(ran.err, HasSubstr("after start: bufferProcs.free of buffer #"));
     EXPECT_THAT(ran.err, HasSubstr("which was never allocated"));
@@ -156,13 +137,13 @@ TEST_F(FilterHostCommandTest, LeaksAndBadFreesAreReported) {
 TEST_F(FilterHostCommandTest, WideDocumentsUseThirtyTwoBitRectangles) {
     const Document wide = PatternDocument(40000, 2, 1);
     const std::string in = Image(wide);
-    const Ran big = Run({"apply", kPassthrough, in, Output(), "--stats"});
+    const ProgramResult big = Run({"apply", kPassthrough, in, Output(), "--stats"});
     ASSERT_EQ(big.status, 0) << big.err;
     EXPECT_EQ(StatsOf(big)["bytesWritten"], 40000 * 2);
     EXPECT_EQ(ImageFile::Read(Output()).pixels, wide.pixels);
 
     // Without the block the plug-in sees the 16-bit filter rectangle, clamped at 32767.
-    const Ran small = Run({"apply", kPassthrough, in, Output(), "--stats", "--without", "big-document"});
+    const ProgramResult small = Run({"apply", kPassthrough, in, Output(), "--stats", "--without", "big-document"});
     ASSERT_EQ(small.status, 0) << small.err;
     EXPECT_EQ(StatsOf(small)["bytesWritten"], 32767 * 2);
 }
@@ -179,8 +160,8 @@ TEST_F(FilterHostCommandTest, TheLogHasALinePerCall) {
 TEST_F(FilterHostCommandTest, InterruptCancelsTheRunAndKeepsTheOutputUnwritten) {
     const std::string in = Image(PatternDocument(3000, 3000, 1));
     // One-pixel tiles, each logged, keep the run going well past the signal.
-    const Ran ran = Run({"apply", kPassthrough, in, Output(), "--tile", "1x1", "--log", "/dev/null"},
-                        "timeout --foreground --preserve-status -s INT 0.5");
+    const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--tile", "1x1", "--log", "/dev/null"},
+                                    [](ProgramRun& run) { run.interruptAfter = std::chrono::milliseconds(500); });
     EXPECT_EQ(ran.status, 3) << ran.err;
     EXPECT_THAT(ran.err, HasSubstr("cancelled"));
     EXPECT_FALSE(std::filesystem::exists(Output()));
@@ -191,11 +172,11 @@ TEST_F(FilterHostCommandTest, AboutAndListFindTheBundle) {
     const std::filesystem::path copy = temp / "more/Passthrough.plugin";
     std::filesystem::create_directories(copy.parent_path());
     std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
-    const Ran listed = Run({"list", "--plugins", ZINDLE_PLUGINS_DIR, "--plugins", (temp / "more").string()});
+    const ProgramResult listed = Run({"list", "--plugins", ZINDLE_PLUGINS_DIR, "--plugins", (temp / "more").string()});
     EXPECT_EQ(listed.status, 0);
     EXPECT_THAT(listed.out, HasSubstr("Passthrough\torg.filterhost.passthrough\t1.0.0\t" + kPassthrough + "\n"));
     EXPECT_THAT(listed.out, HasSubstr("  shadowed: " + copy.string()));
-    const Ran viaEnvironment = Run({"list"}, "FILTERHOST_PLUGINS=" + Quote((temp / "more").string()));
+    const ProgramResult viaEnvironment = Run({"list"}, WithVariable("FILTERHOST_PLUGINS", (temp / "more").string()));
     EXPECT_THAT(viaEnvironment.out, HasSubstr(copy.string()));
 }
 
@@ -217,7 +198,7 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
         {"apply", kPassthrough, in, Output(), "--log", (temp / "no/such/folder/log.txt").string()},
     };
     for (const auto& line : lines) {
-        const Ran ran = Run(line);
+        const ProgramResult ran = Run(line);
         EXPECT_EQ(ran.status, 2) << ::testing::PrintToString(line) << ran.err;
         EXPECT_THAT(ran.err, HasSubstr("filterhost: ")) << ::testing::PrintToString(line);
     }
@@ -234,7 +215,7 @@ TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
         for (int32_t x = 3; x < 9; ++x)
             mask.Row(y)[x] = 255;
     const std::string in = Image(PatternDocument(20, 10));
-    const Ran ran = Run({"apply", kPassthrough, in, Output(), "--mask", Image(mask, "mask.png"), "--stats"});
+    const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--mask", Image(mask, "mask.png"), "--stats"});
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(StatsOf(ran)["bytesWritten"], 6 * 3 * 3);
     EXPECT_EQ(ImageFile::Read(Output()).pixels, ImageFile::Read(in).pixels);
@@ -244,7 +225,7 @@ TEST_F(FilterHostCommandTest, ActionFilesAreCheckedBeforeAnythingRuns) {
     const std::string in = Image(PatternDocument(8, 8));
     const auto bad = temp.Write("bad.json", R"({"plugin": "org.filterhost.passthrough",
                                                "descriptor": {"ZnEw": {"unit": "%", "value": 1}}})");
-    Ran ran = Run({"apply", kPassthrough, in, Output(), "--play", bad.string()});
+    ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--play", bad.string()});
     EXPECT_EQ(ran.status, 2);
     EXPECT_THAT(ran.err, HasSubstr(bad.string() + ": not a valid action file: /descriptor/ZnEw/unit: expected a "
                                                   "four-character code"));
@@ -267,7 +248,7 @@ TEST_F(FilterHostCommandTest, ActionFilesAreCheckedBeforeAnythingRuns) {
 TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
     const auto registry = temp.Write("state/registry.json", "{\"version\": 1, \"entries\": [}");
     const std::string in = Image(PatternDocument(8, 8));
-    const Ran ran = Run({"apply", kPassthrough, in, Output()});
+    const ProgramResult ran = Run({"apply", kPassthrough, in, Output()});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_THAT(ran.err, HasSubstr(registry.string() + ": corrupt registry (parse error at line 1, column 28"));
     EXPECT_THAT(ran.err, HasSubstr("moved aside to " + registry.string() + ".corrupt-"));

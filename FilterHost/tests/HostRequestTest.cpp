@@ -1,6 +1,6 @@
 // Requests of the classic protocol served in process: planes, layouts, padding, sampling
 // rates, dummy planes, the mask, 32-bit rectangles, and requests the host refuses.
-#include "HostFixture.h"
+#include "FilterHost/Testing/HostFixture.h"
 
 #include <climits>
 #include <vector>

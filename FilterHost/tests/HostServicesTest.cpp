@@ -1,7 +1,7 @@
 // Buffer, handle and property services, the basic suite, the stage checks that report what
 // the plug-in leaked or freed wrongly, and the state kept across invocations.
-#include "FilterHost/ClassicHandle.h"
-#include "HostFixture.h"
+#include "FilterHost/Services/ClassicHandle.h"
+#include "FilterHost/Testing/HostFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 // Output areas written back into the document, masked by the selection; the stage driver
 // (continue until no request, the bound on it, stage order); the fault switches.
-#include "HostFixture.h"
+#include "FilterHost/Testing/HostFixture.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "FilterHost/DocumentLayout.h"
-#include "FilterHost/ImageFile.h"
+#include "FilterHost/Documents/DocumentLayout.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

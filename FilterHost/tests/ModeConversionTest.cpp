@@ -1,12 +1,12 @@
 // --mode: documents converted to gray, RGB, CMYK and Lab at their own depth, with transparency,
 // selection and resolution kept; the modes a depth does not allow are refused; and the
 // converted document is what filterhost filters and writes.
-#include "FilterHost/FilterHostApp.h"
-#include "FilterHost/ImageFile.h"
-#include "FilterHost/ModeConversion.h"
-#include "FilterHost/UsageError.h"
-#include "HostFixture.h"
-#include "TempFolder.h"
+#include "FilterHost/CommandLine/FilterHostApp.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Documents/ModeConversion.h"
+#include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 // The private X display: started when there is no display and Xvfb is installed, reachable,
 // in its own process group, stopped with the object and when the host dies; not started when
 // a display is there, when not wanted, or when Xvfb is missing.
-#include "FilterHost/PrivateDisplay.h"
-#include "TempFolder.h"
+#include "FilterHost/Display/PrivateDisplay.h"
+#include "FilterHost/Testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -2,7 +2,7 @@
 // interleaved steps on either side, runs shorter and longer than the four-sample steps and
 // than one or several 64-byte masked blocks (whose masks repeat after 1 to 64 blocks), and
 // the bytes between and after the destination's samples left as they were.
-#include "FilterHost/SampleCopy.h"
+#include "FilterHost/Documents/SampleCopy.h"
 
 #include <gtest/gtest.h>
 

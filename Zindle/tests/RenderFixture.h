@@ -3,7 +3,7 @@
 // Images in test memory viewed as the host's buffers, and the effect on a bare host object,
 // for rendering tiles of a bubble in process.
 
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Parameters.h"
 #include "Zindle/BubbleParameters.h"
 #include "Zindle/TileCompositor.h"

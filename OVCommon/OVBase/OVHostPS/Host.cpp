@@ -1,8 +1,8 @@
 #include "OVHostPS/Host.h"
 
 #include "OVHostPS/CurrentCall.h"
-#include "OVHostPS/HandleMemory.h"
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Memory/HandleMemory.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Interrupted.h"
 #include "OVHostPS/Parameters.h"

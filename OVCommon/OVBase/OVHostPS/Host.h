@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FilterAPI/FilterRecord.h"
-#include "OVHostPS/BufferHolder.h"
+#include "OVHostPS/Memory/BufferHolder.h"
 #include "OVHostPS/HostLock.h"
 #include "OVHostPS/Rect.h"
-#include "OVHostPS/SampleConverter.h"
+#include "OVHostPS/Pixels/SampleConverter.h"
 #include "OVHostSystem/Bundle.h"
 #include "OVHostSystem/Host.h"
 #include "OVMemoryPool/MemoryPool.h"

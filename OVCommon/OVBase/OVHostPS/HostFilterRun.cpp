@@ -1,12 +1,12 @@
 // The filter run of the host object: tiles, passes, pixel acquisition and write-back, and the
 // requests of the record's advance protocol.
 
-#include "OVHostPS/ChannelPortIO.h"
-#include "OVHostPS/ClassicIO.h"
+#include "OVHostPS/Pixels/ChannelPortIO.h"
+#include "OVHostPS/Pixels/ClassicIO.h"
 #include "OVHostPS/Host.h"
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
-#include "OVHostPS/TileGrid.h"
+#include "OVHostPS/Pixels/TileGrid.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,14 +1,14 @@
 // The stage operations of the host object: what each selector does with the parameter set,
 // its stores and the dialog, around the filter run.
 
-#include "OVHostPS/ActionDescriptorIO.h"
-#include "OVHostPS/HandleMemory.h"
+#include "OVHostPS/Persistence/ActionDescriptorIO.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Host.h"
-#include "OVHostPS/ParameterBlock.h"
+#include "OVHostPS/Persistence/ParameterBlock.h"
 #include "OVHostPS/Parameters.h"
-#include "OVHostPS/PreferencesIO.h"
-#include "OVHostPS/RegistryDescriptorIO.h"
-#include "OVHostPS/TileGrid.h"
+#include "OVHostPS/Persistence/PreferencesIO.h"
+#include "OVHostPS/Persistence/RegistryDescriptorIO.h"
+#include "OVHostPS/Pixels/TileGrid.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 // Bytes: play information, resolution answer, then a descriptor: a count, and per item a key
 // selector, a type selector and the value; objects nest up to three levels.
 
-#include "../tests/FakeDescriptorHost.h"
-#include "../tests/SampleSets.h"
+#include "OVHostPS/Testing/FakeDescriptorHost.h"
+#include "OVHostPS/Testing/SampleSets.h"
 
-#include "OVHostPS/ActionDescriptorIO.h"
+#include "OVHostPS/Persistence/ActionDescriptorIO.h"
 #include "OVParam/FourCC.h"
 
 #include <array>

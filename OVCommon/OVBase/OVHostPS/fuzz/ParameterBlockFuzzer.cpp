@@ -1,9 +1,9 @@
 // Parameter-block bytes of any shape read into a set of every kind. What was read must write
 // back into a block that reads to the same values.
 
-#include "../tests/SampleSets.h"
+#include "OVHostPS/Testing/SampleSets.h"
 
-#include "OVHostPS/ParameterBlock.h"
+#include "OVHostPS/Persistence/ParameterBlock.h"
 #include "OVHostSystem/ClassicMemory.h"
 
 #include <cstdlib>

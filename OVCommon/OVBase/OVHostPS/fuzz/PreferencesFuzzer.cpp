@@ -2,9 +2,9 @@
 // their entries' ranges; writing the set back keeps a file that failed to load aside, and the
 // written file reads back to the same values.
 
-#include "../tests/SampleSets.h"
+#include "OVHostPS/Testing/SampleSets.h"
 
-#include "OVHostPS/PreferencesIO.h"
+#include "OVHostPS/Persistence/PreferencesIO.h"
 #include "OVHostSystem/PreferencesStore.h"
 
 #include <cstdlib>

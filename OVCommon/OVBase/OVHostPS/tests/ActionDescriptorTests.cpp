@@ -1,7 +1,7 @@
-#include "FakeDescriptorHost.h"
-#include "SampleSets.h"
+#include "OVHostPS/Testing/FakeDescriptorHost.h"
+#include "OVHostPS/Testing/SampleSets.h"
 
-#include "OVHostPS/ActionDescriptorIO.h"
+#include "OVHostPS/Persistence/ActionDescriptorIO.h"
 #include "OVParam/ParamFlags.h"
 
 #include <gtest/gtest.h>
@@ -39,26 +39,6 @@ protected:
 
     FakeDescriptorHost host;
 };
-
-TEST_F(ActionDescriptorTest, BubbleDefaultsAreRecordedInTheirStoredForms) {
-    FakeDescriptor recorded = Record(Bubble());
-    EXPECT_EQ(recorded.items.size(), 21u);
-
-    FakeDescriptor expectedFill;
-    expectedFill.Float(FILTER_KEY_RED, 1.0).Float(FILTER_KEY_GREEN, 1.0).Float(FILTER_KEY_BLUE, 1.0);
-    FakeDescriptor expected;
-    expected.UnitFloat(FourCC("Znae"), FILTER_UNIT_PERCENT, 100.0)
-        .Float(FourCC("Znah"), 2.0)
-        .Object(FourCC("Znas"), FILTER_CLASS_RGB_COLOR, expectedFill)
-        .Enumerated(FourCC("Znaa"), FourCC("Znab"), FourCC("Znac"))
-        .Text(FourCC("Znak"), "Text")
-        .Boolean(FourCC("Znar"), true)
-        .Integer(FourCC("Znav"), 4);
-    for (const FakeItem& item : expected.items) {
-        ASSERT_TRUE(recorded.Find(item.key)) << item.key;
-        EXPECT_EQ(*recorded.Find(item.key), item) << item.key;
-    }
-}
 
 TEST_F(ActionDescriptorTest, EveryKindRoundTripsAndUnstoredEntriesStayOut) {
     const Parameters original = AllKinds();

@@ -1,5 +1,5 @@
 #include "OVHostPS/HostLock.h"
-#include "OVHostPS/SampleConverter.h"
+#include "OVHostPS/Pixels/SampleConverter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FakeHost.h"
+#include "OVHostPS/Testing/FakeHost.h"
 
 #include "OVHostPS/CurrentCall.h"
-#include "OVHostPS/HandleMemory.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Interrupted.h"
 
 #include <gtest/gtest.h>

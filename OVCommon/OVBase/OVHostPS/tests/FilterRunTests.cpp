@@ -1,8 +1,8 @@
-#include "FakeDocument.h"
+#include "OVHostPS/Testing/FakeDocument.h"
 
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
-#include "OVHostPS/TileGrid.h"
+#include "OVHostPS/Pixels/TileGrid.h"
 
 #include <gtest/gtest.h>
 

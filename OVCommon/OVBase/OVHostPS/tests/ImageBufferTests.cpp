@@ -1,6 +1,6 @@
-#include "FakeHost.h"
+#include "OVHostPS/Testing/FakeHost.h"
 
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 
 #include <gtest/gtest.h>
 

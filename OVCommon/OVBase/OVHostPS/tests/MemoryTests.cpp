@@ -1,8 +1,8 @@
-#include "FakeHost.h"
+#include "OVHostPS/Testing/FakeHost.h"
 
-#include "OVHostPS/BufferHolder.h"
-#include "OVHostPS/HandleMemory.h"
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Memory/BufferHolder.h"
+#include "OVHostPS/Memory/HandleMemory.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 
 #include <gtest/gtest.h>
 

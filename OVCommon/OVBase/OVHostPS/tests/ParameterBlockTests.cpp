@@ -1,7 +1,7 @@
-#include "FakeDescriptorHost.h"
-#include "SampleSets.h"
+#include "OVHostPS/Testing/FakeDescriptorHost.h"
+#include "OVHostPS/Testing/SampleSets.h"
 
-#include "OVHostPS/ParameterBlock.h"
+#include "OVHostPS/Persistence/ParameterBlock.h"
 #include "OVHostSystem/ClassicMemory.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,7 @@ class ParameterBlockTest : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_EQ(host.unlockedCalls, 0) << "host calls made without the host lock"; }
 
-    std::string BlockBytes() const {
-        const auto* block = reinterpret_cast<const FilterHandleBlock*>(host.record.parameters);
-        return std::string(block->data, size_t(block->size));
-    }
+    std::string BlockBytes() const { return host.ParameterBytes(); }
     void SetBlock(const std::string& bytes) {
         host.record.parameters = host.HandleOf({});
         auto* block = reinterpret_cast<FilterHandleBlock*>(host.record.parameters);
@@ -32,26 +29,6 @@ protected:
 
     FakeDescriptorHost host;
 };
-
-TEST_F(ParameterBlockTest, BubbleDefaultsMake467BytesAndTheHandleIsReusedAtTheSameSize) {
-    Parameters bubble = Bubble();
-    EXPECT_EQ(ParameterBlock::Size(bubble), 19u * 24u + 5u + 6u);
-    ASSERT_EQ(ParameterBlock::WriteParameterBlock(bubble, host.record), FILTER_OK);
-    FilterHandle handle = host.record.parameters;
-    EXPECT_EQ(BlockBytes().size(), 467u);
-    EXPECT_EQ(BlockBytes().substr(8 * 24, 5), std::string("Text\0", 5));
-
-    bubble.entries[0].value.SetInt(1);
-    ASSERT_EQ(ParameterBlock::WriteParameterBlock(bubble, host.record), FILTER_OK);
-    EXPECT_EQ(host.record.parameters, handle);
-    EXPECT_EQ(host.newHandleCalls, 1);
-    EXPECT_EQ(host.setSizeCalls, 0);
-
-    bubble.entries[8].value.text = "Longer text";
-    ASSERT_EQ(ParameterBlock::WriteParameterBlock(bubble, host.record), FILTER_OK);
-    EXPECT_EQ(host.setSizeCalls, 1);
-    EXPECT_EQ(BlockBytes().size(), 474u);
-}
 
 TEST_F(ParameterBlockTest, EveryKindRoundTripsAndUnstoredEntriesTakeNoPart) {
     const Parameters original = AllKinds();

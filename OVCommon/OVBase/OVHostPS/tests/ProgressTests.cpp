@@ -1,4 +1,4 @@
-#include "FakeHost.h"
+#include "OVHostPS/Testing/FakeHost.h"
 
 #include "OVHostPS/Interrupted.h"
 

@@ -1,8 +1,8 @@
-#include "FakeDescriptorHost.h"
-#include "SampleSets.h"
+#include "OVHostPS/Testing/FakeDescriptorHost.h"
+#include "OVHostPS/Testing/SampleSets.h"
 
-#include "OVHostPS/DocumentResolution.h"
-#include "OVHostPS/RegistryDescriptorIO.h"
+#include "OVHostPS/Persistence/DocumentResolution.h"
+#include "OVHostPS/Persistence/RegistryDescriptorIO.h"
 #include "OVParam/ParamFlags.h"
 
 #include <gtest/gtest.h>

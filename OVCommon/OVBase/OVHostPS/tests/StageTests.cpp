@@ -1,10 +1,10 @@
 // The stage operations in process: one fresh host object per selector call, as the entry
 // makes them, over a host that keeps the data slot and the parameter block between calls.
 
-#include "FakeDescriptorHost.h"
-#include "FakeDocument.h"
+#include "OVHostPS/Testing/FakeDescriptorHost.h"
+#include "OVHostPS/Testing/FakeDocument.h"
 
-#include "OVHostPS/ImageBuffer.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVParam/FourCC.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "FilterHost/CommandLine/HostOptions.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FilterHost {
+
+// The parsed command line of filterhost:
+//   filterhost [--plugins DIR]... [--state DIR] COMMAND ARGUMENTS... [OPTIONS]
+// Options may stand anywhere after the program name, as `--name VALUE` or `--name=VALUE`.
+struct CommandLine {
+    std::string command;              // list, about, apply or repeat; empty with --help
+    std::vector<std::string> arguments;
+    std::vector<std::filesystem::path> pluginFolders;
+    std::optional<std::filesystem::path> stateFolder;
+    HostOptions options;
+
+    // Throws UsageError for an unknown command or option, a missing or malformed value, or a
+    // wrong number of arguments.
+    static CommandLine Parse(const std::vector<std::string>& words);
+    static std::string Usage();
+};
+
+}  // namespace FilterHost

@@ -1,0 +1,165 @@
+#include "FilterHost/CommandLine/FilterHostApp.h"
+
+#include "FilterHost/Plugins/BundleError.h"
+#include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/CommandLine/HostPaths.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Documents/ModeConversion.h"
+#include "FilterHost/Suites/PixelServices.h"
+#include "FilterHost/Plugins/PluginCatalog.h"
+#include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/Display/PrivateDisplay.h"
+#include "FilterHost/Run/ResultCodes.h"
+#include "FilterHost/State/SessionStore.h"
+#include "FilterHost/CommandLine/UsageError.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace FilterHost {
+
+namespace {
+
+void Say(const std::string& message) { std::fprintf(stderr, "filterhost: %s\n", message.c_str()); }
+
+std::unique_ptr<HostLog> OpenLog(const HostOptions& options) {
+    return options.logFile ? std::make_unique<HostLog>(*options.logFile) : std::make_unique<HostLog>();
+}
+
+}  // namespace
+
+int FilterHostApp::Run(const std::vector<std::string>& words) {
+    try {
+        CommandLine line = CommandLine::Parse(words);
+        if (line.command.empty()) {
+            std::fputs(CommandLine::Usage().c_str(), stdout);
+            return kDone;
+        }
+        return FilterHostApp(std::move(line)).Dispatch();
+    } catch (const UsageError& error) {
+        Say(error.what());
+        std::fputs(CommandLine::Usage().c_str(), stderr);
+        return kUsageOrFileError;
+    } catch (const std::bad_alloc&) {
+        Say("out of memory");
+        return kUsageOrFileError;
+    } catch (const std::exception& error) {
+        Say(error.what());
+        return kUsageOrFileError;
+    }
+}
+
+int FilterHostApp::Dispatch() {
+    if (line_.command == "list")
+        return List();
+    if (line_.command == "about")
+        return About();
+    return Apply(line_.command == "apply");
+}
+
+int FilterHostApp::List() {
+    const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
+    for (const std::string& problem : catalog.Problems())
+        Say("skipped " + problem);
+    for (const PluginCatalog::Entry& entry : catalog.Entries()) {
+        const BundleInfo& info = entry.info;
+        std::printf("%s\t%s\t%s\t%s\n", info.name.c_str(), info.identifier.c_str(), info.version.c_str(),
+                    info.bundle.c_str());
+        for (const auto& shadowed : entry.shadowed)
+            std::printf("  shadowed: %s (same identifier %s)\n", shadowed.c_str(), info.identifier.c_str());
+    }
+    return kDone;
+}
+
+int FilterHostApp::About() {
+    const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
+    const BundleInfo info = catalog.Resolve(line_.arguments[0]);
+    const FilterPluginMainProc entry = PluginModule::Load(info);
+    const auto log = OpenLog(line_.options);
+    PluginHost host(entry, line_.options, *log);
+    PixelServices pixels(host, line_.options, *log);
+    // No private display here: nobody could close an about box shown on it. Without a display
+    // the plug-in writes its about text to standard error instead.
+    return StatusOf(info.name, FILTER_SELECTOR_ABOUT, host.About(), {});
+}
+
+int FilterHostApp::Apply(bool fromMenu) {
+    RunControl::InstallInterruptHandler();
+    const HostOptions& options = line_.options;
+    const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
+    const BundleInfo info = catalog.Resolve(line_.arguments[0]);
+    std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
+    const FilterPluginMainProc entry = PluginModule::Load(info);
+    const auto log = OpenLog(options);
+    Document input = ImageFile::Read(line_.arguments[1]);
+    if (options.maskFile)
+        input.selection = ImageFile::ReadMask(*options.maskFile, input.width, input.height);
+    if (options.resolution)
+        input.resolution = *options.resolution;
+    if (options.mode)
+        input = ModeConversion::Convert(input, *options.mode);
+
+    const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
+    const SessionStore store(stateFolder, info.identifier);
+    PluginHost host(entry, options, *log);
+    DescriptorServices descriptors(host, options, stateFolder, *log, std::move(played));
+    PixelServices pixels(host, options, *log);
+    host.Restore(store.Load(*log));
+    const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
+    if (display)
+        RefuseWindowsNobodySees(options);
+    const RunOutcome outcome = host.Run(input, fromMenu);
+    if (options.stats)
+        std::fprintf(stderr, "%s\n", host.Stats().ToJson().c_str());
+
+    int status = StatusOf(info.name, outcome.stage, outcome.result, outcome.errorText);
+    if (RunControl::Interrupted() && status != kCancelled) {
+        Say("interrupted: the output is not written");
+        status = kCancelled;
+    }
+    try {
+        store.Save(host.Session());
+    } catch (const FileError& error) {
+        Say(error.what());
+        status = status == kDone ? int(kUsageOrFileError) : status;
+    }
+    if (status == kDone && options.recordFile) {
+        try {
+            descriptors.WriteRecorded(*options.recordFile, info.identifier);
+        } catch (const FileError& error) {
+            Say(error.what());
+            status = kUsageOrFileError;
+        }
+    }
+    if (status == kDone)
+        ImageFile::Write(outcome.output, line_.arguments[2]);
+    return status;
+}
+
+// A private display lets the plug-in draw, but nobody sees its windows: a run that would open a
+// dialog or an alert panel there would wait for ever, so it is refused before it starts.
+void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
+    if (options.dialog)
+        throw UsageError("--dialog needs a display the user can see; DISPLAY is unset");
+    if (!options.Offers(HostFeature::ErrorString))
+        throw UsageError("--without error-string needs a display the user can see (the plug-in then "
+                         "shows its errors in alert panels); DISPLAY is unset");
+}
+
+int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResult result,
+                            const std::string& errorText) {
+    if (result == FILTER_OK)
+        return kDone;
+    if (result == FILTER_ERR_CANCEL) {
+        Say(plugin + ": cancelled");
+        return kCancelled;
+    }
+    const std::string text = result == FILTER_ERR_STRING && !errorText.empty() ? errorText : ResultCodes::Meaning(result);
+    Say(plugin + " failed in the " + PluginHost::StageName(stage) + " stage: " + text + " (result " +
+        std::to_string(result) + ")");
+    return kPluginError;
+}
+
+}  // namespace FilterHost

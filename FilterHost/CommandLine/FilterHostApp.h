@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FilterAPI/FilterTypes.h"
+#include "FilterHost/CommandLine/CommandLine.h"
+
+#include <string>
+#include <vector>
+
+namespace FilterHost {
+
+// The filterhost command: list, about, apply and repeat. Exit status 0 done, 1 the plug-in
+// ended with an error, 2 usage or file error, 3 cancelled.
+class FilterHostApp {
+public:
+    enum Status { kDone = 0, kPluginError = 1, kUsageOrFileError = 2, kCancelled = 3 };
+
+    // Runs the words that follow the program name; messages go to standard error.
+    static int Run(const std::vector<std::string>& words);
+
+private:
+    explicit FilterHostApp(CommandLine line) : line_(std::move(line)) {}
+
+    int Dispatch();
+    int List();
+    int About();
+    int Apply(bool fromMenu);
+    static void RefuseWindowsNobodySees(const HostOptions& options);
+    // The status for a plug-in's result, with its message.
+    static int StatusOf(const std::string& plugin, int16_t stage, FilterResult result, const std::string& errorText);
+
+    CommandLine line_;
+};
+
+}  // namespace FilterHost

@@ -1,0 +1,54 @@
+#include "FilterHost/CommandLine/HostPaths.h"
+
+#include "FilterHost/Files/FileError.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace FilterHost {
+
+namespace {
+
+const char* Environment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path HostPaths::XdgFolder(const char* variable, const char* fallback) {
+    if (const char* value = Environment(variable))
+        return value;
+    const char* home = Environment("HOME");
+    return std::filesystem::path(home ? home : ".") / fallback;
+}
+
+std::vector<std::filesystem::path> HostPaths::PluginFolders(const std::vector<std::filesystem::path>& given) {
+    std::vector<std::filesystem::path> folders = given;
+    if (const char* list = Environment("FILTERHOST_PLUGINS")) {
+        std::istringstream entries(list);
+        for (std::string folder; std::getline(entries, folder, ':');)
+            if (!folder.empty())
+                folders.emplace_back(folder);
+    }
+    folders.push_back(XdgFolder("XDG_DATA_HOME", ".local/share") / "filterhost" / "plug-ins");
+    return folders;
+}
+
+std::filesystem::path HostPaths::StateFolder(const std::optional<std::filesystem::path>& given) {
+    if (given)
+        return *given;
+    if (const char* folder = Environment("FILTERHOST_STATE_DIR"))
+        return folder;
+    return XdgFolder("XDG_STATE_HOME", ".local/state") / "filterhost";
+}
+
+void HostPaths::CreateStateFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw FileError(folder.string() + ": cannot create the state folder: " + error.message());
+}
+
+}  // namespace FilterHost

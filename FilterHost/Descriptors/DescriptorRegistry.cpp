@@ -1,0 +1,132 @@
+#include "FilterHost/Descriptors/DescriptorRegistry.h"
+
+#include "FilterHost/Files/AtomicFile.h"
+#include "FilterHost/Descriptors/DescriptorJson.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/FormatError.h"
+#include "FilterHost/CommandLine/HostPaths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace FilterHost {
+
+namespace {
+
+using Json = DescriptorJson::Json;
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// A name beside file that no file has yet.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".corrupt-" + Timestamp();
+    std::filesystem::path aside = base;
+    for (int n = 1; std::filesystem::exists(aside); ++n)
+        aside = base + "-" + std::to_string(n);
+    return aside;
+}
+
+}  // namespace
+
+DescriptorRegistry::DescriptorRegistry(std::filesystem::path folder, HostLog& log)
+    : folder_(std::move(folder)), log_(log) {
+    Load();
+}
+
+void DescriptorRegistry::Load() {
+    const std::filesystem::path file = File();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error)
+        return;
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    if (stream)
+        text << stream.rdbuf();
+    if (!stream || stream.bad()) {
+        saving_ = false;
+        log_.Problem(file.string() + ": cannot read the registry (" + std::strerror(errno) +
+                     "); the registry starts empty and changes are not saved in this run");
+        return;
+    }
+    try {
+        const Json json = DescriptorJson::Parse(text.str());
+        if (!json.is_object() || !json.contains("version") || json["version"] != kVersion)
+            throw FormatError("/version: expected " + std::to_string(kVersion));
+        if (!json.contains("entries") || !json["entries"].is_object())
+            throw FormatError("/entries: expected an object of descriptors by key");
+        for (const auto& [key, descriptor] : json["entries"].items())
+            entries_[key] = {DescriptorJson::FromJson(descriptor, "/entries/" + key), true};
+    } catch (const FormatError& problem) {
+        entries_.clear();
+        SetAside(problem.what());
+    }
+}
+
+void DescriptorRegistry::SetAside(const std::string& problem) {
+    const std::filesystem::path file = File();
+    const std::filesystem::path aside = AsideName(file);
+    std::error_code error;
+    std::filesystem::rename(file, aside, error);
+    if (error) {
+        saving_ = false;
+        log_.Problem(file.string() + ": corrupt registry (" + problem + "); it cannot be moved aside (" +
+                     error.message() + "), so the registry starts empty and changes are not saved in this run");
+        return;
+    }
+    log_.Problem(file.string() + ": corrupt registry (" + problem + "); moved aside to " + aside.string() +
+                 ", the registry starts empty");
+}
+
+void DescriptorRegistry::Register(const std::string& key, ActionDescriptor descriptor, bool persistent) {
+    auto found = entries_.find(key);
+    const bool wasPersistent = found != entries_.end() && found->second.persistent;
+    entries_[key] = {std::move(descriptor), persistent};
+    if (persistent || wasPersistent)
+        Save();
+}
+
+bool DescriptorRegistry::Erase(const std::string& key) {
+    auto found = entries_.find(key);
+    if (found == entries_.end())
+        return false;
+    const bool wasPersistent = found->second.persistent;
+    entries_.erase(found);
+    if (wasPersistent)
+        Save();
+    return true;
+}
+
+const ActionDescriptor* DescriptorRegistry::Find(const std::string& key) const {
+    auto found = entries_.find(key);
+    return found == entries_.end() ? nullptr : &found->second.descriptor;
+}
+
+void DescriptorRegistry::Save() const {
+    if (!saving_)
+        return;
+    HostPaths::CreateStateFolder(folder_);
+    try {
+        Json entries = Json::object();
+        for (const auto& [key, entry] : entries_)
+            if (entry.persistent)
+                entries[key] = DescriptorJson::ToJson(entry.descriptor);
+        Json json;
+        json["version"] = kVersion;
+        json["entries"] = std::move(entries);
+        AtomicFile::Write(File(), DescriptorJson::Dump(json));
+    } catch (const FormatError& problem) {
+        throw FileError(File().string() + ": cannot write the registry: " + problem.what());
+    }
+}
+
+}  // namespace FilterHost

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "FilterHost/Descriptors/ActionDescriptor.h"
+#include "FilterHost/Run/HostLog.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace FilterHost {
+
+// The host's descriptor registry: descriptors by text key. Persistent entries live in
+// `registry.json` of the state folder, {"version": 1, "entries": {KEY: DESCRIPTOR, ...}} with
+// descriptors as DescriptorJson writes them; the file is read when the registry is made and
+// replaced atomically whenever the persistent entries change.
+//
+// A registry.json that cannot be parsed is moved aside to `registry.json.corrupt-<time>` (kept,
+// never deleted) with a message naming the file, what is wrong and where; the registry then
+// starts empty. When the file cannot be read or moved aside, changes are kept for this run only
+// so that the file is never overwritten.
+class DescriptorRegistry {
+public:
+    static constexpr int kVersion = 1;
+
+    DescriptorRegistry(std::filesystem::path folder, HostLog& log);
+
+    std::filesystem::path File() const { return folder_ / "registry.json"; }
+
+    // Stores a copy under key. Throws FileError when a persistent change cannot be saved (the
+    // entry is kept for this run).
+    void Register(const std::string& key, ActionDescriptor descriptor, bool persistent);
+    // Removes the entry; false when there is none. Throws FileError like Register.
+    bool Erase(const std::string& key);
+    // The entry under key, or null.
+    const ActionDescriptor* Find(const std::string& key) const;
+
+private:
+    struct Entry {
+        ActionDescriptor descriptor;
+        bool persistent = false;
+    };
+    void Load();
+    void SetAside(const std::string& problem);
+    void Save() const;
+
+    std::filesystem::path folder_;
+    HostLog& log_;
+    std::map<std::string, Entry> entries_;
+    bool saving_ = true;
+};
+
+}  // namespace FilterHost

@@ -1,0 +1,153 @@
+#include "FilterHost/Display/PrivateDisplay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace FilterHost {
+
+namespace {
+
+constexpr auto kStopWait = std::chrono::seconds(5);
+constexpr auto kStopPoll = std::chrono::milliseconds(5);
+
+// In the child between fork and exec: only calls that are safe there.
+[[noreturn]] void RunServer(const char* path, char* const* arguments, int reportFd, pid_t host) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != host)
+        _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+    }
+    fcntl(reportFd, F_SETFD, 0);
+    execv(path, arguments);
+    _exit(127);
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(pid_t pid, std::string name) : pid_(pid), name_(std::move(name)) {}
+
+PrivateDisplay::~PrivateDisplay() {
+    Stop(pid_);
+    unsetenv("DISPLAY");
+}
+
+std::optional<std::filesystem::path> PrivateDisplay::FindServer() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty()) {
+            const std::filesystem::path candidate = std::filesystem::path(folder) / "Xvfb";
+            if (access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PrivateDisplay::AwaitNumber(int fd) {
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = poll(&wait, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char c;
+        const ssize_t got = read(fd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        if (c == '\n')
+            return number.empty() ? std::nullopt : std::optional(number);
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        number += c;
+    }
+}
+
+void PrivateDisplay::Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(kStopPoll);
+    }
+}
+
+std::unique_ptr<PrivateDisplay> PrivateDisplay::StartIfNeeded(bool wanted, HostLog& log) {
+    const char* display = std::getenv("DISPLAY");
+    if (!wanted || (display && *display))
+        return nullptr;
+    const auto server = FindServer();
+    if (!server) {
+        log.Problem("no display and no Xvfb on PATH: the run has no display");
+        return nullptr;
+    }
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        log.Problem("cannot start Xvfb: no pipe for its display number");
+        return nullptr;
+    }
+    const std::string reportFd = std::to_string(report[1]);
+    std::vector<std::string> words{server->string(), "-displayfd", reportFd, "-nolisten", "tcp"};
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+
+    const pid_t host = getpid();
+    const pid_t pid = fork();
+    if (pid == 0)
+        RunServer(words[0].c_str(), arguments.data(), report[1], host);
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        log.Problem("cannot start Xvfb: fork failed");
+        return nullptr;
+    }
+    const auto number = AwaitNumber(report[0]);
+    close(report[0]);
+    if (!number) {
+        Stop(pid);
+        log.Problem("Xvfb did not report a display within " + std::to_string(kStartSeconds) +
+                    " s: the run has no display");
+        return nullptr;
+    }
+    std::unique_ptr<PrivateDisplay> started(new PrivateDisplay(pid, ":" + *number));
+    setenv("DISPLAY", started->Name().c_str(), 1);
+    log.Call("started Xvfb on display " + started->Name() + " (process " + std::to_string(pid) + ")");
+    return started;
+}
+
+}  // namespace FilterHost

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FilterHost/Run/HostLog.h"
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace FilterHost {
+
+// An X server of the host's own for a run on a machine without a display, so a plug-in that
+// needs its toolkit works in batch use. Started when DISPLAY is unset or empty and Xvfb is
+// found on PATH: `Xvfb -displayfd FD -nolisten tcp`, where Xvfb picks a free display number
+// and reports it on FD once it accepts connections; DISPLAY is then set for the plug-in.
+// Destroying the object stops the server and unsets DISPLAY again, on every way out of the
+// run (errors and a Ctrl-C that cancels the run included). The server runs in its own
+// process group, so a Ctrl-C at the terminal reaches only the host, which cancels the run
+// first; should the host die, the server gets SIGTERM.
+class PrivateDisplay {
+public:
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // A display for the run, or none when one is there already, when not wanted
+    // (`--no-xvfb`), when Xvfb is not installed, or when it fails to start (said on log; the
+    // run goes on without a display).
+    static std::unique_ptr<PrivateDisplay> StartIfNeeded(bool wanted, HostLog& log);
+
+    // ":N"
+    const std::string& Name() const { return name_; }
+    pid_t Process() const { return pid_; }
+
+    static constexpr int kStartSeconds = 10;
+
+private:
+    PrivateDisplay(pid_t pid, std::string name);
+    static std::optional<std::filesystem::path> FindServer();
+    // The display number Xvfb writes to fd, or none when it ends or stays silent too long.
+    static std::optional<std::string> AwaitNumber(int fd);
+    static void Stop(pid_t pid);
+
+    pid_t pid_;
+    std::string name_;
+};
+
+}  // namespace FilterHost

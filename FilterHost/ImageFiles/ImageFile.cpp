@@ -1,0 +1,186 @@
+#include "FilterHost/ImageFiles/ImageFile.h"
+
+#include "FilterHost/Files/AtomicFile.h"
+#include "FilterHost/ImageFiles/JpegFile.h"
+#include "FilterHost/ImageFiles/PngFile.h"
+#include "FilterHost/ImageFiles/TiffFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace FilterHost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kMaxFileBytes = uint64_t{4} << 30;
+
+enum class Format { Png, Tiff, Jpeg };
+
+[[noreturn]] void Fail(const fs::path& path, const std::string& reason)
+{
+    throw FileError(path.string() + ": " + reason);
+}
+
+std::string ErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        Fail(path, "cannot open: " + ErrorText(errno));
+    }
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0) {
+        Fail(path, "cannot read: " + ErrorText(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Fail(path, "not a regular file");
+    }
+    if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
+        Fail(path, "the file is too large");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    const size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (count != bytes.size() && std::ferror(file.get())) {
+        Fail(path, "cannot read: " + ErrorText(errno));
+    }
+    bytes.resize(count);
+    return bytes;
+}
+
+std::optional<Format> FormatOfContent(std::span<const uint8_t> bytes)
+{
+    if (PngFile::HasSignature(bytes)) {
+        return Format::Png;
+    }
+    if (TiffFile::HasSignature(bytes)) {
+        return Format::Tiff;
+    }
+    if (JpegFile::HasSignature(bytes)) {
+        return Format::Jpeg;
+    }
+    return std::nullopt;
+}
+
+std::optional<Format> FormatOfExtension(const fs::path& path)
+{
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".png") {
+        return Format::Png;
+    }
+    if (extension == ".tif" || extension == ".tiff") {
+        return Format::Tiff;
+    }
+    if (extension == ".jpg" || extension == ".jpeg") {
+        return Format::Jpeg;
+    }
+    return std::nullopt;
+}
+
+Document Decode(Format format, std::span<const uint8_t> bytes)
+{
+    switch (format) {
+    case Format::Png: return PngFile::Decode(bytes);
+    case Format::Tiff: return TiffFile::Decode(bytes);
+    case Format::Jpeg: return JpegFile::Decode(bytes);
+    }
+    throw FileError("unknown format");
+}
+
+std::vector<uint8_t> Encode(Format format, const Document& doc)
+{
+    switch (format) {
+    case Format::Png: return PngFile::Encode(doc);
+    case Format::Tiff: return TiffFile::Encode(doc);
+    case Format::Jpeg: return JpegFile::Encode(doc);
+    }
+    throw FileError("unknown format");
+}
+
+uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel)
+{
+    switch (doc.depth) {
+    case 8: return *pixel;
+    case 16: {
+        uint16_t v = 0;
+        std::memcpy(&v, pixel, 2);
+        return static_cast<uint8_t>((std::min<uint32_t>(v, 32768) * 255 + 16384) / 32768);
+    }
+    default: {
+        float f = 0;
+        std::memcpy(&f, pixel, 4);
+        // Written so that NaN gives 0.
+        return f > 0 ? static_cast<uint8_t>(f < 1 ? std::lround(f * 255) : 255) : 0;
+    }
+    }
+}
+
+}  // namespace
+
+Document ImageFile::Read(const fs::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::optional<Format> format = FormatOfContent(bytes);
+    if (!format) {
+        Fail(path, "not a PNG, TIFF or JPEG file");
+    }
+    try {
+        return Decode(*format, bytes);
+    } catch (const FileError& error) {
+        Fail(path, error.what());
+    }
+}
+
+void ImageFile::Write(const Document& doc, const fs::path& path)
+{
+    const std::optional<Format> format = FormatOfExtension(path);
+    if (!format) {
+        Fail(path, "unknown image file extension \"" + path.extension().string() +
+                       "\" (use .png, .tif, .tiff, .jpg or .jpeg)");
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = Encode(*format, doc);
+    } catch (const FileError& error) {
+        Fail(path, error.what());
+    }
+    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask);
+}
+
+std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height)
+{
+    const Document doc = Read(path);
+    if (doc.width != width || doc.height != height) {
+        Fail(path, "the mask is " + std::to_string(doc.width) + " x " + std::to_string(doc.height) +
+                       " pixels, the document " + std::to_string(width) + " x " + std::to_string(height));
+    }
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const size_t pixelBytes = doc.PixelBytes();
+    for (size_t i = 0; i < mask.size(); ++i) {
+        mask[i] = FirstSampleAs8Bit(doc, doc.pixels.data() + i * pixelBytes);
+    }
+    return mask;
+}
+
+}  // namespace FilterHost

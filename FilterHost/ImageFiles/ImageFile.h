@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FilterHost/Documents/Document.h"
+#include "FilterHost/Files/FileError.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace FilterHost {
+
+// Image files as documents: PNG, TIFF and JPEG (see PngFile, TiffFile, JpegFile for what each
+// holds). Every failure is a FileError whose message names the file.
+class ImageFile {
+public:
+    // Reads the image; the format is found from the file's first bytes.
+    static Document Read(const std::filesystem::path& path);
+
+    // Writes the document in the format its extension names (.png, .tif, .tiff, .jpg, .jpeg), at
+    // its depth and mode, or throws when that format cannot hold it. The file is replaced
+    // atomically: the image goes to a temporary file in the same folder, which is flushed to disk
+    // and renamed over the target; on any failure the temporary is removed and the target is
+    // left as it was.
+    static void Write(const Document& doc, const std::filesystem::path& path);
+
+    // Reads an image of exactly width × height pixels as 8-bit gray: the first channel of each
+    // pixel, 16-bit and float samples scaled to 0..255.
+    static std::vector<uint8_t> ReadMask(const std::filesystem::path& path, int32_t width, int32_t height);
+};
+
+}  // namespace FilterHost

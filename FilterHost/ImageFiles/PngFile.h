@@ -1,0 +1,21 @@
+#pragma once
+
+#include "FilterHost/Documents/Document.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace FilterHost {
+
+// PNG in memory through libpng: 8 and 16 bit gray, gray + alpha, RGB and RGBA. Palette and
+// 1, 2 and 4-bit gray images read as 8-bit RGB or gray, a tRNS chunk as transparency.
+// Errors are FileErrors that give the reason only; the caller adds the file's name.
+class PngFile {
+public:
+    static bool HasSignature(std::span<const uint8_t> bytes);
+    static Document Decode(std::span<const uint8_t> bytes);
+    static std::vector<uint8_t> Encode(const Document& doc);
+};
+
+}  // namespace FilterHost

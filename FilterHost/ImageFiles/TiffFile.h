@@ -1,0 +1,29 @@
+#pragma once
+
+#include "FilterHost/Documents/Document.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace FilterHost {
+
+// TIFF in memory through libtiff: 8 and 16-bit gray, RGB, CMYK (4 inks) and CIELAB, 32-bit
+// float gray and RGB, each with or without one extra sample, which becomes the transparency
+// plane. Strips and tiles, contiguous and separate planes are read; writing gives LZW-compressed
+// contiguous strips. Only the first image of a file is read.
+//
+// CIELAB a and b are signed in the file (8 bit: -128..127; 16 bit: -32768..32767) and offset
+// by half the range in the document (8 bit: +128; 16 bit: the 16-bit scaling of value + 32768).
+// An associated (premultiplied) alpha sample is taken as it is, like an unassociated one: the
+// colour samples are not divided; files are written with unassociated alpha.
+//
+// Errors are FileErrors that give the reason only; the caller adds the file's name.
+class TiffFile {
+public:
+    static bool HasSignature(std::span<const uint8_t> bytes);
+    static Document Decode(std::span<const uint8_t> bytes);
+    static std::vector<uint8_t> Encode(const Document& doc);
+};
+
+}  // namespace FilterHost

@@ -1,0 +1,25 @@
+#include "FilterHost/Run/HostLog.h"
+
+#include "FilterHost/Files/FileError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace FilterHost {
+
+HostLog::HostLog(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "w")) {
+    if (!file_)
+        throw FileError(file.string() + ": cannot open the log file: " + std::strerror(errno));
+}
+
+void HostLog::Call(const std::string& line) {
+    if (file_)
+        std::fprintf(file_.get(), "%s\n", line.c_str());
+}
+
+void HostLog::Problem(const std::string& line) {
+    std::fprintf(stderr, "filterhost: %s\n", line.c_str());
+    Call("problem: " + line);
+}
+
+}  // namespace FilterHost

@@ -1,0 +1,56 @@
+#include "FilterHost/Run/RunControl.h"
+
+#include "FilterHost/Run/ActiveInstance.h"
+
+#include <csignal>
+#include <string>
+
+namespace FilterHost {
+
+namespace {
+
+using Active = ActiveInstance<RunControl>;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+}  // namespace
+
+RunControl::RunControl(std::optional<int64_t> cancelAfter, bool progressBar, HostLog& log)
+    : cancelAfter_(cancelAfter), log_(log), bar_(progressBar) {}
+
+FilterBool RunControl::Abort() {
+    ++abortCalls_;
+    const bool injected = cancelAfter_ && abortCalls_ > *cancelAfter_;
+    const bool answer = injected || Interrupted();
+    cancelled_ = cancelled_ || answer;
+    if (log_.Enabled())
+        log_.Call("abortProc #" + std::to_string(abortCalls_) + " -> " + (answer ? "1" : "0"));
+    return answer ? 1 : 0;
+}
+
+void RunControl::Progress(int32_t done, int32_t total) {
+    if (log_.Enabled())
+        log_.Call("progressProc(" + std::to_string(done) + ", " + std::to_string(total) + ")");
+    bar_.Show(done, total);
+}
+
+FilterBool RunControl::AbortProc() { return Active::Current() ? Active::Current()->Abort() : 0; }
+
+void RunControl::ProgressProc(int32_t done, int32_t total) {
+    if (Active::Current())
+        Active::Current()->Progress(done, total);
+}
+
+void RunControl::InstallInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool RunControl::Interrupted() { return interrupted != 0; }
+
+}  // namespace FilterHost

@@ -1,6 +1,0 @@
-// filterhost: loads filter plug-ins and applies them to image files.
-#include "FilterHost/FilterHostApp.h"
-
-int main(int argc, char** argv) {
-    return FilterHost::FilterHostApp::Run(std::vector<std::string>(argv + 1, argv + argc));
-}

@@ -1,0 +1,292 @@
+// The Zindle module through the filterhost program: stage sequences across invocations and
+// processes, the places its settings persist, every document mode on both ways of reading
+// pixels, and the failures a run must report instead of writing wrong pixels.
+#include "FilterHost/Documents/ColorConversion.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Documents/ModeConversion.h"
+#include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/Testing/ProgramRun.h"
+#include "FilterHost/Testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <functional>
+
+namespace FilterHost::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kZindle = std::string(ZINDLE_PLUGINS_DIR) + "/Zindle.plugin";
+constexpr const char* kIdentifier = "com.orvane.zindle";
+
+// The balloon of these tests on a 120 × 90 image: a 60 × 50 ellipse from (30, 18), so its
+// centre is (60, 43), filled with (0.8, 0.4, 0.2), with no text and the pointer's tip at
+// (96, 81). The corners of the image's left half are far from all of it.
+constexpr int32_t kWidth = 120;
+constexpr int32_t kHeight = 90;
+constexpr int32_t kCentreX = 60;
+constexpr int32_t kCentreY = 43;
+const std::vector<std::pair<int32_t, int32_t>> kFarPixels = {{2, 2}, {2, 87}, {40, 88}, {5, 60}};
+constexpr double kFill[3] = {0.8, 0.4, 0.2};
+
+nlohmann::json Color(double red, double green, double blue) {
+    return {{"object",
+             {{"class", "RGBC"},
+              {"descriptor", {{"Rd  ", {{"float", red}}}, {"Grn ", {{"float", green}}}, {"Bl  ", {{"float", blue}}}}}}}};
+}
+
+nlohmann::json Percent(double value) { return {{"unit", "#Prc"}, {"value", value}}; }
+
+std::string BalloonAction() {
+    nlohmann::ordered_json descriptor;
+    descriptor["Znae"] = Percent(60);
+    descriptor["Znaf"] = Percent(50);
+    descriptor["Znas"] = Color(kFill[0], kFill[1], kFill[2]);
+    descriptor["Znak"] = {{"text", ""}};
+    descriptor["Znam"] = Percent(25);
+    descriptor["Znan"] = Percent(20);
+    descriptor["Znap"] = Percent(80);
+    descriptor["Znaq"] = Percent(90);
+    nlohmann::ordered_json action;
+    action["plugin"] = kIdentifier;
+    action["descriptor"] = descriptor;
+    return action.dump(2);
+}
+
+// Sample (x, y, plane) of a document as a number: 8 and 16-bit integers.
+double SampleOf(const Document& doc, int32_t x, int32_t y, int32_t plane) {
+    const uint8_t* at = doc.Row(y) + (size_t(x) * size_t(doc.Planes()) + size_t(plane)) * doc.SampleBytes();
+    if (doc.depth == 16) {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    return *at;
+}
+
+// A run on a machine without a display, where filterhost starts a private one.
+void WithoutDisplay(ProgramRun& run) { run.environment.Unset("DISPLAY").Unset("XAUTHORITY"); }
+
+class ZindleStages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImageFile::Write(PatternDocument(kWidth, kHeight), temp / "in.png");
+        temp.Write("balloon.json", BalloonAction());
+    }
+
+    // filterhost in a clean environment: the test's display (or none, when it starts its own),
+    // the test's folder as home and config folder, the given state folder. A sanitizer build's
+    // settings pass on; the toolkit's accessibility bridge, of no use in a batch run, stays off
+    // (its D-Bus connection is still allocated at exit).
+    ProgramResult Run(const std::string& state, const std::vector<std::string>& words,
+                      const std::function<void(ProgramRun&)>& change = {}) {
+        ProgramRun run{FILTERHOST_BINARY, {"--plugins", ZINDLE_PLUGINS_DIR, "--state", (temp / state).string()}};
+        run.arguments.insert(run.arguments.end(), words.begin(), words.end());
+        run.arguments.push_back("--no-progress");
+        run.environment.Set("NO_AT_BRIDGE", "1")
+            .Set("HOME", temp.Path().string())
+            .Set("XDG_CONFIG_HOME", Config().string())
+            .Pass("DISPLAY")
+            .Pass("XAUTHORITY")
+            .PassSanitizerOptions();
+        if (change)
+            change(run);
+        return FilterHost::Testing::Run(run);
+    }
+
+    // command (apply or repeat) on in.png into output, which it reads back.
+    Document Filter(const std::string& state, const std::string& command, const std::string& output,
+                    std::vector<std::string> options = {}) {
+        options.insert(options.begin(), {command, kZindle, In(), Path(output)});
+        const ProgramResult ran = Run(state, options);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        return ran.status == 0 ? ImageFile::Read(temp / output) : Document{};
+    }
+
+    std::string In() const { return Path("in.png"); }
+    std::string Balloon() const { return Path("balloon.json"); }
+    std::string Path(const std::string& name) const { return (temp / name).string(); }
+    fs::path Config() const { return temp / "config"; }
+
+    TempFolder temp;
+};
+
+bool SamePixels(const Document& a, const Document& b) { return !a.pixels.empty() && a.pixels == b.pixels; }
+
+TEST_F(ZindleStages, ChosenFromTheMenuEndsWithAClearMessageAboutTheDialog) {
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--dialog"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.err.find("the dialog is not available in this build"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(temp / "out.png"));
+}
+
+TEST_F(ZindleStages, WithoutDisplayEveryFilterStageSaysSo) {
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--no-xvfb"}, WithoutDisplay);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.err.find("No display: the plug-in needs an X display"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(temp / "out.png"));
+}
+
+TEST_F(ZindleStages, RepeatWithoutTheDialogReproducesTheApply) {
+    const Document applied = Filter("state", "apply", "applied.png", {"--play", Balloon()});
+    const Document repeated = Filter("state", "repeat", "repeated.png");
+    EXPECT_TRUE(SamePixels(repeated, applied));
+    EXPECT_NE(applied.pixels, ImageFile::Read(In()).pixels);
+}
+
+// prepare makes the data handle, so a repeat before any apply finds one and runs, without a
+// dialog (the host asks for none), with the default settings; it leaves a session behind.
+TEST_F(ZindleStages, RepeatBeforeAnyApplyRunsWithTheDefaults) {
+    const Document repeated = Filter("fresh", "repeat", "repeated.png");
+    const Document defaults = Filter("other", "apply", "defaults.png");
+    EXPECT_TRUE(SamePixels(repeated, defaults));
+    EXPECT_NE(repeated.pixels, ImageFile::Read(In()).pixels);
+    EXPECT_TRUE(fs::exists(temp / "fresh" / (std::string(kIdentifier) + ".session")));
+}
+
+// Without the registry the settings go to the preferences file, and a fresh state folder (no
+// session) takes them from there, both on repeat and on apply without an action.
+TEST_F(ZindleStages, PreferencesStandInForAMissingRegistry) {
+    const Document applied = Filter("first", "apply", "applied.png", {"--play", Balloon(), "--without", "registry"});
+    const fs::path preferences = Config() / (std::string(kIdentifier) + ".json");
+    ASSERT_TRUE(fs::exists(preferences));
+    const nlohmann::json stored = nlohmann::json::parse(ReadText(preferences));
+    EXPECT_EQ(stored["Ellipse Width"], 60.0);
+    EXPECT_EQ(stored["Bubble Fill Color"], nlohmann::json::array({0.8, 0.4, 0.2}));
+    EXPECT_EQ(stored["Text"], "");
+    EXPECT_FALSE(fs::exists(temp / "first" / "registry.json"));
+
+    EXPECT_TRUE(SamePixels(Filter("second", "repeat", "repeated.png", {"--without", "registry"}), applied));
+    EXPECT_TRUE(SamePixels(Filter("third", "apply", "again.png", {"--without", "registry"}), applied));
+}
+
+TEST_F(ZindleStages, PlayedActionGivesTheSettingsItHolds) {
+    const Document played = Filter("first", "apply", "played.png", {"--play", Balloon(), "--record", Path("rec.json")});
+    const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "rec.json"));
+    EXPECT_EQ(recorded["plugin"], kIdentifier);
+    EXPECT_EQ(recorded["descriptor"]["Znae"]["value"], 60.0);
+    const Document replayed = Filter("second", "apply", "replayed.png", {"--play", Path("rec.json")});
+    EXPECT_TRUE(SamePixels(replayed, played));
+    // The settings came from the action, not from defaults that happen to look alike.
+    EXPECT_FALSE(SamePixels(Filter("third", "apply", "defaults.png"), played));
+}
+
+// A second process without the session file still finds the last settings in the registry
+// file that the first one kept.
+TEST_F(ZindleStages, RegistryCarriesTheSettingsToTheNextProcess) {
+    const Document applied = Filter("state", "apply", "applied.png", {"--play", Balloon()});
+    ASSERT_TRUE(fs::remove(temp / "state" / (std::string(kIdentifier) + ".session")));
+    ASSERT_TRUE(fs::exists(temp / "state" / "registry.json"));
+    EXPECT_TRUE(SamePixels(Filter("state", "apply", "later.png"), applied));
+    EXPECT_FALSE(fs::exists(Config() / (std::string(kIdentifier) + ".json")));
+}
+
+TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--tile", "32x32",
+                                  "--cancel-after", "3"});
+    EXPECT_EQ(ran.status, 3) << ran.err;
+    EXPECT_FALSE(fs::exists(temp / "out.png"));
+}
+
+// On the private display nobody sees a window: the about box goes to standard error, and runs
+// that would open a dialog or an alert panel are refused instead of waiting for ever.
+TEST_F(ZindleStages, NothingWaitsForAWindowOnThePrivateDisplay) {
+    const ProgramResult about = Run("state", {"about", kZindle}, WithoutDisplay);
+    EXPECT_EQ(about.status, 0) << about.err;
+    EXPECT_NE(about.err.find("Zindle 1.0.5"), std::string::npos) << about.err;
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--dialog"}, std::vector<std::string>{"--without", "error-string"}}) {
+        std::vector<std::string> words{"apply", kZindle, In(), Path("out.png")};
+        words.insert(words.end(), extra.begin(), extra.end());
+        const ProgramResult ran = Run("state", words, WithoutDisplay);
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_NE(ran.err.find("needs a display the user can see"), std::string::npos) << ran.err;
+        EXPECT_FALSE(fs::exists(temp / "out.png"));
+    }
+}
+
+// A conversion the plug-in cannot make without the host's ColorSpace suite ends the run with
+// the reason, on both ways of reading pixels, and no output is written.
+TEST_F(ZindleStages, ConversionWithoutTheColorSpaceSuiteFailsClearly) {
+    for (const char* mode : {"cmyk", "lab"})
+        for (bool ports : {true, false}) {
+            SCOPED_TRACE(std::string(mode) + (ports ? " ports" : " classic"));
+            std::vector<std::string> words = {"apply", kZindle, In(), Path("out.tif"), "--play", Balloon(),
+                                              "--mode", mode, "--without", "color-space"};
+            if (!ports)
+                words.insert(words.end(), {"--without", "channel-ports"});
+            const ProgramResult ran = Run("state", words);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_NE(ran.err.find(std::string("Cannot convert ") + (mode == std::string("cmyk") ? "CMYK" : "Lab") +
+                                   " pixels to RGB: the host offers no colour conversion"),
+                      std::string::npos)
+                << ran.err;
+            EXPECT_FALSE(fs::exists(temp / "out.tif"));
+        }
+}
+
+// Gray and RGB keep their mode and need no conversion; CMYK and Lab are filtered in RGB and
+// converted both ways by the host.
+struct ModeCase {
+    const char* mode;
+    int32_t space;
+    int32_t colors;
+};
+
+// The fill in the document's space at depth: the effect's bytes (gray their mean, 16 bits
+// scaled), converted by the host's formulas where the document is not RGB.
+std::vector<double> ExpectedFill(const ModeCase& m, int32_t depth) {
+    const auto scaled = [depth](int32_t byte) { return depth == 16 ? double(byte * 32768 / 255) : double(byte); };
+    const int32_t r = int32_t(kFill[0] * 255), g = int32_t(kFill[1] * 255), b = int32_t(kFill[2] * 255);
+    if (m.space == FILTER_SPACE_GRAY)
+        return {scaled((r + g + b) / 3)};
+    const ColorConversion::Samples rgb = {scaled(r), scaled(g), scaled(b), 0};
+    const ColorConversion::Samples converted = ColorConversion::Convert(FILTER_SPACE_RGB, m.space, depth, rgb);
+    return std::vector<double>(converted.begin(), converted.begin() + m.colors);
+}
+
+TEST_F(ZindleStages, EveryModeDepthAndTransparencyOnBothPaths) {
+    const ModeCase modes[] = {{"gray", FILTER_SPACE_GRAY, 1},
+                              {"rgb", FILTER_SPACE_RGB, 3},
+                              {"cmyk", FILTER_SPACE_CMYK, 4},
+                              {"lab", FILTER_SPACE_LAB, 3}};
+    for (const ModeCase& m : modes)
+        for (int32_t depth : {8, 16})
+            for (bool alpha : {false, true})
+                for (bool ports : {true, false}) {
+                    SCOPED_TRACE(std::string(m.mode) + " " + std::to_string(depth) + (alpha ? " alpha" : " flat") +
+                                 (ports ? " ports" : " classic"));
+                    ImageFile::Write(PatternDocument(kWidth, kHeight, 3, depth, alpha), temp / "source.png");
+                    const Document document =
+                        ModeConversion::Convert(ImageFile::Read(temp / "source.png"), m.mode);
+                    std::vector<std::string> words = {"apply", kZindle, Path("source.png"), Path("out.tif"),
+                                                      "--play", Balloon(), "--mode", m.mode};
+                    if (!ports)
+                        words.insert(words.end(), {"--without", "channel-ports"});
+                    const ProgramResult ran = Run("state-" + std::string(m.mode), words);
+                    ASSERT_EQ(ran.status, 0) << ran.err;
+                    const Document out = ImageFile::Read(temp / "out.tif");
+                    ASSERT_EQ(out.mode, document.mode);
+                    ASSERT_EQ(out.Planes(), document.Planes());
+                    // One step of an 8-bit sample, at either depth, for what goes through a
+                    // conversion to RGB and back.
+                    const bool converted = m.space == FILTER_SPACE_CMYK || m.space == FILTER_SPACE_LAB;
+                    const double step = depth == 16 ? 129.0 : 1.0;
+                    for (auto [x, y] : kFarPixels)
+                        for (int32_t p = 0; p < out.Planes(); ++p)
+                            EXPECT_NEAR(SampleOf(out, x, y, p), SampleOf(document, x, y, p), converted ? step : 0.0)
+                                << "plane " << p << " at " << x << "," << y;
+                    const std::vector<double> fill = ExpectedFill(m, depth);
+                    for (int32_t p = 0; p < m.colors; ++p)
+                        EXPECT_NEAR(SampleOf(out, kCentreX, kCentreY, p), fill[size_t(p)], step) << "plane " << p;
+                    if (alpha) {
+                        EXPECT_EQ(SampleOf(out, kCentreX, kCentreY, m.colors), depth == 16 ? 32768 : 255);
+                    }
+                }
+}
+
+}  // namespace
+}  // namespace FilterHost::Testing
