@@ -1,4 +1,5 @@
 // registry.json: persistent entries across host instances, and a corrupt file set aside.
+#include "CodeTable.h"
 #include "DescriptorHarness.h"
 #include "FilterHost/DescriptorRegistry.h"
 #include "FilterHost/FileError.h"
@@ -52,6 +53,52 @@ TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot
     second.Register("Orvane Zindle", Settings(13), false);  // no longer persistent: dropped from the file
     EXPECT_EQ(DescriptorRegistry(state / "filterhost", log).Find("Orvane Zindle"), nullptr);
     EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"}) << "no temporaries left";
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// Whatever its bytes, a code a plug-in registered is in the file and reads back the same in the
+// next instance.
+TEST(DescriptorRegistryTest, EveryCodeReachesTheNextInstance) {
+    TempFolder state;
+    HostLog log;
+    {
+        DescriptorRegistry first(state.Path(), log);
+        for (const CodeCase& c : kCodeCases)
+            first.Register(c.what, EveryPlaceOf(c.code), true);
+    }
+    const std::string text = ReadText(state / "registry.json");
+    EXPECT_THAT(text, HasSubstr("\"0x00000000\": {"));
+    EXPECT_THAT(text, HasSubstr("\"class\": \"0xFFFEFDFC\""));
+    DescriptorRegistry second(state.Path(), log);
+    for (const CodeCase& c : kCodeCases) {
+        ASSERT_NE(second.Find(c.what), nullptr) << c.what;
+        EXPECT_EQ(*second.Find(c.what), EveryPlaceOf(c.code)) << c.what;
+    }
+}
+
+// A file of four-character codes only, as every earlier host wrote it, reads as it always did.
+TEST(DescriptorRegistryTest, AFileOfFourCharacterCodesReadsAsBefore) {
+    TempFolder state;
+    state.Write("registry.json", R"({"version": 1, "entries": {"Orvane Zindle": {
+        "Znaa": {"enum": {"type": "Znab", "value": "Znac"}},
+        "Znae": {"unit": "#Prc", "value": 60.0},
+        "Znas": {"object": {"class": "RGBC", "descriptor": {"Rd  ": {"float": 0.8}}}}}}})");
+    HostLog log;
+    const ActionDescriptor* found = DescriptorRegistry(state.Path(), log).Find("Orvane Zindle");
+    ASSERT_NE(found, nullptr);
+    ActionDescriptor color;
+    color.Put(FILTER_KEY_RED, 0.8);
+    ActionDescriptor expected;
+    expected.Put(Code("Znaa"), Enumerated{Code("Znab"), Code("Znac")});
+    expected.Put(Code("Znae"), UnitFloat{FILTER_UNIT_PERCENT, 60.0});
+    expected.Put(Code("Znas"), DescriptorObject{FILTER_CLASS_RGB_COLOR, std::make_shared<const ActionDescriptor>(color)});
+    EXPECT_EQ(*found, expected);
 }
 
 TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) {
