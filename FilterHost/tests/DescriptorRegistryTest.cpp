@@ -98,7 +98,8 @@ TEST(DescriptorRegistryTest, AFileOfFourCharacterCodesReadsAsBefore) {
     ActionDescriptor expected;
     expected.Put(Code("Znaa"), Enumerated{Code("Znab"), Code("Znac")});
     expected.Put(Code("Znae"), UnitFloat{FILTER_UNIT_PERCENT, 60.0});
-    expected.Put(Code("Znas"), DescriptorObject{FILTER_CLASS_RGB_COLOR, std::make_shared<const ActionDescriptor>(color)});
+    expected.Put(Code("Znas"),
+                 DescriptorObject{FILTER_CLASS_RGB_COLOR, std::make_shared<const ActionDescriptor>(color)});
     EXPECT_EQ(*found, expected);
 }
 
