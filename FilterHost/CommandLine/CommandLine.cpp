@@ -190,7 +190,9 @@ std::string CommandLine::Usage() {
            "options: --dialog --play FILE --record FILE --mask FILE --resolution DPI --tile WxH\n"
            "         --mode gray|rgb|cmyk|lab --progress --no-progress --log FILE --stats\n"
            "         --without FEATURE --sampling none|integral|fractional --fail-alloc-after N\n"
-           "         --cancel-after N --fail-advance-after N:CODE --pick-color R,G,B|cancel --no-xvfb\n";
+           "         --cancel-after N --fail-advance-after N:CODE --pick-color R,G,B|cancel --no-xvfb\n"
+           "exit status: 0 done, 1 the plug-in failed, 2 usage or file error, 3 cancelled,\n"
+           "             4 the output is written but the session or the --record action is not\n";
 }
 
 }  // namespace FilterHost

@@ -16,6 +16,7 @@
 #include "FilterHost/CommandLine/UsageError.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace FilterHost {
@@ -23,6 +24,17 @@ namespace FilterHost {
 namespace {
 
 void Say(const std::string& message) { std::fprintf(stderr, "filterhost: %s\n", message.c_str()); }
+
+// Runs write; false, with its message, when it throws FileError.
+bool Attempt(const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const FileError& error) {
+        Say(error.what());
+        return false;
+    }
+}
 
 std::unique_ptr<HostLog> OpenLog(const HostOptions& options) {
     return options.logFile ? std::make_unique<HostLog>(*options.logFile) : std::make_unique<HostLog>();
@@ -119,23 +131,31 @@ int FilterHostApp::Apply(bool fromMenu) {
         Say("interrupted: the output is not written");
         status = kCancelled;
     }
-    try {
-        store.Save(host.Session());
-    } catch (const FileError& error) {
-        Say(error.what());
-        status = status == kDone ? int(kUsageOrFileError) : status;
-    }
-    if (status == kDone && options.recordFile) {
-        try {
-            descriptors.WriteRecorded(*options.recordFile, info.identifier);
-        } catch (const FileError& error) {
-            Say(error.what());
-            status = kUsageOrFileError;
-        }
-    }
-    if (status == kDone)
-        ImageFile::Write(outcome.output, line_.arguments[2]);
-    return status;
+    return WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
+}
+
+// The output image comes first, as the user's product: neither the session nor the recorded
+// action, files of the host beside it, can keep it from being written. The session is kept
+// however the run ended, as an editor keeps the last filter's state.
+int FilterHostApp::WriteFiles(int status, const Document& output, const SessionStore& store,
+                              const SessionState& session, const DescriptorServices& descriptors,
+                              const std::string& identifier) const {
+    const std::string& outputFile = line_.arguments[2];
+    const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile); });
+    const bool saved = Attempt([&] { store.Save(session); });
+    if (status != kDone)
+        return status;
+    if (!written)
+        return kUsageOrFileError;
+    const std::optional<std::filesystem::path>& recordFile = line_.options.recordFile;
+    const bool recorded = !recordFile || Attempt([&] { descriptors.WriteRecorded(*recordFile, identifier); });
+    if (saved && recorded)
+        return kDone;
+    const std::string missing = !saved && !recorded ? "the session and the recorded action are"
+                                : saved             ? "the recorded action is"
+                                                    : "the session is";
+    Say("the filter ran and " + outputFile + " is written, but " + missing + " not");
+    return kOutputOnly;
 }
 
 // A private display lets the plug-in draw, but nobody sees its windows: a run that would open a

@@ -43,17 +43,13 @@ std::string Found(const Json& json) {
     throw FormatError(path + ": expected " + what + ", found " + Found(found));
 }
 
-std::string CodeText(FilterFourCC code) {
-    if (auto text = FourCharCode::Text(code))
-        return *text;
-    throw FormatError("the code " + FourCharCode::Describe(code) + " cannot be written as four printable characters");
-}
+constexpr const char* kCodeForms = "four printable ASCII characters, or \"0x\" and eight hexadecimal digits";
 
 FilterFourCC Code(const Json& json, const std::string& path) {
     if (json.is_string())
         if (auto code = FourCharCode::Parse(json.get<std::string>()))
             return code.value();
-    Expected(path, "a four-character code (four printable ASCII characters)", json);
+    Expected(path, std::string("a four-character code (") + kCodeForms + ")", json);
 }
 
 // Requires json to be an object with exactly the given members.
@@ -78,7 +74,7 @@ Json ValueJson(const ActionDescriptor::Value& value);
 Json DescriptorToJson(const ActionDescriptor& descriptor) {
     Json json = Json::object();
     for (const auto& entry : descriptor.Entries())
-        json[CodeText(entry.key)] = ValueJson(entry.value);
+        json[FourCharCode::Text(entry.key)] = ValueJson(entry.value);
     return json;
 }
 
@@ -93,15 +89,17 @@ double Finite(double value) {
 struct ValueWriter {
     Json operator()(int32_t v) const { return {{"int", v}}; }
     Json operator()(double v) const { return {{"float", Finite(v)}}; }
-    Json operator()(const UnitFloat& v) const { return {{"unit", CodeText(v.unit)}, {"value", Finite(v.value)}}; }
+    Json operator()(const UnitFloat& v) const {
+        return {{"unit", FourCharCode::Text(v.unit)}, {"value", Finite(v.value)}};
+    }
     Json operator()(bool v) const { return {{"bool", v}}; }
     Json operator()(const std::string& v) const { return {{"text", v}}; }
     Json operator()(const Enumerated& v) const {
-        return {{"enum", {{"type", CodeText(v.type)}, {"value", CodeText(v.value)}}}};
+        return {{"enum", {{"type", FourCharCode::Text(v.type)}, {"value", FourCharCode::Text(v.value)}}}};
     }
     Json operator()(const DescriptorObject& v) const {
         return {{"object",
-                 {{"class", CodeText(v.classType)},
+                 {{"class", FourCharCode::Text(v.classType)},
                   {"descriptor", v.descriptor ? DescriptorToJson(*v.descriptor) : Json::object()}}}};
     }
 };
@@ -174,7 +172,7 @@ ActionDescriptor DescriptorFromJson(const Json& json, const std::string& path, i
         const std::string at = Child(path, name);
         const auto key = FourCharCode::Parse(name);
         if (!key)
-            throw FormatError(at + ": a key must be a four-character code (four printable ASCII characters)");
+            throw FormatError(at + ": a key must be a four-character code (" + kCodeForms + ")");
         descriptor.Put(*key, ValueFromJson(value, at, depth));
     }
     return descriptor;

@@ -9,14 +9,14 @@
 namespace FilterHost {
 
 // Descriptors as JSON, the form of action files and of registry.json: an object whose members
-// keep their order, each a four-character key with one of
+// keep their order, each a four-character key (codes in either form of FourCharCode) with one of
 //   {"int": n}  {"float": x}  {"unit": "#Prc", "value": x}  {"bool": b}  {"text": s}
 //   {"enum": {"type": T, "value": V}}  {"object": {"class": C, "descriptor": {...}}}
 class DescriptorJson {
 public:
     using Json = nlohmann::ordered_json;
 
-    // Throws FormatError for a code that is not four printable ASCII characters.
+    // Throws FormatError for a number that is not finite.
     static Json ToJson(const ActionDescriptor& descriptor);
     // Throws FormatError naming the JSON path below path (e.g. "/descriptor") of the first
     // member that is not as above; nesting is limited to ActionDescriptor::kMaxDepth.

@@ -90,9 +90,15 @@ void DescriptorRegistry::SetAside(const std::string& problem) {
 void DescriptorRegistry::Register(const std::string& key, ActionDescriptor descriptor, bool persistent) {
     auto found = entries_.find(key);
     const bool wasPersistent = found != entries_.end() && found->second.persistent;
-    entries_[key] = {std::move(descriptor), persistent};
-    if (persistent || wasPersistent)
+    const std::optional<std::string> unstorable = persistent ? Unstorable(descriptor) : std::nullopt;
+    const bool keep = persistent && !unstorable;
+    entries_[key] = {std::move(descriptor), keep};
+    // An entry that cannot be stored leaves the file too: a value it held before is out of date.
+    if (keep || wasPersistent)
         Save();
+    if (unstorable)
+        throw FileError(File().string() + ": cannot write the registry entry \"" + key + "\": " + *unstorable +
+                        " (the entry is kept for this run only)");
 }
 
 bool DescriptorRegistry::Erase(const std::string& key) {
@@ -111,22 +117,30 @@ const ActionDescriptor* DescriptorRegistry::Find(const std::string& key) const {
     return found == entries_.end() ? nullptr : &found->second.descriptor;
 }
 
+std::optional<std::string> DescriptorRegistry::Unstorable(const ActionDescriptor& descriptor) {
+    try {
+        DescriptorJson::Dump(DescriptorJson::ToJson(descriptor));
+        return std::nullopt;
+    } catch (const FormatError& problem) {
+        return problem.what();
+    }
+}
+
+// Every persistent entry can be stored: those read from the file came from JSON, and Register
+// keeps no other.
 void DescriptorRegistry::Save() const {
     if (!saving_)
-        return;
+        throw FileError(File().string() + ": the registry is not saved in this run (the file could not be read "
+                                          "or set aside when the run began, and is left as it was)");
     HostPaths::CreateStateFolder(folder_);
-    try {
-        Json entries = Json::object();
-        for (const auto& [key, entry] : entries_)
-            if (entry.persistent)
-                entries[key] = DescriptorJson::ToJson(entry.descriptor);
-        Json json;
-        json["version"] = kVersion;
-        json["entries"] = std::move(entries);
-        AtomicFile::Write(File(), DescriptorJson::Dump(json));
-    } catch (const FormatError& problem) {
-        throw FileError(File().string() + ": cannot write the registry: " + problem.what());
-    }
+    Json entries = Json::object();
+    for (const auto& [key, entry] : entries_)
+        if (entry.persistent)
+            entries[key] = DescriptorJson::ToJson(entry.descriptor);
+    Json json;
+    json["version"] = kVersion;
+    json["entries"] = std::move(entries);
+    AtomicFile::Write(File(), DescriptorJson::Dump(json));
 }
 
 }  // namespace FilterHost

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace FilterHost {
@@ -17,7 +18,7 @@ namespace FilterHost {
 // A registry.json that cannot be parsed is moved aside to `registry.json.corrupt-<time>` (kept,
 // never deleted) with a message naming the file, what is wrong and where; the registry then
 // starts empty. When the file cannot be read or moved aside, changes are kept for this run only
-// so that the file is never overwritten.
+// so that the file is never overwritten, and every persistent change says so with FileError.
 class DescriptorRegistry {
 public:
     static constexpr int kVersion = 1;
@@ -27,7 +28,8 @@ public:
     std::filesystem::path File() const { return folder_ / "registry.json"; }
 
     // Stores a copy under key. Throws FileError when a persistent change cannot be saved (the
-    // entry is kept for this run).
+    // entry is kept for this run). A descriptor that JSON cannot hold (a number that is not
+    // finite, a text that is not UTF-8) is kept for this run only and taken out of the file.
     void Register(const std::string& key, ActionDescriptor descriptor, bool persistent);
     // Removes the entry; false when there is none. Throws FileError like Register.
     bool Erase(const std::string& key);
@@ -42,6 +44,8 @@ private:
     void Load();
     void SetAside(const std::string& problem);
     void Save() const;
+    // What keeps descriptor out of the file, or none when it can be stored.
+    static std::optional<std::string> Unstorable(const ActionDescriptor& descriptor);
 
     std::filesystem::path folder_;
     HostLog& log_;

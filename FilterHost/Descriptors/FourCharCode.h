@@ -7,15 +7,17 @@
 
 namespace FilterHost {
 
-// Four-character codes as the text files of the host write them: exactly four printable ASCII
-// characters, the first one in the most significant byte.
+// Four-character codes as the text files of the host write them, the first character in the
+// most significant byte: four printable ASCII characters ("Znaa", "Rd  ") where every byte is
+// one, else "0x" and eight hexadecimal digits ("0x00000000"). The two forms differ in length,
+// so neither can be taken for the other.
 class FourCharCode {
 public:
-    // The code of text, or none when text is not four printable ASCII characters.
+    // The code of text in either form, or none when text is neither.
     static std::optional<FilterFourCC> Parse(const std::string& text);
-    // The four characters, or none when a byte is not printable ASCII.
-    static std::optional<std::string> Text(FilterFourCC code);
-    // For messages and the log: the four characters in quotes, or the number in hexadecimal.
+    // The four characters when every byte is printable ASCII, else the hexadecimal form.
+    static std::string Text(FilterFourCC code);
+    // For messages and the log: the four characters in quotes, or the hexadecimal form.
     static std::string Describe(FilterFourCC code);
 };
 

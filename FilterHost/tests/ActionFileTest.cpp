@@ -1,14 +1,17 @@
 // Action files: the JSON form of descriptors, round trips, and malformed files.
+#include "FilterHost/Testing/CodeTable.h"
 #include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Descriptors/ActionFile.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FormatError.h"
+#include "FilterHost/Descriptors/FourCharCode.h"
 #include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace FilterHost::Testing {
 namespace {
@@ -51,6 +54,39 @@ TEST(ActionFileTest, ParsesEveryKindInFileOrderAndWritesItBackUnchanged) {
     EXPECT_EQ(ActionFile::Parse(action.Text()).descriptor, action.descriptor);
 }
 
+// Every code, whatever its bytes, is written in one of the two text forms and reads back as
+// the same code, in every place of a descriptor that holds one.
+TEST(ActionFileTest, EveryCodeRoundTripsInTheFormItsBytesAllow) {
+    TempFolder folder;
+    for (const CodeCase& c : kCodeCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FourCharCode::Text(c.code), c.text);
+        EXPECT_EQ(FourCharCode::Parse(c.text), c.code);
+
+        const ActionFile action{"p", EveryPlaceOf(c.code)};
+        action.Write(folder / "codes.json");
+        EXPECT_EQ(ActionFile::Read(folder / "codes.json").descriptor, action.descriptor);
+
+        const nlohmann::json written = nlohmann::json::parse(action.Text())["descriptor"];
+        EXPECT_EQ(written[c.text]["int"], 7);
+        EXPECT_EQ(written["Enum"]["enum"], (nlohmann::json{{"type", c.text}, {"value", c.text}}));
+        EXPECT_EQ(written["Unit"]["unit"], c.text);
+        EXPECT_EQ(written["Objc"]["object"]["class"], c.text);
+        EXPECT_EQ(written["Objc"]["object"]["descriptor"][c.text]["float"], 0.5);
+    }
+}
+
+// The hexadecimal form is read for any code, in either case of its digits; a printable code
+// read that way is written back as its four characters.
+TEST(ActionFileTest, TheHexadecimalFormIsReadForPrintableCodesToo) {
+    const ActionFile action = ActionFile::Parse(R"({"plugin": "p", "descriptor": {
+        "0x5A6E6161": {"enum": {"type": "0x5a6e6162", "value": "0xffFEfdfc"}}}})");
+    EXPECT_EQ(*action.descriptor.Find(Code("Znaa")),
+              ActionDescriptor::Value(Enumerated{Code("Znab"), FilterFourCC(0xFFFEFDFC)}));
+    const nlohmann::json written = nlohmann::json::parse(action.Text())["descriptor"];
+    EXPECT_EQ(written["Znaa"]["enum"], (nlohmann::json{{"type", "Znab"}, {"value", "0xFFFEFDFC"}}));
+}
+
 std::string WithDescriptor(const std::string& members) {
     return R"({"plugin": "p", "descriptor": {)" + members + "}}";
 }
@@ -72,6 +108,18 @@ TEST(ActionFileTest, MalformedFilesSayWhatIsWrongAndWhere) {
         {WithDescriptor(R"("ZnEw": {"float": "2"})"), "/descriptor/ZnEw/float: expected a finite number, found a string"},
         {WithDescriptor(R"("ZnEw": {"float": 1e400})"), "number overflow parsing '1e400'"},
         {WithDescriptor(R"("ZnEw": {"unit": "%", "value": 3})"), "/descriptor/ZnEw/unit: expected a four-character code"},
+        {WithDescriptor(R"("0x0000000": {"int": 1})"), "/descriptor/0x0000000: a key must be a four-character code"},
+        {WithDescriptor(R"("0x000000000": {"int": 1})"), "/descriptor/0x000000000: a key must be a four-character code"},
+        {WithDescriptor(R"("0X00000000": {"int": 1})"), "/descriptor/0X00000000: a key must be a four-character code"},
+        {WithDescriptor(R"("ZnEl": {"enum": {"type": "Znab", "value": "0x0000000G"}})"),
+         "/descriptor/ZnEl/enum/value: expected a four-character code (four printable ASCII characters, or \"0x\" and "
+         "eight hexadecimal digits), found a string"},
+        {WithDescriptor(R"("ZnEl": {"enum": {"type": "1x00000000", "value": "Znac"}})"),
+         "/descriptor/ZnEl/enum/type: expected a four-character code"},
+        {WithDescriptor(R"("ZnEw": {"unit": "0x-0000001", "value": 3})"),
+         "/descriptor/ZnEw/unit: expected a four-character code"},
+        {WithDescriptor(R"("ZnFc": {"object": {"class": "0x 0000000", "descriptor": {}}})"),
+         "/descriptor/ZnFc/object/class: expected a four-character code"},
         {WithDescriptor(R"("ZnEw": {"unit": "#Prc"})"), "/descriptor/ZnEw: the member \"value\" is missing"},
         {WithDescriptor(R"("ZnEw": {"bool": 1})"), "/descriptor/ZnEw/bool: expected true or false, found the integer 1"},
         {WithDescriptor(R"("ZnEw": {"text": null})"), "/descriptor/ZnEw/text: expected a string, found null"},
@@ -98,7 +146,7 @@ TEST(ActionFileTest, NestingIsLimited) {
     EXPECT_THROW(ActionFile::Parse(R"({"plugin": "p", "descriptor": )" + text + "}"), FormatError);
 }
 
-TEST(ActionFileTest, ReadErrorsNameTheFileAndWritingRefusesCodesThatAreNotText) {
+TEST(ActionFileTest, ReadErrorsNameTheFileAndWritingRefusesWhatJsonCannotHold) {
     TempFolder folder;
     const auto file = folder.Write("bad.json", WithDescriptor(R"("ZnEw": {"int": true})"));
     try {
@@ -115,13 +163,10 @@ TEST(ActionFileTest, ReadErrorsNameTheFileAndWritingRefusesCodesThatAreNotText) 
         EXPECT_THAT(error.what(), HasSubstr("the action is for the plug-in \"p\", not for \"q\""));
     }
 
-    ActionFile action{"p", {}};
-    action.descriptor.Put(0x01020304, int32_t(1));
-    EXPECT_THROW(action.Write(folder / "out.json"), FileError);
-    EXPECT_FALSE(std::filesystem::exists(folder / "out.json"));
     ActionFile infinite{"p", {}};
     infinite.descriptor.Put(Code("ZnEt"), UnitFloat{FILTER_UNIT_PIXELS, HUGE_VAL});
     EXPECT_THROW(infinite.Write(folder / "out.json"), FileError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.json"));
     ActionFile notUtf8{"p", {}};
     notUtf8.descriptor.Put(Code("ZnTx"), std::string("\xff"));
     EXPECT_THROW(notUtf8.Write(folder / "out.json"), FileError);

@@ -1,4 +1,5 @@
 // registry.json: persistent entries across host instances, and a corrupt file set aside.
+#include "FilterHost/Testing/CodeTable.h"
 #include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
 #include "FilterHost/Files/FileError.h"
@@ -7,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +56,53 @@ TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot
     EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"}) << "no temporaries left";
 }
 
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// Whatever its bytes, a code a plug-in registered is in the file and reads back the same in the
+// next instance.
+TEST(DescriptorRegistryTest, EveryCodeReachesTheNextInstance) {
+    TempFolder state;
+    HostLog log;
+    {
+        DescriptorRegistry first(state.Path(), log);
+        for (const CodeCase& c : kCodeCases)
+            first.Register(c.what, EveryPlaceOf(c.code), true);
+    }
+    const std::string text = ReadText(state / "registry.json");
+    EXPECT_THAT(text, HasSubstr("\"0x00000000\": {"));
+    EXPECT_THAT(text, HasSubstr("\"class\": \"0xFFFEFDFC\""));
+    DescriptorRegistry second(state.Path(), log);
+    for (const CodeCase& c : kCodeCases) {
+        ASSERT_NE(second.Find(c.what), nullptr) << c.what;
+        EXPECT_EQ(*second.Find(c.what), EveryPlaceOf(c.code)) << c.what;
+    }
+}
+
+// A file of four-character codes only, as every earlier host wrote it, reads as it always did.
+TEST(DescriptorRegistryTest, AFileOfFourCharacterCodesReadsAsBefore) {
+    TempFolder state;
+    state.Write("registry.json", R"({"version": 1, "entries": {"Orvane Zindle": {
+        "Znaa": {"enum": {"type": "Znab", "value": "Znac"}},
+        "Znae": {"unit": "#Prc", "value": 60.0},
+        "Znas": {"object": {"class": "RGBC", "descriptor": {"Rd  ": {"float": 0.8}}}}}}})");
+    HostLog log;
+    const ActionDescriptor* found = DescriptorRegistry(state.Path(), log).Find("Orvane Zindle");
+    ASSERT_NE(found, nullptr);
+    ActionDescriptor color;
+    color.Put(FILTER_KEY_RED, 0.8);
+    ActionDescriptor expected;
+    expected.Put(Code("Znaa"), Enumerated{Code("Znab"), Code("Znac")});
+    expected.Put(Code("Znae"), UnitFloat{FILTER_UNIT_PERCENT, 60.0});
+    expected.Put(Code("Znas"),
+                 DescriptorObject{FILTER_CLASS_RGB_COLOR, std::make_shared<const ActionDescriptor>(color)});
+    EXPECT_EQ(*found, expected);
+}
+
 TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) {
     const struct {
         const char* text;
@@ -85,6 +134,69 @@ TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) 
 
         registry.Register("Orvane Zindle", Settings(3), true);
         EXPECT_EQ(*DescriptorRegistry(state.Path(), log).Find("Orvane Zindle"), Settings(3));
+    }
+}
+
+// A registry.json that cannot be read is never overwritten, and every change that would have
+// to reach it says that it did not.
+TEST(DescriptorRegistryTest, AFileThatCannotBeReadFailsEveryPersistentChange) {
+    TempFolder state;
+    const auto file = state / "registry.json";
+    std::filesystem::create_symlink("registry.json", file);  // a loop: no one can open it
+    HostLog log;
+    testing::internal::CaptureStderr();
+    DescriptorRegistry registry(state.Path(), log);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(file.string() + ": cannot read the registry"));
+
+    registry.Register("Scratch", Settings(1), false);
+    try {
+        registry.Register("Orvane Zindle", Settings(2), true);
+        ADD_FAILURE() << "a change that was not saved was reported as done";
+    } catch (const FileError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(file.string() + ": the registry is not saved in this run"));
+    }
+    ASSERT_NE(registry.Find("Orvane Zindle"), nullptr) << "kept for this run";
+    EXPECT_THROW(registry.Erase("Orvane Zindle"), FileError);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(Files(state.Path()), std::vector<std::filesystem::path>{"registry.json"});
+}
+
+// A descriptor that JSON cannot hold fails its registration; the value the file held for the
+// key, now out of date, leaves it, and other entries are saved as before.
+TEST(DescriptorRegistryTest, ADescriptorTheFileCannotHoldIsKeptForThisRunOnly) {
+    const struct {
+        const char* what;
+        ActionDescriptor::Value value;
+        const char* message;
+    } cases[] = {
+        {"not a number", std::nan(""), "cannot be written (not finite)"},
+        {"infinite", UnitFloat{FILTER_UNIT_PIXELS, HUGE_VAL}, "cannot be written (not finite)"},
+        {"not UTF-8", std::string("Caf\xe9"), "a text is not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder state;
+        HostLog log;
+        DescriptorRegistry registry(state.Path(), log);
+        registry.Register("Orvane Zindle", Settings(1), true);
+        ActionDescriptor bad = Settings(2);
+        bad.Put(Code("ZnEt"), c.value);
+        try {
+            registry.Register("Orvane Zindle", bad, true);
+            ADD_FAILURE() << "a descriptor that was not saved was reported as done";
+        } catch (const FileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("cannot write the registry entry \"Orvane Zindle\": "));
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+        ASSERT_NE(registry.Find("Orvane Zindle"), nullptr);
+        EXPECT_EQ(*registry.Find("Orvane Zindle")->Find(Code("ZnFs")), ActionDescriptor::Value(int32_t(2)))
+            << "kept for this run";
+
+        registry.Register("Other", Settings(3), true);
+        DescriptorRegistry next(state.Path(), log);
+        EXPECT_EQ(next.Find("Orvane Zindle"), nullptr) << "the older value is out of date";
+        ASSERT_NE(next.Find("Other"), nullptr);
+        EXPECT_EQ(*next.Find("Other"), Settings(3));
     }
 }
 

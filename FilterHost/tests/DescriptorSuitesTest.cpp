@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace FilterHost::Testing {
 namespace {
 
@@ -168,6 +171,40 @@ TEST_F(DescriptorSuitesTest, TheRegistryAnswersNoEntryForAnUnknownKeyAndCopiesWh
     EXPECT_EQ(table.erase("Orvane Zindle"), FILTER_OK);
     EXPECT_EQ(table.erase("Orvane Zindle"), FILTER_ERR_NO_ENTRY);
     EXPECT_EQ(table.registerDescriptor(nullptr, d, 1), FILTER_ERR_PARAM);
+}
+
+// However the registry fails to keep a persistent entry, the plug-in hears of it, so it can keep
+// its settings elsewhere.
+TEST_F(DescriptorSuitesTest, APersistentRegistrationTheRegistryCannotSaveFails) {
+    const struct {
+        const char* what;
+        std::function<std::filesystem::path(const TempFolder&)> folder;
+        double value;
+    } cases[] = {
+        {"a state folder that cannot be made", [](const TempFolder& t) { return t.Write("file", "") / "state"; }, 1},
+        {"a registry file that cannot be read",
+         [](const TempFolder& t) {
+             std::filesystem::create_symlink("registry.json", t / "registry.json");
+             return t.Path();
+         },
+         1},
+        {"a value the file cannot hold", [](const TempFolder& t) { return t.Path(); }, std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        HostLog log;
+        DescriptorRegistry registry(c.folder(folder), log);
+        DescriptorRegistrySuite registrySuite(registry, descriptors, log);
+        ActiveInstance<DescriptorRegistrySuite> active(registrySuite);
+        FilterActionDescriptor d = Made();
+        suite.putFloat(d, Code("ZnEt"), c.value);
+        EXPECT_EQ(DescriptorRegistrySuite::Table()->registerDescriptor("Orvane Zindle", d, 1),
+                  FILTER_ERR_HOST_CAPABILITY);
+        EXPECT_EQ(DescriptorRegistrySuite::Table()->registerDescriptor("Scratch", d, 0), FILTER_OK)
+            << "an entry for this run only needs no file";
+        suite.free(d);
+    }
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ protected:
     // Runs filterhost in a clean environment whose home is the test's folder; change adjusts
     // the run (more environment, an interrupt).
     ProgramResult Run(const std::vector<std::string>& words, const std::function<void(ProgramRun&)>& change = {}) {
-        ProgramRun run{FILTERHOST_BINARY, {"--state", (temp / "state").string()}};
+        ProgramRun run;
+        run.program = FILTERHOST_BINARY;
+        run.arguments = {"--state", (temp / "state").string()};
         run.arguments.insert(run.arguments.end(), words.begin(), words.end());
         run.environment.Set("HOME", temp.Path().string()).PassSanitizerOptions();
         if (change)
@@ -239,10 +241,52 @@ TEST_F(FilterHostCommandTest, ActionFilesAreCheckedBeforeAnythingRuns) {
     const auto good = temp.Write("good.json", R"({"plugin": "org.filterhost.passthrough",
                                                  "descriptor": {"ZnFs": {"int": 3}}})");
     EXPECT_EQ(Run({"apply", kPassthrough, in, Output(), "--play", good.string()}).status, 0);
-    ran = Run({"apply", kPassthrough, in, (temp / "second.png").string(), "--record", (temp / "rec.json").string()});
-    EXPECT_EQ(ran.status, 2) << "Passthrough records nothing";
-    EXPECT_THAT(ran.err, HasSubstr("rec.json: not written, the plug-in recorded no descriptor"));
-    EXPECT_FALSE(std::filesystem::exists(temp / "rec.json"));
+}
+
+// The output is the user's product: a session or an action that cannot be written is said with
+// its reason and exit status 4, and the output is there all the same.
+TEST_F(FilterHostCommandTest, TheOutputIsWrittenWhenTheSessionOrTheActionIsNot) {
+    const struct {
+        const char* what;
+        bool blockState;
+        bool record;
+        const char* reason;
+        const char* missing;
+    } cases[] = {
+        {"no descriptor to record", false, true, "rec.json: not written, the plug-in recorded no descriptor",
+         "the recorded action is not"},
+        {"no state folder", true, false, "cannot create the state folder", "the session is not"},
+        {"neither", true, true, "rec.json: not written", "the session and the recorded action are not"},
+    };
+    const Document input = PatternDocument(8, 8);
+    const std::string in = Image(input);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(temp / "state");
+        std::filesystem::remove(Output());
+        if (c.blockState)
+            temp.Write("state", "");
+        std::vector<std::string> words = {"apply", kPassthrough, in, Output()};
+        if (c.record)
+            words.insert(words.end(), {"--record", (temp / "rec.json").string()});
+        const ProgramResult ran = Run(words);
+        EXPECT_EQ(ran.status, 4) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(c.reason));
+        EXPECT_THAT(ran.err, HasSubstr("the filter ran and " + Output() + " is written, but " + c.missing));
+        ASSERT_TRUE(std::filesystem::exists(Output()));
+        EXPECT_EQ(ImageFile::Read(Output()).pixels, input.pixels);
+        EXPECT_FALSE(std::filesystem::exists(temp / "rec.json"));
+    }
+}
+
+// An output that cannot be written is a file error, and the session the run leaves is kept.
+TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenStillKeepsTheSession) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const ProgramResult ran = Run({"apply", kPassthrough, in, (temp / "no/such/folder/out.png").string()});
+    EXPECT_EQ(ran.status, 2) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr("no/such/folder/out.png"));
+    const nlohmann::json session = nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
+    EXPECT_EQ(session["parameters"], "01000000") << "the run counter of the run";
 }
 
 TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {

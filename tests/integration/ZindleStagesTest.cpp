@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 namespace FilterHost::Testing {
@@ -83,7 +85,9 @@ protected:
     // (its D-Bus connection is still allocated at exit).
     ProgramResult Run(const std::string& state, const std::vector<std::string>& words,
                       const std::function<void(ProgramRun&)>& change = {}) {
-        ProgramRun run{FILTERHOST_BINARY, {"--plugins", ZINDLE_PLUGINS_DIR, "--state", (temp / state).string()}};
+        ProgramRun run;
+        run.program = FILTERHOST_BINARY;
+        run.arguments = {"--plugins", ZINDLE_PLUGINS_DIR, "--state", (temp / state).string()};
         run.arguments.insert(run.arguments.end(), words.begin(), words.end());
         run.arguments.push_back("--no-progress");
         run.environment.Set("NO_AT_BRIDGE", "1")
@@ -182,6 +186,100 @@ TEST_F(ZindleStages, RegistryCarriesTheSettingsToTheNextProcess) {
     ASSERT_TRUE(fs::exists(temp / "state" / "registry.json"));
     EXPECT_TRUE(SamePixels(Filter("state", "apply", "later.png"), applied));
     EXPECT_FALSE(fs::exists(Config() / (std::string(kIdentifier) + ".json")));
+}
+
+// The body's shape held in a stored parameter block as an index with no item (the first part
+// of the block, 24 bytes, the index a little-endian integer in the first 4): the shape's code
+// is then 0.
+void StoreShapeIndex(const fs::path& session, uint8_t index) {
+    nlohmann::json stored = nlohmann::json::parse(ReadText(session));
+    std::string hex = stored["parameters"];
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", index);
+    hex.replace(0, 8, std::string(digits) + "000000");
+    stored["parameters"] = hex;
+    std::ofstream(session) << stored.dump();
+}
+
+nlohmann::json RegisteredSettings(const fs::path& state) {
+    return nlohmann::json::parse(ReadText(state / "registry.json"))["entries"]["Orvane Zindle"];
+}
+
+// A shape out of range goes into the action and the registry as the code 0, and the next
+// process starts from what the run used, not from what the registry held before it.
+TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {
+    Filter("state", "apply", "first.png", {"--play", Balloon()});
+    const fs::path session = temp / "state" / (std::string(kIdentifier) + ".session");
+    ASSERT_TRUE(fs::remove(temp / "state" / "registry.json"));
+    StoreShapeIndex(session, 5);
+    temp.Write("wider.json",
+               R"({"plugin": "com.orvane.zindle", "descriptor": {"Znae": {"unit": "#Prc", "value": 70}}})");
+
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("wider.json"), "--record",
+                                  Path("rec.json")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(fs::exists(temp / "out.png"));
+    const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "rec.json"))["descriptor"];
+    EXPECT_EQ(recorded["Znaa"], (nlohmann::json{{"enum", {{"type", "Znab"}, {"value", "0x00000000"}}}}));
+    EXPECT_EQ(recorded["Znae"]["value"], 70.0);
+    EXPECT_EQ(RegisteredSettings(temp / "state"), recorded);
+
+    // Without the session, the registry alone gives every setting back; 0 names no shape, so
+    // the shape is the default one.
+    ASSERT_TRUE(fs::remove(session));
+    const ProgramResult later = Run("state", {"apply", kZindle, In(), Path("later.png"), "--record", Path("later.json")});
+    ASSERT_EQ(later.status, 0) << later.err;
+    nlohmann::json expected = recorded;
+    expected["Znaa"]["enum"]["value"] = "Znac";
+    EXPECT_EQ(nlohmann::json::parse(ReadText(temp / "later.json"))["descriptor"], expected);
+    EXPECT_FALSE(SamePixels(ImageFile::Read(temp / "later.png"), ImageFile::Read(temp / "out.png")))
+        << "the run with the index out of range drew the other shape";
+}
+
+// A registry that cannot keep the settings says so to the plug-in, which keeps them in the
+// preferences instead; a later process without session or registry starts from them.
+TEST_F(ZindleStages, ARegistryThatCannotBeWrittenSendsTheSettingsToThePreferences) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> block;
+        int status;
+        const char* reason;
+    } cases[] = {
+        {"a registry file that cannot be read",
+         [](const fs::path& state) {
+             fs::create_directories(state);
+             fs::create_symlink("registry.json", state / "registry.json");
+         },
+         0, "the registry is not saved in this run"},
+        {"a state folder that cannot be made", [](const fs::path& state) { std::ofstream(state) << ""; }, 4,
+         "cannot create the state folder"},
+    };
+    const fs::path preferences = Config() / (std::string(kIdentifier) + ".json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp / "blocked");
+        fs::remove_all(temp / "later");
+        fs::remove(preferences);
+        c.block(temp / "blocked");
+        const ProgramResult ran = Run("blocked", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon()});
+        EXPECT_EQ(ran.status, c.status) << ran.err;
+        EXPECT_NE(ran.err.find(c.reason), std::string::npos) << ran.err;
+        ASSERT_TRUE(fs::exists(preferences));
+        EXPECT_EQ(nlohmann::json::parse(ReadText(preferences))["Ellipse Width"], 60.0);
+        EXPECT_TRUE(SamePixels(Filter("later", "apply", "later.png"), ImageFile::Read(temp / "out.png")));
+    }
+}
+
+// The image is the run's product: an action that cannot be recorded does not keep it back.
+TEST_F(ZindleStages, RecordingIntoAMissingFolderStillWritesTheImage) {
+    const std::string action = Path("no/such/folder/rec.json");
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--record", action});
+    EXPECT_EQ(ran.status, 4) << ran.err;
+    EXPECT_NE(ran.err.find(action), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("is written, but the recorded action is not"), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(action));
+    const Document plain = Filter("other", "apply", "plain.png", {"--play", Balloon()});
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "out.png"), plain));
 }
 
 TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {

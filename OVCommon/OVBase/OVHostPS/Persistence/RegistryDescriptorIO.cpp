@@ -42,12 +42,13 @@ FilterResult RegistryDescriptorIO::WriteRegistryDescriptor(const Param::Paramete
     OwnedDescriptor descriptor(suites.Descriptors());
     if (FilterResult made = descriptor.Make(); made != FILTER_OK)
         return made;
-    suitesMissing = false;
     RegistryDescriptorWriter writer(suites.Descriptors(), descriptor.Get());
     FilterResult status = EntryWriter::WriteAll(set, writer, DescriptorCodes::Registry);
     if (status == FILTER_OK)
         status = HostCall::Locked(
             [&] { return suites.Registry()->registerDescriptor(key, descriptor.Get(), FilterBool(1)); });
+    // Settings the registry did not take are kept nowhere unless the caller falls back.
+    suitesMissing = status != FILTER_OK;
     return status;
 }
 

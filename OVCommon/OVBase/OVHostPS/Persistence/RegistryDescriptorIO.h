@@ -7,8 +7,9 @@ namespace OV::Host::PS {
 
 // The parameter set as last-used values in the host's descriptor registry, under a key text.
 // suitesMissing stays true while the registry cannot be used (no basic suite, a suite not
-// offered, a descriptor that cannot be made, and for reading a failed lookup); the caller then
-// falls back to the preferences store.
+// offered, a descriptor that cannot be made, for reading a failed lookup, and for writing any
+// failure before the registry has taken the set); the caller then falls back to the
+// preferences store.
 class RegistryDescriptorIO {
 public:
     // Registers the set persistently; FILTER_ERR_HOST_CAPABILITY without a basic suite, else

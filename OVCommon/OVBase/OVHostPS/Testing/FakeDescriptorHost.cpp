@@ -599,6 +599,8 @@ FilterResult ControlGet(FilterActionDescriptor* result, FilterActionReference re
 
 FilterResult Register(const char* key, FilterActionDescriptor descriptor, FilterBool persistent) {
     FakeDescriptorHost& host = Host();
+    if (host.registerResult)
+        return *host.registerResult;
     host.registry[key] = Suite(descriptor);
     if (persistent)
         host.persistentKeys.insert(key);

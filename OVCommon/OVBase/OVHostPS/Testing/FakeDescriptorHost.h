@@ -95,6 +95,7 @@ public:
     FilterFourCC failingKey = 0;                // puts under this key answer failingResult
     FilterResult failingResult = -1;
     std::optional<FilterResult> registryGetResult;  // replaces the registry's answer to get
+    std::optional<FilterResult> registerResult;     // a register that keeps nothing and answers this
     std::map<std::string, FakeDescriptor> registry;
     std::set<std::string> persistentKeys;
 

@@ -93,6 +93,8 @@ TEST(RegistrySuitesMissing, StaysTrueWhileTheRegistryCannotBeUsed) {
          FILTER_ERR_MEMORY, FILTER_ERR_NO_ENTRY},
         {"lookup fails", [](FakeDescriptorHost& h) { h.registryGetResult = -1234; }, FILTER_OK, -1234},
         {"nothing registered", [](FakeDescriptorHost&) {}, FILTER_OK, FILTER_ERR_NO_ENTRY},
+        {"registration refused", [](FakeDescriptorHost& h) { h.registerResult = FILTER_ERR_HOST_CAPABILITY; },
+         FILTER_ERR_HOST_CAPABILITY, FILTER_ERR_NO_ENTRY},
     };
     for (const Case& c : cases) {
         FakeDescriptorHost host;
@@ -152,12 +154,13 @@ TEST_F(RegistryTest, EnumerationsOfAnotherTypeAndObjectsOfAnotherClassAreIgnored
     EXPECT_EQ(set.entries[kPoint].value.AsPoint(), (OV::Host::Param::Point{1.0, 2.0}));
 }
 
+// Nothing registered, so the caller is told to keep the set elsewhere.
 TEST_F(RegistryTest, AFailingPutEndsTheWriteAndNothingIsRegistered) {
     host.failingKey = FourCC("Tsib");
     host.failingResult = -4321;
-    bool missing = true;
+    bool missing = false;
     EXPECT_EQ(Write(AllKinds(), missing), -4321);
-    EXPECT_FALSE(missing);
+    EXPECT_TRUE(missing);
     EXPECT_TRUE(host.registry.empty());
 }
 
