@@ -2,8 +2,8 @@
 
 #include "OVHostPS/Host.h"
 #include "OVHostPS/Parameters.h"
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/Render/BubbleRenderer.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "SampleSets.h"
 
-#include "Zindle/BubbleParameters.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 namespace OV::Host::PS::Testing {
 

@@ -2,7 +2,7 @@
 
 #include "OVHostPS/Rect.h"
 #include "OVParam/Parameters.h"
-#include "Zindle/BubbleGeometry.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
 
 // A conservative test whether the bubble can draw into a rectangle of the image, so that a
 // render can copy the pixels of a rectangle it cannot touch instead of drawing it.

@@ -1,8 +1,8 @@
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/Render/BubbleRenderer.h"
 
 #include "OVHostPS/Host.h"
-#include "Zindle/BubbleBounds.h"
-#include "Zindle/BubbleDrawing.h"
+#include "Zindle/Render/BubbleBounds.h"
+#include "Zindle/Render/BubbleDrawing.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,9 +1,9 @@
 // The filter run's cost on a 6000 × 4000 RGB document in 256 × 256 tiles: the bubble's render
 // against a plain copy of every tile. Run under a display (xvfb-run).
 
-#include "RenderFixture.h"
+#include "Zindle/Render/tests/RenderFixture.h"
 
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/Render/BubbleRenderer.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

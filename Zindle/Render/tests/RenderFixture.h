@@ -5,10 +5,10 @@
 
 #include "OVHostPS/ImageBuffer.h"
 #include "OVHostPS/Parameters.h"
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/TileCompositor.h"
+#include "Zindle/Geometry/TileCompositor.h"
+#include "Zindle/Geometry/tests/SampleValue.h"
+#include "Zindle/Settings/BubbleParameters.h"
 #include "Zindle/ZindlePlugin.h"
-#include "SampleValue.h"
 
 #include <cstdint>
 #include <memory>

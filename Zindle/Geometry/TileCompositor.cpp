@@ -1,4 +1,4 @@
-#include "Zindle/TileCompositor.h"
+#include "Zindle/Geometry/TileCompositor.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include "OVHostPS/ImageBuffer.h"
 #include "OVHostPS/Rect.h"
 #include "OVParam/Parameters.h"
-#include "Zindle/BubbleGeometry.h"
-#include "Zindle/TileCompositor.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Geometry/TileCompositor.h"
 
 // Renders one output tile: the bubble drawn into a transparent bitmap and blended over the
 // input. Parts of the tile that the bubble cannot touch are copied without drawing, with the

@@ -1,4 +1,4 @@
-#include "Zindle/BubbleTextLayout.h"
+#include "Zindle/Render/BubbleTextLayout.h"
 
 #include <algorithm>
 

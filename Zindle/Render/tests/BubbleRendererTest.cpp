@@ -1,7 +1,7 @@
-#include "RenderFixture.h"
+#include "Zindle/Render/tests/RenderFixture.h"
 
-#include "Zindle/BubbleBounds.h"
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/Render/BubbleBounds.h"
+#include "Zindle/Render/BubbleRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Zindle/BubbleDrawing.h"
-#include "Zindle/BubbleParameters.h"
+#include "Zindle/Render/BubbleDrawing.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "OVParam/Parameters.h"
-#include "Zindle/BubbleGeometry.h"
-#include "Zindle/BubbleTextLayout.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Render/BubbleTextLayout.h"
 
 #include <wx/font.h>
 
@@ -37,7 +37,4 @@ public:
                                                                const OV::Host::Param::Parameters& parameters,
                                                                Origin origin, const BubbleGeometry::Area& area,
                                                                float scale);
-
-    // A colour component 0.0 to 1.0 as a byte: the low 8 bits of trunc(c × 255).
-    static uint8_t ColorByte(double component);
 };

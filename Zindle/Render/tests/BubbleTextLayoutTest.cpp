@@ -1,6 +1,6 @@
-#include "Zindle/BubbleDrawing.h"
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/BubbleTextLayout.h"
+#include "Zindle/Render/BubbleDrawing.h"
+#include "Zindle/Render/BubbleTextLayout.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,7 +1,8 @@
-#include "Zindle/BubbleDrawing.h"
+#include "Zindle/Render/BubbleDrawing.h"
 
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/TruncToInt32.h"
+#include "Zindle/Geometry/ColorByte.h"
+#include "Zindle/Geometry/TruncToInt32.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -23,8 +24,8 @@ constexpr int32_t kMaxPointSize = 40000;
 wxColour ColourOf(const Parameters& parameters, uint64_t index)
 {
     const auto color = parameters.GetColor(index);
-    return wxColour(BubbleDrawing::ColorByte(color.red), BubbleDrawing::ColorByte(color.green),
-                    BubbleDrawing::ColorByte(color.blue));
+    return wxColour(ColorByte(color.red), ColorByte(color.green),
+                    ColorByte(color.blue));
 }
 
 wxPen MakePen(const BubbleGeometry::Pen& pen, const wxColour& colour)
@@ -120,11 +121,6 @@ int64_t CharWidth(wxMemoryDC& dc)
 }
 
 }  // namespace
-
-uint8_t BubbleDrawing::ColorByte(double component)
-{
-    return uint8_t(uint32_t(TruncToInt32(component * 255.0)) & 0xFFu);
-}
 
 void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& parameters, Origin origin,
                                const BubbleGeometry::Area& area, float scale)

@@ -1,7 +1,7 @@
-#include "Zindle/BubbleDrawing.h"
-#include "Zindle/BubbleGeometry.h"
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/TruncToInt32.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Geometry/ColorByte.h"
+#include "Zindle/Geometry/TruncToInt32.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +59,12 @@ TEST(TruncToInt32, TruncatesTowardZeroAndSaturates)
         EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
 }
 
-TEST(BubbleDrawingColors, ComponentBecomesTruncatedByte)
+TEST(ColorByte, ComponentBecomesTruncatedByte)
 {
-    EXPECT_EQ(BubbleDrawing::ColorByte(0.5), 127);
-    EXPECT_EQ(BubbleDrawing::ColorByte(1.0), 255);
-    EXPECT_EQ(BubbleDrawing::ColorByte(0.0), 0);
-    EXPECT_EQ(BubbleDrawing::ColorByte(NAN), 0);
+    EXPECT_EQ(ColorByte(0.5), 127);
+    EXPECT_EQ(ColorByte(1.0), 255);
+    EXPECT_EQ(ColorByte(0.0), 0);
+    EXPECT_EQ(ColorByte(NAN), 0);
 }
 
 TEST_F(BubbleGeometryTest, DerivesBodyAndTipFromPercentagesOfTheArea)

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a preset of the bubble set. Besides not crashing, a set read from a
 // file that was itself written and read once must write the same file again.
 #include "OVParam/Parameters.h"
-#include "Zindle/BubbleParameters.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <unistd.h>
 

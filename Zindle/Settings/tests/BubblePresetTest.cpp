@@ -1,4 +1,4 @@
-#include "Zindle/BubbleParameters.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <gtest/gtest.h>
 

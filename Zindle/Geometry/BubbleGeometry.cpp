@@ -1,7 +1,7 @@
-#include "Zindle/BubbleGeometry.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
 
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/TruncToInt32.h"
+#include "Zindle/Geometry/TruncToInt32.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <algorithm>
 #include <cmath>

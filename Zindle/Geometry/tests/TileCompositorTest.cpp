@@ -1,6 +1,6 @@
-#include "Zindle/TileCompositor.h"
+#include "Zindle/Geometry/TileCompositor.h"
 
-#include "SampleValue.h"
+#include "Zindle/Geometry/tests/SampleValue.h"
 
 #include <gtest/gtest.h>
 

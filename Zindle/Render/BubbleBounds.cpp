@@ -1,6 +1,6 @@
-#include "Zindle/BubbleBounds.h"
+#include "Zindle/Render/BubbleBounds.h"
 
-#include "Zindle/BubbleDrawing.h"
+#include "Zindle/Render/BubbleDrawing.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
