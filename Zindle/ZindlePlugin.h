@@ -4,6 +4,7 @@
 #include "OVHostPS/Parameters.h"
 #include "Zindle/Render/BubbleRenderer.h"
 #include "Zindle/Settings/BubbleParameters.h"
+#include "Zindle/Settings/BubbleSettings.h"
 
 #include <utility>
 
@@ -25,7 +26,7 @@ public:
     void Render(OV::Host::PS::Parameters& set, OV::Host::PS::ImageBuffer& in, OV::Host::PS::ImageBuffer& out,
                 OV::Host::PS::ImageBuffer&, OV::Host::PS::ImageBuffer*) override
     {
-        BubbleRenderer::Render(set, in, out, this->Scale());
+        BubbleRenderer::Render(BubbleSettings::FromParameters(set), in, out, this->Scale());
     }
 
     // Gray documents are filtered in a gray working mode.

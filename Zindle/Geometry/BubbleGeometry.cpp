@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 
-using OV::Host::Param::Parameters;
-
 namespace {
+
+// The largest point size drawn: ten times the setting's maximum, and within the font
+// rasteriser's limit of 65535 pixels per em at the screen's resolution.
+constexpr int32_t kMaxPointSize = 40000;
 
 // An ellipse's text box is its size divided by this (70 × 70 for a 100 × 100 body).
 constexpr double kEllipseTextInset = 1.4086809257715194;
@@ -36,20 +38,25 @@ BubbleGeometry::Pen MakePen(double width)
 
 }  // namespace
 
-BubbleGeometry::BubbleGeometry(const Parameters& p, const Area& area, double scale)
-    : shape(p.GetInt(BubbleParameters::Shape)),
-      width(BodySize(p.GetFloat(BubbleParameters::Width), scale)),
-      height(BodySize(p.GetFloat(BubbleParameters::Height), scale)),
-      left(AreaPosition(p.GetFloat(BubbleParameters::XPosition), area.width, area.left)),
-      top(AreaPosition(p.GetFloat(BubbleParameters::YPosition), area.height, area.top)),
+BubbleGeometry::BubbleGeometry(const BubbleSettings& s, const Area& area, double scale)
+    : shape(s.shape),
+      width(BodySize(s.width, scale)),
+      height(BodySize(s.height, scale)),
+      left(AreaPosition(s.xPosition, area.width, area.left)),
+      top(AreaPosition(s.yPosition, area.height, area.top)),
       centreX(int64_t(left) + width / 2),
       centreY(int64_t(top) + height / 2),
-      tipX(AreaPosition(p.GetFloat(BubbleParameters::XIndicator), area.width, area.left)),
-      tipY(AreaPosition(p.GetFloat(BubbleParameters::YIndicator), area.height, area.top)),
-      indicatorWidth(TruncToInt32(scale * p.GetFloat(BubbleParameters::IndicatorWidth))),
-      edgePen(MakePen(2.0 * p.GetFloat(BubbleParameters::EdgeThickness) * scale)),
-      pointerPen(MakePen(p.GetFloat(BubbleParameters::IndicatorThickness) * scale))
+      tipX(AreaPosition(s.xIndicator, area.width, area.left)),
+      tipY(AreaPosition(s.yIndicator, area.height, area.top)),
+      indicatorWidth(TruncToInt32(scale * s.indicatorWidth)),
+      edgePen(MakePen(2.0 * s.edgeThickness * scale)),
+      pointerPen(MakePen(s.indicatorThickness * scale))
 {
+}
+
+int32_t BubbleGeometry::PointSize(double size, double scale)
+{
+    return std::clamp(TruncToInt32(scale * size), 1, kMaxPointSize);
 }
 
 double BubbleGeometry::PointerAngle() const

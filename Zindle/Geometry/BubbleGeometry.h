@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVParam/Parameters.h"
+#include "Zindle/Settings/BubbleSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -39,7 +39,11 @@ public:
         int64_t Bottom() const { return top + height; }
     };
 
-    BubbleGeometry(const OV::Host::Param::Parameters& parameters, const Area& area, double scale);
+    BubbleGeometry(const BubbleSettings& settings, const Area& area, double scale);
+
+    // The text's point size: trunc(scale × size), or 1 where that is 0; sizes the toolkit cannot
+    // represent (below 1 or beyond its largest) are held at its ends.
+    static int32_t PointSize(double size, double scale);
 
     // Direction of the tip from the centre, 0 to 90 degrees (NaN when the tip is the centre).
     double PointerAngle() const;

@@ -1,13 +1,11 @@
 #include "Zindle/Render/BubbleDrawing.h"
 
 #include "Zindle/Geometry/ColorByte.h"
-#include "Zindle/Geometry/TruncToInt32.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
-#include <algorithm>
 #include <map>
 
 using OV::Host::Param::Parameters;
@@ -17,15 +15,9 @@ namespace {
 // The corner radius of a rectangular body, the same at every scale.
 constexpr double kCornerRadius = 3.0;
 
-// The largest point size drawn: ten times the setting's maximum, and within the font
-// rasteriser's limit of 65535 pixels per em at the screen's resolution.
-constexpr int32_t kMaxPointSize = 40000;
-
-wxColour ColourOf(const Parameters& parameters, uint64_t index)
+wxColour ColourOf(const OV::Host::Param::Color& color)
 {
-    const auto color = parameters.GetColor(index);
-    return wxColour(ColorByte(color.red), ColorByte(color.green),
-                    ColorByte(color.blue));
+    return wxColour(ColorByte(color.red), ColorByte(color.green), ColorByte(color.blue));
 }
 
 wxPen MakePen(const BubbleGeometry::Pen& pen, const wxColour& colour)
@@ -104,13 +96,6 @@ wxFontWeight WeightOf(int32_t value)
     }
 }
 
-// trunc(scale × size), or 1 where that is 0; sizes the toolkit cannot represent (below 1 or
-// beyond its largest) are held at its ends.
-int32_t PointSize(double size, double scale)
-{
-    return std::clamp(TruncToInt32(scale * size), 1, kMaxPointSize);
-}
-
 // The width of "g" in the dc's current font: the inset of a rectangular body's text box.
 int64_t CharWidth(wxMemoryDC& dc)
 {
@@ -122,12 +107,12 @@ int64_t CharWidth(wxMemoryDC& dc)
 
 }  // namespace
 
-void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& parameters, Origin origin,
+void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const BubbleSettings& settings, Origin origin,
                                const BubbleGeometry::Area& area, float scale)
 {
-    const BubbleGeometry g(parameters, area, scale);
-    const wxBrush fill(ColourOf(parameters, BubbleParameters::FillColor));
-    const wxColour edgeColour = ColourOf(parameters, BubbleParameters::EdgeColor);
+    const BubbleGeometry g(settings, area, scale);
+    const wxBrush fill(ColourOf(settings.fillColor));
+    const wxColour edgeColour = ColourOf(settings.edgeColor);
     const wxPen pointerPen = MakePen(g.pointerPen, edgeColour);
     const wxPen edgePen = MakePen(g.edgePen, edgeColour);
     const BodyBox body = BodyIn(g, origin);
@@ -143,31 +128,40 @@ void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& par
     context.SetPen(edgePen);
 }
 
-wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale)
+void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& parameters, Origin origin,
+                               const BubbleGeometry::Area& area, float scale)
 {
-    const std::string face = parameters.GetString(BubbleParameters::FontFacename);
-    return wxFont(wxFontInfo(PointSize(parameters.GetFloat(BubbleParameters::FontSize), scale))
-                      .Family(FamilyOf(parameters.GetInt(BubbleParameters::FontFamily)))
-                      .Style(StyleOf(parameters.GetInt(BubbleParameters::FontStyle)))
-                      .Weight(WeightOf(parameters.GetInt(BubbleParameters::FontWeight)))
-                      .Underlined(parameters.GetBool(BubbleParameters::FontUnderline))
-                      .FaceName(wxString(face.c_str(), wxConvLibc))
+    DrawBubble(context, BubbleSettings::FromParameters(parameters), origin, area, scale);
+}
+
+wxFont BubbleDrawing::MakeBubbleFont(const BubbleSettings& settings, float scale)
+{
+    return wxFont(wxFontInfo(BubbleGeometry::PointSize(settings.fontSize, scale))
+                      .Family(FamilyOf(settings.fontFamily))
+                      .Style(StyleOf(settings.fontStyle))
+                      .Weight(WeightOf(settings.fontWeight))
+                      .Underlined(settings.fontUnderline)
+                      .FaceName(wxString(settings.fontFacename.c_str(), wxConvLibc))
                       .Encoding(wxFONTENCODING_DEFAULT));
 }
 
+wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale)
+{
+    return MakeBubbleFont(BubbleSettings::FromParameters(parameters), scale);
+}
+
 std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
-                                                                   const Parameters& parameters, Origin origin,
+                                                                   const BubbleSettings& settings, Origin origin,
                                                                    const BubbleGeometry::Area& area, float scale)
 {
-    const BubbleGeometry g(parameters, area, scale);
+    const BubbleGeometry g(settings, area, scale);
     const int64_t inset = g.shape == BubbleParameters::Ellipse ? 0 : CharWidth(dc);
     BubbleGeometry::TextBox box = g.Text(inset);
     box.left -= origin.x;
     box.top -= origin.y;
 
-    const std::string utf8 = parameters.GetString(BubbleParameters::Text);
-    const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
-    context.SetFont(MakeBubbleFont(parameters, scale), ColourOf(parameters, BubbleParameters::TextColor));
+    const wxString text = wxString::FromUTF8(settings.text.data(), settings.text.size());
+    context.SetFont(MakeBubbleFont(settings, scale), ColourOf(settings.textColor));
 
     // The layout measures a line again where it places it: each text is measured once.
     std::map<wxString, BubbleTextLayout::Extent> measured;
@@ -185,12 +179,18 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
     return BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure);
 }
 
+void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
+                                   Origin origin, const BubbleGeometry::Area& area, float scale)
+{
+    const auto lines = PlaceText(context, dc, settings, origin, area, scale);
+    dc.SetTextForeground(ColourOf(settings.textColor));
+    dc.SetFont(MakeBubbleFont(settings, scale));
+    for (const auto& line : lines)
+        context.DrawText(line.text, line.x, line.y);
+}
+
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const Parameters& parameters,
                                    Origin origin, const BubbleGeometry::Area& area, float scale)
 {
-    const auto lines = PlaceText(context, dc, parameters, origin, area, scale);
-    dc.SetTextForeground(ColourOf(parameters, BubbleParameters::TextColor));
-    dc.SetFont(MakeBubbleFont(parameters, scale));
-    for (const auto& line : lines)
-        context.DrawText(line.text, line.x, line.y);
+    DrawBubbleText(context, dc, BubbleSettings::FromParameters(parameters), origin, area, scale);
 }

@@ -16,7 +16,6 @@
 #include <new>
 #include <stdexcept>
 
-using OV::Host::Param::Parameters;
 using OV::Host::PS::ImageBuffer;
 using OV::Host::PS::Rect;
 
@@ -66,36 +65,36 @@ wxBitmap TransparentBitmap(int32_t width, int32_t height)
     return bitmap;
 }
 
-void DrawInto(wxMemoryDC& dc, const Parameters& parameters, const Rect& piece, const BubbleGeometry::Area& area,
+void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const Rect& piece, const BubbleGeometry::Area& area,
               float scale)
 {
     const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
     if (!context)
         throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
     const BubbleDrawing::Origin origin{piece.left, piece.top};
-    BubbleDrawing::DrawBubble(*context, parameters, origin, area, scale);
-    BubbleDrawing::DrawBubbleText(*context, dc, parameters, origin, area, scale);
+    BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
+    BubbleDrawing::DrawBubbleText(*context, dc, settings, origin, area, scale);
 }
 
 // Draws the piece, or copies it where the bubble cannot touch it.
-void RenderPiece(const Parameters& parameters, const TileCompositor::Target& target, const Rect& piece,
+void RenderPiece(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& piece,
                  const BubbleGeometry::Area& area, float scale)
 {
-    if (BubbleBounds::BubbleTouchesTile(parameters, piece, area, scale))
-        BubbleRenderer::DrawPiece(parameters, target, piece, area, scale);
+    if (BubbleBounds(settings, area, scale).Touches(piece))
+        BubbleRenderer::DrawPiece(settings, target, piece, area, scale);
     else
         TileCompositor::CopyUntouched(target);
 }
 
 }  // namespace
 
-void BubbleRenderer::DrawPiece(const Parameters& parameters, const TileCompositor::Target& target, const Rect& piece,
+void BubbleRenderer::DrawPiece(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& piece,
                                const BubbleGeometry::Area& area, float scale)
 {
     wxBitmap bitmap = TransparentBitmap(piece.Width(), piece.Height());
     {
         wxMemoryDC dc(bitmap);
-        DrawInto(dc, parameters, piece, area, scale);
+        DrawInto(dc, settings, piece, area, scale);
     }
     const wxImage drawn = bitmap.ConvertToImage();
     if (!drawn.IsOk() || !drawn.HasAlpha())
@@ -103,7 +102,7 @@ void BubbleRenderer::DrawPiece(const Parameters& parameters, const TileComposito
     TileCompositor::Composite(target, {drawn.GetData(), drawn.GetAlpha(), drawn.GetWidth()});
 }
 
-void BubbleRenderer::Render(const Parameters& parameters, const ImageBuffer& in, const ImageBuffer& out, float scale)
+void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& in, const ImageBuffer& out, float scale)
 {
     const Rect tile = out.GetRect();
     if (tile.IsEmpty() || !TileCompositor::Supports(out.planes, out.depth))
@@ -116,7 +115,7 @@ void BubbleRenderer::Render(const Parameters& parameters, const ImageBuffer& in,
         for (int32_t x = 0; x < target.width;) {
             const int32_t width = std::min(kMaxPieceSize, target.width - x);
             const Rect piece(tile.top + y, tile.left + x, tile.top + y + height, tile.left + x + width);
-            RenderPiece(parameters, TileCompositor::Part(target, x, y, width, height), piece, area, scale);
+            RenderPiece(settings, TileCompositor::Part(target, x, y, width, height), piece, area, scale);
             x += width;
         }
         y += height;

@@ -31,7 +31,10 @@ protected:
         set.StoreFloat(tipY / 10.0, BubbleParameters::YIndicator);
     }
 
-    BubbleGeometry Geometry(double scale = 1.0) const { return BubbleGeometry(set, area, scale); }
+    BubbleGeometry Geometry(double scale = 1.0) const
+    {
+        return BubbleGeometry(BubbleSettings::FromParameters(set), area, scale);
+    }
 
     Parameters set;
     BubbleGeometry::Area area{1000, 1000, 0, 0};

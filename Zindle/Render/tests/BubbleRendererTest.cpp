@@ -310,13 +310,15 @@ TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
     }
 }
 
-TEST_F(BubbleRendererTest, BubbleTouchesTileIsFalseOnlyFarFromEverythingDrawn)
+TEST_F(BubbleRendererTest, BoundsAreFalseOnlyFarFromEverythingDrawn)
 {
     Body(BP::Ellipse, 100, 100, 60, 40);  // image box (110, 120) .. (170, 160)
     Tip(130, 220);
     set->StoreString("Incomprehensibilities", BP::Text);
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
-    const auto touches = [&](const Rect& tile) { return BubbleBounds::BubbleTouchesTile(*set, tile, area, 1.0f); };
+    const auto touches = [&](const Rect& tile) {
+        return BubbleBounds(BubbleSettings::FromParameters(*set), area, 1.0f).Touches(tile);
+    };
     EXPECT_TRUE(touches(Rect(130, 130, 140, 140)));   // the body
     EXPECT_TRUE(touches(Rect(225, 135, 235, 145)));   // the pointer near its tip
     EXPECT_TRUE(touches(Rect(135, 60, 145, 75)));     // the word, wider than the body
@@ -403,8 +405,9 @@ TEST_F(BubbleRendererTest, SkippingUntouchedTilesChangesNoPixel)
         for (int32_t top = kArea.top; top < kArea.bottom; top += kTile)
             for (int32_t left = kArea.left; left < kArea.right; left += kTile) {
                 const Rect tile(top, left, std::min(top + kTile, kArea.bottom), std::min(left + kTile, kArea.right));
-                BubbleRenderer::DrawPiece(*set, drawing.Target(in, tile), tile, area, plugin.scale);
-                skipped += !BubbleBounds::BubbleTouchesTile(*set, tile, area, plugin.scale);
+                const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+                BubbleRenderer::DrawPiece(settings, drawing.Target(in, tile), tile, area, plugin.scale);
+                skipped += !BubbleBounds(settings, area, plugin.scale).Touches(tile);
                 ++tiles;
             }
         EXPECT_EQ(skipping.bytes, drawing.bytes) << "bubble " << seed << ", " << planes << " planes, depth " << depth;

@@ -75,9 +75,10 @@ void DrawEveryTile(benchmark::State& state)
 {
     Document document;
     const BubbleGeometry::Area area{kDocument.Width(), kDocument.Height(), 0, 0};
+    const BubbleSettings settings = BubbleSettings::FromParameters(*document.set);
     for (auto _ : state) {
         ForEachTile([&](const Rect& tile) {
-            BubbleRenderer::DrawPiece(*document.set, document.out.Target(document.in, tile), tile, area, 1.0f);
+            BubbleRenderer::DrawPiece(settings, document.out.Target(document.in, tile), tile, area, 1.0f);
         });
         benchmark::DoNotOptimize(document.out.bytes.data());
     }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "OVHostPS/Rect.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
+
+#include <limits>
+
+// How far what the bubble draws reaches, as a box in image coordinates with room for
+// anti-aliasing: a conservative test whether a rectangle of the image is left untouched.
+class BubbleExtent {
+public:
+    // The body with its edge and the pointer with its outline.
+    explicit BubbleExtent(const BubbleGeometry& geometry);
+
+    // A line of text at (x, y) of the given size. Glyphs may reach beyond their line's box
+    // (slanted letters, accents): a line height all round holds them.
+    void AddTextLine(double x, double y, double width, double height);
+    // Makes the extent reach everywhere (for text that cannot be measured).
+    void AddEverywhere();
+
+    // False only when nothing added reaches rect. Coordinates further from rect than the
+    // toolkit's rasteriser resolves count as reaching it: such a bubble is always drawn.
+    bool Meets(const OV::Host::PS::Rect& rect) const;
+
+    // Whether rect lies above or below the band that any text of the bubble can reach, so that
+    // the text needs no layout to rule rect out.
+    static bool OutsideTextBand(const BubbleGeometry& geometry, int32_t pointSize, const OV::Host::PS::Rect& rect);
+
+private:
+    void Add(double x, double y, double margin);
+
+    double left_ = std::numeric_limits<double>::infinity();
+    double right_ = -std::numeric_limits<double>::infinity();
+    double top_ = std::numeric_limits<double>::infinity();
+    double bottom_ = -std::numeric_limits<double>::infinity();
+};
