@@ -16,6 +16,8 @@ public:
         int64_t height = 0;
         int32_t left = 0;
         int32_t top = 0;
+
+        friend bool operator==(const Area&, const Area&) = default;
     };
 
     // A pen of the bubble: drawn with width when visible, else the transparent pen.

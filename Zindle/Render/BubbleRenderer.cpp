@@ -1,29 +1,15 @@
 #include "Zindle/Render/BubbleRenderer.h"
 
 #include "OVHostPS/Host.h"
-#include "Zindle/Render/BubbleBounds.h"
-#include "Zindle/Render/BubbleDrawing.h"
-
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/graphics.h>
-#include <wx/image.h>
+#include "Zindle/Geometry/CellGrid.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <stdexcept>
 
 using OV::Host::PS::ImageBuffer;
 using OV::Host::PS::Rect;
 
 namespace {
-
-// The largest piece drawn into one bitmap: the toolkit sizes its images in int, and a tile of
-// a whole large document would otherwise overflow it (and take memory in one block).
-constexpr int32_t kMaxPieceSize = 4096;
 
 BubbleGeometry::Area AreaOf(const ImageBuffer& out)
 {
@@ -50,74 +36,60 @@ TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out)
     return target;
 }
 
-// A transparent 32-bit bitmap of the piece's size.
-wxBitmap TransparentBitmap(int32_t width, int32_t height)
-{
-    wxImage image(width, height, true);
-    if (!image.IsOk())
-        throw std::bad_alloc();
-    image.SetAlpha();
-    std::memset(image.GetAlpha(), 0, size_t(width) * size_t(height));
-    wxBitmap bitmap(image, 32, 1.0);
-    if (!bitmap.IsOk())
-        throw std::bad_alloc();
-    bitmap.UseAlpha();
-    return bitmap;
-}
-
-void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const Rect& piece, const BubbleGeometry::Area& area,
-              float scale)
-{
-    const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
-    if (!context)
-        throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
-    const BubbleDrawing::Origin origin{piece.left, piece.top};
-    BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
-    BubbleDrawing::DrawBubbleText(*context, dc, settings, origin, area, scale);
-}
-
-// Draws the piece, or copies it where the bubble cannot touch it.
-void RenderPiece(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& piece,
-                 const BubbleGeometry::Area& area, float scale)
-{
-    if (BubbleBounds(settings, area, scale).Touches(piece))
-        BubbleRenderer::DrawPiece(settings, target, piece, area, scale);
-    else
-        TileCompositor::CopyUntouched(target);
-}
-
 }  // namespace
 
-void BubbleRenderer::DrawPiece(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& piece,
-                               const BubbleGeometry::Area& area, float scale)
+void BubbleRenderer::Reset()
 {
-    wxBitmap bitmap = TransparentBitmap(piece.Width(), piece.Height());
-    {
-        wxMemoryDC dc(bitmap);
-        DrawInto(dc, settings, piece, area, scale);
-    }
-    const wxImage drawn = bitmap.ConvertToImage();
-    if (!drawn.IsOk() || !drawn.HasAlpha())
-        throw std::runtime_error("The toolkit returned the bubble's bitmap without its transparency.");
-    TileCompositor::Composite(target, {drawn.GetData(), drawn.GetAlpha(), drawn.GetWidth()});
+    drawing_.reset();
+    bounds_.reset();
+    cells_.clear();
 }
 
-void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& in, const ImageBuffer& out, float scale)
+void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& in, const ImageBuffer& out,
+                            float scale)
 {
     const Rect tile = out.GetRect();
     if (tile.IsEmpty() || !TileCompositor::Supports(out.planes, out.depth))
         return;
     assert(OV::Host::PS::Host::RectContains(in.GetRect(), tile));
-    const TileCompositor::Target target = TargetOf(in, out);
-    const BubbleGeometry::Area area = AreaOf(out);
-    for (int32_t y = 0; y < target.height;) {
-        const int32_t height = std::min(kMaxPieceSize, target.height - y);
-        for (int32_t x = 0; x < target.width;) {
-            const int32_t width = std::min(kMaxPieceSize, target.width - x);
-            const Rect piece(tile.top + y, tile.left + x, tile.top + y + height, tile.left + x + width);
-            RenderPiece(settings, TileCompositor::Part(target, x, y, width, height), piece, area, scale);
-            x += width;
-        }
-        y += height;
-    }
+    RenderArea(settings, TargetOf(in, out), tile, AreaOf(out), scale);
+}
+
+void BubbleRenderer::RenderArea(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& rect,
+                                const BubbleGeometry::Area& area, float scale)
+{
+    if (!TileCompositor::Supports(target.planes, target.depth))
+        return;
+    const Drawing drawing{settings, area, scale};
+    Use(drawing);
+    std::erase_if(cells_, [&rect](const BubbleCell& cell) { return CellGrid::Passed(cell.Bounds(), rect); });
+    CellGrid::ForEachCell(rect, [&](const Rect& cell, const Rect& part) {
+        const TileCompositor::Target piece =
+            TileCompositor::Part(target, part.left - rect.left, part.top - rect.top, part.Width(), part.Height());
+        if (bounds_->Touches(part))
+            TileCompositor::Composite(piece, CellAt(cell, drawing).At(part.left, part.top));
+        else
+            TileCompositor::CopyUntouched(piece);
+    });
+}
+
+// Cells drawn from other settings, another filter rectangle or scale are of no use any more.
+void BubbleRenderer::Use(const Drawing& drawing)
+{
+    if (drawing_ == drawing)
+        return;
+    Reset();
+    drawing_ = drawing;
+    bounds_.emplace(drawing.settings, drawing.area, drawing.scale);
+}
+
+const BubbleCell& BubbleRenderer::CellAt(const Rect& cell, const Drawing& drawing)
+{
+    const auto kept = std::find_if(cells_.begin(), cells_.end(),
+                                   [&cell](const BubbleCell& c) { return c.Bounds() == cell; });
+    if (kept != cells_.end())
+        return *kept;
+    if (cells_.size() >= kMaxCells)
+        cells_.pop_front();
+    return cells_.emplace_back(drawing.settings, cell, drawing.area, drawing.scale);
 }

@@ -1,0 +1,70 @@
+#include "Zindle/Render/BubbleCell.h"
+
+#include "Zindle/Render/BubbleDrawing.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// A transparent 32-bit bitmap of the given size.
+wxBitmap TransparentBitmap(int32_t width, int32_t height)
+{
+    wxImage image(width, height, true);
+    if (!image.IsOk())
+        throw std::bad_alloc();
+    image.SetAlpha();
+    std::memset(image.GetAlpha(), 0, size_t(width) * size_t(height));
+    wxBitmap bitmap(image, 32, 1.0);
+    if (!bitmap.IsOk())
+        throw std::bad_alloc();
+    bitmap.UseAlpha();
+    return bitmap;
+}
+
+void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
+              const BubbleGeometry::Area& area, float scale)
+{
+    const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
+    if (!context)
+        throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
+    const BubbleDrawing::Origin origin{rect.left, rect.top};
+    BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
+    BubbleDrawing::DrawBubbleText(*context, dc, settings, origin, area, scale);
+}
+
+// Draws into a bitmap of rect's size; the graphics context is gone before the bitmap is read.
+wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
+             float scale)
+{
+    wxBitmap bitmap = TransparentBitmap(rect.Width(), rect.Height());
+    {
+        wxMemoryDC dc(bitmap);
+        DrawInto(dc, settings, rect, area, scale);
+    }
+    wxImage drawn = bitmap.ConvertToImage();
+    if (!drawn.IsOk() || !drawn.HasAlpha())
+        throw std::runtime_error("The toolkit returned the bubble's bitmap without its transparency.");
+    return drawn;
+}
+
+}  // namespace
+
+BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
+                       const BubbleGeometry::Area& area, float scale)
+    : rect_(rect), drawn_(Draw(settings, rect, area, scale))
+{
+}
+
+TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const
+{
+    const ptrdiff_t rowPixels = drawn_.GetWidth();
+    const ptrdiff_t pixel = (ptrdiff_t(y) - rect_.top) * rowPixels + (ptrdiff_t(x) - rect_.left);
+    return {drawn_.GetData() + 3 * pixel, drawn_.GetAlpha() + pixel, rowPixels};
+}
