@@ -46,30 +46,45 @@ void Store(uint8_t* at, Sample sample)
     std::memcpy(at, &sample, sizeof sample);
 }
 
-// Calls blend(source pixel, destination pixel, i, j) for every pixel of the tile.
-template <class PixelBlend>
-void ForEachPixel(const TileCompositor::Target& t, PixelBlend blend)
+template <class Sample>
+void BlendPixel(const TileCompositor::Target& t, const uint8_t* source, uint8_t* destination, const uint8_t* rgb,
+                uint32_t a)
 {
-    for (int32_t i = 0; i < t.height; ++i) {
-        const uint8_t* source = t.source.data + i * t.source.rowBytes;
-        uint8_t* destination = t.destination.data + i * t.destination.rowBytes;
-        for (int32_t j = 0; j < t.width; ++j)
-            blend(source + j * t.source.columnBytes, destination + j * t.destination.columnBytes, i, j);
+    for (int32_t k = 0; k < t.planes; ++k) {
+        const size_t offset = size_t(k) * sizeof(Sample);
+        Store(destination + offset, Blend(Load<Sample>(source + offset), BubbleValue(rgb, t.planes, k), a));
     }
 }
 
+// The end of the run of pixels from j on that the bubble does not cover.
+int32_t UncoveredRunEnd(const uint8_t* alpha, int32_t j, int32_t width)
+{
+    while (j < width && alpha[j] == 0)
+        ++j;
+    return j;
+}
+
+// Row by row; a run of pixels the bubble does not cover is written as CopyUntouched writes it,
+// which is what blending each of them with coverage 0 gives.
 template <class Sample>
 void CompositeAt(const TileCompositor::Target& t, const TileCompositor::Bubble& bubble)
 {
-    ForEachPixel(t, [&](const uint8_t* source, uint8_t* destination, int32_t i, int32_t j) {
-        const ptrdiff_t pixel = i * bubble.rowPixels + j;
-        const uint8_t* rgb = bubble.rgb + 3 * pixel;
-        const uint32_t a = bubble.alpha[pixel];
-        for (int32_t k = 0; k < t.planes; ++k) {
-            const size_t offset = size_t(k) * sizeof(Sample);
-            Store(destination + offset, Blend(Load<Sample>(source + offset), BubbleValue(rgb, t.planes, k), a));
+    for (int32_t i = 0; i < t.height; ++i) {
+        const uint8_t* alpha = bubble.alpha + i * bubble.rowPixels;
+        const uint8_t* rgb = bubble.rgb + 3 * i * bubble.rowPixels;
+        const uint8_t* source = t.source.data + i * t.source.rowBytes;
+        uint8_t* destination = t.destination.data + i * t.destination.rowBytes;
+        for (int32_t j = 0; j < t.width;) {
+            if (const int32_t end = UncoveredRunEnd(alpha, j, t.width); end > j) {
+                TileCompositor::CopyUntouched(TileCompositor::Part(t, j, i, end - j, 1));
+                j = end;
+                continue;
+            }
+            BlendPixel<Sample>(t, source + j * t.source.columnBytes, destination + j * t.destination.columnBytes,
+                               rgb + 3 * j, alpha[j]);
+            ++j;
         }
-    });
+    }
 }
 
 // Calls move(source, destination, pixels) for each run of pixels whose samples lie next to each

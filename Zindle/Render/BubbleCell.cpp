@@ -6,25 +6,19 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
-#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
 namespace {
 
-// A transparent 32-bit bitmap of the given size.
+// A 32-bit bitmap of the given size with every pixel transparent: the toolkit's new bitmap is a
+// cleared image surface (nothing is converted into it before drawing).
 wxBitmap TransparentBitmap(int32_t width, int32_t height)
 {
-    wxImage image(width, height, true);
-    if (!image.IsOk())
+    wxBitmap bitmap;
+    if (!bitmap.Create(width, height, 32))
         throw std::bad_alloc();
-    image.SetAlpha();
-    std::memset(image.GetAlpha(), 0, size_t(width) * size_t(height));
-    wxBitmap bitmap(image, 32, 1.0);
-    if (!bitmap.IsOk())
-        throw std::bad_alloc();
-    bitmap.UseAlpha();
     return bitmap;
 }
 

@@ -169,4 +169,38 @@ TEST(TileCompositor, CopyOfUntouchedTileEqualsTransparentComposite)
     }
 }
 
+// Runs of uncovered pixels (copied) between covered ones (blended) give each pixel what it gets
+// composited on its own, at every depth, with padded pixels and bubble rows wider than the tile.
+TEST(TileCompositor, UncoveredRunsGiveWhatEachPixelGetsAlone)
+{
+    std::mt19937 random(11);
+    constexpr int32_t kWidth = 9;
+    constexpr int32_t kHeight = 4;
+    constexpr int32_t kRowPixels = 12;
+    for (int32_t depth : {8, 16, 32}) {
+        for (int32_t planes = 1; planes <= 4; ++planes) {
+            Samples source(kWidth, kHeight, planes, depth, 1);
+            for (auto& b : source.bytes)
+                b = uint8_t(random() & 0x3F);
+            std::vector<uint8_t> rgb(size_t(kRowPixels) * kHeight * 3);
+            std::vector<uint8_t> alpha(size_t(kRowPixels) * kHeight);
+            for (auto& b : rgb)
+                b = uint8_t(random());
+            for (auto& a : alpha)
+                a = random() % 3 == 0 ? uint8_t(random()) : 0;  // mostly uncovered, in runs
+            Samples whole(kWidth, kHeight, planes, depth, 1);
+            Samples alone(kWidth, kHeight, planes, depth, 1);
+            TileCompositor::Composite(TargetOf(source, whole, kWidth, kHeight), {rgb.data(), alpha.data(), kRowPixels});
+            const TileCompositor::Target all = TargetOf(source, alone, kWidth, kHeight);
+            for (int32_t y = 0; y < kHeight; ++y)
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    const ptrdiff_t pixel = ptrdiff_t(y) * kRowPixels + x;
+                    TileCompositor::Composite(TileCompositor::Part(all, x, y, 1, 1),
+                                              {rgb.data() + 3 * pixel, alpha.data() + pixel, kRowPixels});
+                }
+            EXPECT_EQ(whole.bytes, alone.bytes) << planes << " planes, depth " << depth;
+        }
+    }
+}
+
 }  // namespace
