@@ -3,10 +3,13 @@
 #include "OVHostPS/Rect.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
 
+#include <array>
 #include <limits>
 
-// How far what the bubble draws reaches, as a box in image coordinates with room for
-// anti-aliasing: a conservative test whether a rectangle of the image is left untouched.
+// How far what the bubble draws reaches, with room for anti-aliasing: a conservative test
+// whether a rectangle of the image is left untouched. The body and the text are held as a box
+// in image coordinates, the pointer as its triangle, so that a long pointer does not make the
+// whole box it spans count as touched.
 class BubbleExtent {
 public:
     // The body with its edge and the pointer with its outline.
@@ -27,10 +30,21 @@ public:
     static bool OutsideTextBand(const BubbleGeometry& geometry, int32_t pointSize, const OV::Host::PS::Rect& rect);
 
 private:
-    void Add(double x, double y, double margin);
+    // A box grown to hold every point added to it.
+    struct Box {
+        double left = std::numeric_limits<double>::infinity();
+        double right = -std::numeric_limits<double>::infinity();
+        double top = std::numeric_limits<double>::infinity();
+        double bottom = -std::numeric_limits<double>::infinity();
 
-    double left_ = std::numeric_limits<double>::infinity();
-    double right_ = -std::numeric_limits<double>::infinity();
-    double top_ = std::numeric_limits<double>::infinity();
-    double bottom_ = -std::numeric_limits<double>::infinity();
+        void Add(double x, double y, double margin);
+        bool Overlaps(const OV::Host::PS::Rect& rect) const;
+    };
+
+    bool PointerMeets(const OV::Host::PS::Rect& rect) const;
+
+    Box shapes_;  // body and text
+    std::array<BubbleGeometry::PointD, 3> pointer_;
+    double pointerReach_;
+    Box all_;  // everything, for the rasteriser's range
 };
