@@ -53,12 +53,6 @@ void BubbleExtent::AddTextLine(double x, double y, double width, double height)
     }
 }
 
-void BubbleExtent::AddEverywhere()
-{
-    shapes_.Add(0.0, 0.0, INFINITY);
-    all_.Add(0.0, 0.0, INFINITY);
-}
-
 bool BubbleExtent::Meets(const Rect& rect) const
 {
     const double extent = std::max({rect.left - all_.left, all_.right - rect.left, rect.top - all_.top,

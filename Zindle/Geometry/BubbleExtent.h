@@ -18,8 +18,6 @@ public:
     // A line of text at (x, y) of the given size. Glyphs may reach beyond their line's box
     // (slanted letters, accents): a line height all round holds them.
     void AddTextLine(double x, double y, double width, double height);
-    // Makes the extent reach everywhere (for text that cannot be measured).
-    void AddEverywhere();
 
     // False only when nothing added reaches rect. Coordinates further from rect than the
     // toolkit's rasteriser resolves count as reaching it: such a bubble is always drawn.

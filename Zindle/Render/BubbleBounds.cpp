@@ -5,9 +5,9 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
-#include <wx/image.h>
 
 #include <memory>
+#include <stdexcept>
 
 using OV::Host::PS::Rect;
 
@@ -25,21 +25,25 @@ bool BubbleBounds::Touches(const Rect& rect)
     return WithText().Meets(rect);
 }
 
-// The text as DrawBubbleText lays it out, measured in a context of its own.
+const std::vector<BubbleTextLayout::PlacedLine>& BubbleBounds::Lines()
+{
+    if (lines_)
+        return *lines_;
+    wxBitmap bitmap;
+    bitmap.Create(1, 1, 32);
+    wxMemoryDC dc(bitmap);
+    const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
+    if (!context)
+        throw std::runtime_error("The toolkit could not create a graphics context for the bubble's text.");
+    return lines_.emplace(BubbleDrawing::PlaceText(*context, dc, settings_, area_, scale_));
+}
+
 const BubbleExtent& BubbleBounds::WithText()
 {
     if (withText_)
         return *withText_;
     BubbleExtent extent = shapes_;
-    wxImage image(1, 1, true);
-    image.SetAlpha();
-    wxBitmap bitmap(image, 32);
-    wxMemoryDC dc(bitmap);
-    const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
-    if (!context)
-        extent.AddEverywhere();  // not measurable: assume it is everywhere
-    else
-        for (const auto& line : BubbleDrawing::PlaceText(*context, dc, settings_, {}, area_, scale_))
-            extent.AddTextLine(line.x, line.y, line.width, line.height);
+    for (const auto& line : Lines())
+        extent.AddTextLine(line.x, line.y, line.width, line.height);
     return withText_.emplace(extent);
 }

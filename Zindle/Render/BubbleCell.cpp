@@ -22,25 +22,26 @@ wxBitmap TransparentBitmap(int32_t width, int32_t height)
     return bitmap;
 }
 
+// The body, edge and pointer as DrawBubble draws them, then the lines as DrawBubbleText would.
 void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
-              const BubbleGeometry::Area& area, float scale)
+              const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
 {
     const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
     if (!context)
         throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
     const BubbleDrawing::Origin origin{rect.left, rect.top};
     BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
-    BubbleDrawing::DrawBubbleText(*context, dc, settings, origin, area, scale);
+    BubbleDrawing::DrawPlacedText(*context, dc, settings, lines, origin, scale);
 }
 
 // Draws into a bitmap of rect's size; the graphics context is gone before the bitmap is read.
 wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-             float scale)
+             float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
 {
     wxBitmap bitmap = TransparentBitmap(rect.Width(), rect.Height());
     {
         wxMemoryDC dc(bitmap);
-        DrawInto(dc, settings, rect, area, scale);
+        DrawInto(dc, settings, rect, area, scale, lines);
     }
     wxImage drawn = bitmap.ConvertToImage();
     if (!drawn.IsOk() || !drawn.HasAlpha())
@@ -51,8 +52,9 @@ wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, con
 }  // namespace
 
 BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
-                       const BubbleGeometry::Area& area, float scale)
-    : rect_(rect), drawn_(Draw(settings, rect, area, scale))
+                       const BubbleGeometry::Area& area, float scale,
+                       const std::vector<BubbleTextLayout::PlacedLine>& lines)
+    : rect_(rect), drawn_(Draw(settings, rect, area, scale, lines))
 {
 }
 

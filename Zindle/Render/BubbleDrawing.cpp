@@ -151,14 +151,12 @@ wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale)
 }
 
 std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
-                                                                   const BubbleSettings& settings, Origin origin,
+                                                                   const BubbleSettings& settings,
                                                                    const BubbleGeometry::Area& area, float scale)
 {
     const BubbleGeometry g(settings, area, scale);
     const int64_t inset = g.shape == BubbleParameters::Ellipse ? 0 : CharWidth(dc);
-    BubbleGeometry::TextBox box = g.Text(inset);
-    box.left -= origin.x;
-    box.top -= origin.y;
+    const BubbleGeometry::TextBox box = g.Text(inset);
 
     const wxString text = wxString::FromUTF8(settings.text.data(), settings.text.size());
     context.SetFont(MakeBubbleFont(settings, scale), ColourOf(settings.textColor));
@@ -179,14 +177,24 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
     return BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure);
 }
 
+// Placing in image coordinates and shifting each line gives the coordinates placing in the
+// context's would: they are sums of integers and of halves of measured sizes, all exact.
+void BubbleDrawing::DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
+                                   const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale)
+{
+    const wxFont font = MakeBubbleFont(settings, scale);
+    const wxColour colour = ColourOf(settings.textColor);
+    dc.SetTextForeground(colour);
+    dc.SetFont(font);
+    context.SetFont(font, colour);
+    for (const auto& line : lines)
+        context.DrawText(line.text, line.x - origin.x, line.y - origin.y);
+}
+
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
                                    Origin origin, const BubbleGeometry::Area& area, float scale)
 {
-    const auto lines = PlaceText(context, dc, settings, origin, area, scale);
-    dc.SetTextForeground(ColourOf(settings.textColor));
-    dc.SetFont(MakeBubbleFont(settings, scale));
-    for (const auto& line : lines)
-        context.DrawText(line.text, line.x, line.y);
+    DrawPlacedText(context, dc, settings, PlaceText(context, dc, settings, area, scale), origin, scale);
 }
 
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const Parameters& parameters,

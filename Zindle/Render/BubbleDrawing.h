@@ -40,9 +40,14 @@ public:
     static wxFont MakeBubbleFont(const BubbleSettings& settings, float scale);
     static wxFont MakeBubbleFont(const OV::Host::Param::Parameters& parameters, float scale);
 
-    // The lines DrawBubbleText draws and where, in the context's coordinates; dc gives the text
-    // inset of a rectangular body. Selects the text's font and colour into context.
+    // The lines DrawBubbleText draws and where, in image coordinates, measured with context;
+    // dc gives the text inset of a rectangular body. Selects the text's font and colour into
+    // context.
     static std::vector<BubbleTextLayout::PlacedLine> PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
-                                                               const BubbleSettings& settings, Origin origin,
+                                                               const BubbleSettings& settings,
                                                                const BubbleGeometry::Area& area, float scale);
+    // Draws lines that PlaceText placed, in the text's font and colour, shifted so that origin is
+    // the context's (0, 0). DrawBubbleText is PlaceText followed by this.
+    static void DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
+                               const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale);
 };

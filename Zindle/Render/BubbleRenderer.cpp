@@ -91,5 +91,5 @@ const BubbleCell& BubbleRenderer::CellAt(const Rect& cell, const Drawing& drawin
         return *kept;
     if (cells_.size() >= kMaxCells)
         cells_.pop_front();
-    return cells_.emplace_back(drawing.settings, cell, drawing.area, drawing.scale);
+    return cells_.emplace_back(drawing.settings, cell, drawing.area, drawing.scale, bounds_->Lines());
 }

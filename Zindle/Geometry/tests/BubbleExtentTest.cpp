@@ -76,8 +76,6 @@ TEST_F(BubbleExtentTest, TextLinesAndFarCoordinatesReachRectangles)
     extent.AddTextLine(505.0, 40.0, 10.0, 12.0);
     EXPECT_TRUE(extent.Meets(line));
     EXPECT_FALSE(extent.Meets(Rect(60, 800, 70, 810)));
-    extent.AddEverywhere();
-    EXPECT_TRUE(extent.Meets(Rect(60, 800, 70, 810)));
 
     settings.xIndicator = 1e7;  // a tip beyond what the rasteriser resolves
     EXPECT_TRUE(Extent().Meets(Rect(900, 200, 1000, 300)));

@@ -1,12 +1,19 @@
 #include "Zindle/Render/tests/RenderFixture.h"
 
 #include "Zindle/Render/BubbleBounds.h"
+#include "Zindle/Render/BubbleCell.h"
+#include "Zindle/Render/BubbleDrawing.h"
 #include "Zindle/Render/BubbleRenderer.h"
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -443,6 +450,45 @@ TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel)
         EXPECT_EQ(skipping.bytes, drawing.bytes) << "bubble " << seed << ", " << planes << " planes, depth " << depth;
     }
     EXPECT_GT(skipped, tiles / 4);
+}
+
+// The drawing's entry points on the parameter set, into a bitmap of the cell's own.
+wxImage DrawnByTheEntryPoints(const OV::Host::PS::Parameters& set, const Rect& cell, const BubbleGeometry::Area& area,
+                              float scale)
+{
+    wxBitmap bitmap;
+    bitmap.Create(cell.Width(), cell.Height(), 32);
+    {
+        wxMemoryDC dc(bitmap);
+        const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
+        const BubbleDrawing::Origin origin{cell.left, cell.top};
+        BubbleDrawing::DrawBubble(*context, set, origin, area, scale);
+        BubbleDrawing::DrawBubbleText(*context, dc, set, origin, area, scale);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// A cell draws what DrawBubble and DrawBubbleText draw: its text, placed once for all cells in a
+// context of its own, lands where DrawBubbleText places it in each bitmap.
+TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw)
+{
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandomBubble bubble(seed);
+        bubble.Fill(*set);
+        const float scale = bubble.Scale();
+        const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+        BubbleBounds bounds(settings, area, scale);
+        CellGrid::ForEachCell(kArea, [&](const Rect& cell, const Rect&) {
+            const wxImage expected = DrawnByTheEntryPoints(*set, cell, area, scale);
+            const BubbleCell drawnCell(settings, cell, area, scale, bounds.Lines());
+            const TileCompositor::Bubble drawn = drawnCell.At(cell.left, cell.top);
+            const size_t pixels = size_t(cell.Width()) * size_t(cell.Height());
+            ASSERT_EQ(drawn.rowPixels, expected.GetWidth());
+            EXPECT_EQ(std::memcmp(drawn.rgb, expected.GetData(), 3 * pixels), 0) << "bubble " << seed;
+            EXPECT_EQ(std::memcmp(drawn.alpha, expected.GetAlpha(), pixels), 0) << "bubble " << seed;
+        });
+    }
 }
 
 // Whatever tiles a host cuts the image into, the random bubbles give the bytes of the tiling a

@@ -9,6 +9,7 @@
 #include "Zindle/Geometry/CellGrid.h"
 #include "Zindle/Geometry/TileCompositor.h"
 #include "Zindle/Geometry/tests/SampleValue.h"
+#include "Zindle/Render/BubbleBounds.h"
 #include "Zindle/Render/BubbleCell.h"
 #include "Zindle/Settings/BubbleParameters.h"
 #include "Zindle/ZindlePlugin.h"
@@ -101,8 +102,10 @@ inline void Noise(TestImage& image, uint32_t seed)
 inline void DrawEveryCell(const BubbleSettings& settings, const TestImage& in, TestImage& out,
                           const BubbleGeometry::Area& area, float scale)
 {
+    BubbleBounds bounds(settings, area, scale);
     CellGrid::ForEachCell(out.rect, [&](const Rect& cell, const Rect& part) {
-        TileCompositor::Composite(out.Target(in, part), BubbleCell(settings, cell, area, scale).At(part.left, part.top));
+        const BubbleCell drawn(settings, cell, area, scale, bounds.Lines());
+        TileCompositor::Composite(out.Target(in, part), drawn.At(part.left, part.top));
     });
 }
 
