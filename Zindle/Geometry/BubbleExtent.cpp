@@ -46,11 +46,23 @@ BubbleExtent::BubbleExtent(const BubbleGeometry& g)
 
 void BubbleExtent::AddTextLine(double x, double y, double width, double height)
 {
+    const Box line = TextLineBox(x, y, width, height);
+    shapes_.Add(line);
+    all_.Add(line);
+}
+
+bool BubbleExtent::TextLineMeets(double x, double y, double width, double height, const Rect& rect)
+{
+    return TextLineBox(x, y, width, height).Overlaps(rect);
+}
+
+BubbleExtent::Box BubbleExtent::TextLineBox(double x, double y, double width, double height)
+{
     const double reach = height + kAntiAliasMargin;
-    for (Box* box : {&shapes_, &all_}) {
-        box->Add(x, y, reach);
-        box->Add(x + width, y + height, reach);
-    }
+    Box box;
+    box.Add(x, y, reach);
+    box.Add(x + width, y + height, reach);
+    return box;
 }
 
 bool BubbleExtent::Meets(const Rect& rect) const
@@ -104,6 +116,14 @@ void BubbleExtent::Box::Add(double x, double y, double margin)
     right = std::max(right, x + margin);
     top = std::min(top, y - margin);
     bottom = std::max(bottom, y + margin);
+}
+
+void BubbleExtent::Box::Add(const Box& other)
+{
+    left = std::min(left, other.left);
+    right = std::max(right, other.right);
+    top = std::min(top, other.top);
+    bottom = std::max(bottom, other.bottom);
 }
 
 bool BubbleExtent::Box::Overlaps(const Rect& rect) const

@@ -18,6 +18,8 @@ public:
     // A line of text at (x, y) of the given size. Glyphs may reach beyond their line's box
     // (slanted letters, accents): a line height all round holds them.
     void AddTextLine(double x, double y, double width, double height);
+    // Whether a line of text at (x, y) of the given size can reach rect, by the same rule.
+    static bool TextLineMeets(double x, double y, double width, double height, const OV::Host::PS::Rect& rect);
 
     // False only when nothing added reaches rect. Coordinates further from rect than the
     // toolkit's rasteriser resolves count as reaching it: such a bubble is always drawn.
@@ -36,8 +38,11 @@ private:
         double bottom = -std::numeric_limits<double>::infinity();
 
         void Add(double x, double y, double margin);
+        void Add(const Box& other);
         bool Overlaps(const OV::Host::PS::Rect& rect) const;
     };
+
+    static Box TextLineBox(double x, double y, double width, double height);
 
     bool PointerMeets(const OV::Host::PS::Rect& rect) const;
 

@@ -1,5 +1,6 @@
 #include "Zindle/Render/BubbleCell.h"
 
+#include "Zindle/Geometry/BubbleExtent.h"
 #include "Zindle/Render/BubbleDrawing.h"
 
 #include <wx/bitmap.h>
@@ -22,6 +23,17 @@ wxBitmap TransparentBitmap(int32_t width, int32_t height)
     return bitmap;
 }
 
+// The lines that can reach rect: the others draw nothing in it.
+std::vector<BubbleTextLayout::PlacedLine> LinesMeeting(const std::vector<BubbleTextLayout::PlacedLine>& lines,
+                                                       const OV::Host::PS::Rect& rect)
+{
+    std::vector<BubbleTextLayout::PlacedLine> meeting;
+    for (const auto& line : lines)
+        if (BubbleExtent::TextLineMeets(line.x, line.y, line.width, line.height, rect))
+            meeting.push_back(line);
+    return meeting;
+}
+
 // The body, edge and pointer as DrawBubble draws them, then the lines as DrawBubbleText would.
 void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
               const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
@@ -31,7 +43,7 @@ void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS
         throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
     const BubbleDrawing::Origin origin{rect.left, rect.top};
     BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
-    BubbleDrawing::DrawPlacedText(*context, dc, settings, lines, origin, scale);
+    BubbleDrawing::DrawPlacedText(*context, dc, settings, LinesMeeting(lines, rect), origin, scale);
 }
 
 // Draws into a bitmap of rect's size; the graphics context is gone before the bitmap is read.
