@@ -1,5 +1,5 @@
-// The module driven by filterhost, as a user runs it: what each stage sequence ends with while
-// the dialog and the drawing are not part of the build.
+// The module driven by filterhost, as a user runs it: what a run asking for the dialog ends with
+// while the dialog is not part of the build, and a run without a display.
 
 #include "FilterHost/Document.h"
 #include "FilterHost/ImageFile.h"
