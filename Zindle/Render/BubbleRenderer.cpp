@@ -49,7 +49,7 @@ void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& i
                             float scale)
 {
     const Rect tile = out.GetRect();
-    if (tile.IsEmpty() || !TileCompositor::Supports(out.planes, out.depth))
+    if (tile.IsEmpty())
         return;
     assert(OV::Host::PS::Host::RectContains(in.GetRect(), tile));
     RenderArea(settings, TargetOf(in, out), tile, AreaOf(out), scale);
@@ -60,14 +60,13 @@ void BubbleRenderer::RenderArea(const BubbleSettings& settings, const TileCompos
 {
     if (!TileCompositor::Supports(target.planes, target.depth))
         return;
-    const Drawing drawing{settings, area, scale};
-    Use(drawing);
+    Use({settings, area, scale});
     std::erase_if(cells_, [&rect](const BubbleCell& cell) { return CellGrid::Passed(cell.Bounds(), rect); });
     CellGrid::ForEachCell(rect, [&](const Rect& cell, const Rect& part) {
         const TileCompositor::Target piece =
             TileCompositor::Part(target, part.left - rect.left, part.top - rect.top, part.Width(), part.Height());
         if (bounds_->Touches(part))
-            TileCompositor::Composite(piece, CellAt(cell, drawing).At(part.left, part.top));
+            TileCompositor::Composite(piece, CellAt(cell).At(part.left, part.top));
         else
             TileCompositor::CopyUntouched(piece);
     });
@@ -83,7 +82,7 @@ void BubbleRenderer::Use(const Drawing& drawing)
     bounds_.emplace(drawing.settings, drawing.area, drawing.scale);
 }
 
-const BubbleCell& BubbleRenderer::CellAt(const Rect& cell, const Drawing& drawing)
+const BubbleCell& BubbleRenderer::CellAt(const Rect& cell)
 {
     const auto kept = std::find_if(cells_.begin(), cells_.end(),
                                    [&cell](const BubbleCell& c) { return c.Bounds() == cell; });
@@ -91,5 +90,5 @@ const BubbleCell& BubbleRenderer::CellAt(const Rect& cell, const Drawing& drawin
         return *kept;
     if (cells_.size() >= kMaxCells)
         cells_.pop_front();
-    return cells_.emplace_back(drawing.settings, cell, drawing.area, drawing.scale, bounds_->Lines());
+    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, bounds_->Lines());
 }

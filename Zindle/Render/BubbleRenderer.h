@@ -46,7 +46,8 @@ private:
     };
 
     void Use(const Drawing& drawing);
-    const BubbleCell& CellAt(const OV::Host::PS::Rect& cell, const Drawing& drawing);
+    // The kept cell, or the cell drawn now (in place of the oldest when as many as can be are kept).
+    const BubbleCell& CellAt(const OV::Host::PS::Rect& cell);
 
     std::optional<Drawing> drawing_;
     std::optional<BubbleBounds> bounds_;
