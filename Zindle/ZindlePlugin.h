@@ -2,12 +2,14 @@
 
 #include "OVHostPS/Host.h"
 #include "OVHostPS/Parameters.h"
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/Render/BubbleRenderer.h"
+#include "Zindle/Settings/BubbleParameters.h"
+#include "Zindle/Settings/BubbleSettings.h"
 
 #include <utility>
 
-// The speech-balloon effect over a host class: its settings and what it can process.
+// The speech-balloon effect over a host class: its settings and what it can process. Its
+// renderer keeps the bubble's cells that neighbouring tiles share, from one tile to the next.
 template <class HOST>
 class ZindlePlugin : public HOST {
 public:
@@ -15,19 +17,24 @@ public:
 
     void DefineParameters(OV::Host::PS::Parameters& set) override { BubbleParameters::Define(set); }
 
-    // The bubble needs nothing computed ahead of a render.
+    // A filter run or a preview starts: cells kept from an earlier one are let go.
     std::pair<double, double> PrepareRender(OV::Host::PS::Parameters&, const OV::Host::PS::Rect&) override
     {
+        renderer_.Reset();
         return {0.0, 0.0};
     }
 
-    // Draws the bubble over the tile at the host's current drawing scale.
+    // Draws the bubble over the tile at the host's current drawing scale, from the settings
+    // read once for the tile.
     void Render(OV::Host::PS::Parameters& set, OV::Host::PS::ImageBuffer& in, OV::Host::PS::ImageBuffer& out,
                 OV::Host::PS::ImageBuffer&, OV::Host::PS::ImageBuffer*) override
     {
-        BubbleRenderer::Render(set, in, out, this->Scale());
+        renderer_.Render(BubbleSettings::FromParameters(set), in, out, this->Scale());
     }
 
     // Gray documents are filtered in a gray working mode.
     bool SupportsGray() override { return true; }
+
+private:
+    BubbleRenderer renderer_;
 };

@@ -29,7 +29,9 @@ function(zindle_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  target_compile_definitions(${name} PRIVATE ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}")
+  target_compile_definitions(${name} PRIVATE
+    ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
+    ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # zindle_add_fuzzer(NAME SOURCES src... [LIBS lib...] [CORPUS dir]): a libFuzzer target, only

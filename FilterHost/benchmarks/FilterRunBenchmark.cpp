@@ -1,8 +1,14 @@
 // The start stage of a filter run, in process with the real bundles: Passthrough (the copying
-// plug-in) against Zindle with its default bubble, on 6000 x 4000 documents, through channel
-// ports and through advanceState alone. Zindle on a one-tile document gives the cost that does
-// not grow with the pixels once the toolkit runs; firstStageMs is the first stage of the
-// process, where the toolkit starts from nothing (once per process). The rest is per pixel.
+// plug-in) against Zindle with its default bubble and with the balloon of
+// samples/hello-balloon.json, on 6000 x 4000 documents, through channel ports and through
+// advanceState alone, at the tiles the plug-in picks and at suggested 64 x 48 tiles (as
+// `--tile 64x48`). Zindle on a one-tile document gives the cost that does not grow with the
+// pixels once the toolkit runs. The rest is per pixel.
+//
+// The first run of each plug-in in the process is the cold one: firstStageMs is its first stage
+// (where the toolkit starts from nothing), firstRunMs the whole run and firstStartMs its start
+// stage (where the fonts are first loaded). Only the process's very first benchmark of a plug-in
+// shows them cold: select one with --benchmark_filter to see them for it.
 //
 // Times are the host's own stage timing; peakHostMiB is the most host memory (buffers, handles
 // and delivery areas) the plug-in held at once. Without a display one of the host's own is
@@ -16,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +40,20 @@ constexpr int32_t kOneTile = 200;
 
 enum class Kind { Rgb8, Rgb32, Gray16, Rgb8OneTile };
 enum Path : int64_t { kChannelPorts = 0, kAdvanceOnly = 1 };
+
+// What the host asks for besides the document: suggested tiles (0 x 0: none) and an action file
+// to play back (none: the plug-in's defaults, as no settings are stored).
+struct Request {
+    int32_t tileWidth = 0;
+    int32_t tileHeight = 0;
+    const char* playFile = nullptr;
+};
+
+const Request kDefaults{};
+const Request kSmallTiles{64, 48};
+const std::string kBalloon = std::string(ZINDLE_SOURCE_DIR) + "/samples/hello-balloon.json";
+const Request kBalloonRequest{0, 0, kBalloon.c_str()};
+const Request kBalloonSmallTiles{64, 48, kBalloon.c_str()};
 
 // A document whose samples vary from pixel to pixel, within each depth's range.
 Document MakeDocument(Kind kind) {
@@ -75,16 +96,24 @@ std::filesystem::path Scratch() {
 }
 
 // One plug-in loaded into a host with the pixel and descriptor services, as filterhost runs
-// it: one `apply` (no dialog: the defaults, as no settings are stored), then `repeat`.
+// it: one `apply` (no dialog), then `repeat`. Each session keeps its state (the registry) in a
+// folder of its own, so no session starts from the settings another one stored.
 class Session {
 public:
-    Session(const char* plugin, Path path) {
+    Session(const std::string& name, const char* plugin, Path path, const Request& request) {
         options_.progress = false;
+        options_.tileWidth = request.tileWidth;
+        options_.tileHeight = request.tileHeight;
+        if (request.playFile)
+            options_.playFile = request.playFile;
         if (path == kAdvanceOnly)
             options_.without.insert(HostFeature::ChannelPorts);
-        entry_ = PluginModule::Load(BundleInfo::Read(std::string(ZINDLE_PLUGINS_DIR) + "/" + plugin + ".plugin"));
+        const BundleInfo bundle = BundleInfo::Read(std::string(ZINDLE_PLUGINS_DIR) + "/" + plugin + ".plugin");
+        entry_ = PluginModule::Load(bundle);
         host_ = std::make_unique<PluginHost>(entry_, options_, log_);
-        descriptors_ = std::make_unique<DescriptorServices>(*host_, options_, Scratch(), log_);
+        descriptors_ = std::make_unique<DescriptorServices>(
+            *host_, options_, Scratch() / (name + "-" + std::to_string(path)), log_,
+            DescriptorServices::PlayFile(options_, bundle.identifier));
         pixels_ = std::make_unique<PixelServices>(*host_, options_, log_);
     }
 
@@ -110,21 +139,30 @@ private:
     RunOutcome outcome_;
 };
 
-// The parameters stage of the process's first run of each plug-in: where its toolkit, if it
-// has one, starts for the first time (later starts in the process find it set up).
-std::map<std::string, double>& FirstStageSeconds() {
-    static std::map<std::string, double> seconds;
-    return seconds;
+// The process's first run of a plug-in: its first stage, where its toolkit, if it has one,
+// starts for the first time (later starts in the process find it set up), the whole run and its
+// start stage.
+struct FirstRun {
+    double stageSeconds = 0.0;
+    double runSeconds = 0.0;
+    double startSeconds = 0.0;
+};
+
+std::map<std::string, FirstRun>& FirstRuns() {
+    static std::map<std::string, FirstRun> runs;
+    return runs;
 }
 
-void StartStage(benchmark::State& state, const char* plugin, Kind kind) {
+void StartStage(benchmark::State& state, std::string name, const char* plugin, Kind kind, Request request) {
     const Document& input = DocumentOf(kind);
-    Session session(plugin, Path(state.range(0)));
+    Session session(name, plugin, Path(state.range(0)), request);
+    const auto begin = std::chrono::steady_clock::now();
     if (const std::string failure = session.Run(input, true); !failure.empty()) {
         state.SkipWithError(("the first run failed in the " + failure).c_str());
         return;
     }
-    FirstStageSeconds().emplace(plugin, session.ParametersSeconds());
+    const std::chrono::duration<double> firstRun = std::chrono::steady_clock::now() - begin;
+    FirstRuns().emplace(plugin, FirstRun{session.ParametersSeconds(), firstRun.count(), session.StartSeconds()});
     for (auto _ : state) {
         const double before = session.StartSeconds();
         if (const std::string failure = session.Run(input, false); !failure.empty()) {
@@ -136,13 +174,16 @@ void StartStage(benchmark::State& state, const char* plugin, Kind kind) {
     constexpr double kMiB = 1024.0 * 1024.0;
     state.counters["documentMiB"] = double(input.pixels.size()) / kMiB;
     state.counters["peakHostMiB"] = double(session.PeakHostBytes()) / kMiB;
-    state.counters["firstStageMs"] = FirstStageSeconds()[plugin] * 1000.0;
+    const FirstRun& first = FirstRuns()[plugin];
+    state.counters["firstStageMs"] = first.stageSeconds * 1000.0;
+    state.counters["firstRunMs"] = first.runSeconds * 1000.0;
+    state.counters["firstStartMs"] = first.startSeconds * 1000.0;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(input.pixels.size()));
     state.SetLabel(state.range(0) == kChannelPorts ? "channel ports" : "advanceState only");
 }
 
-void Register(const char* name, const char* plugin, Kind kind) {
-    benchmark::RegisterBenchmark(name, StartStage, plugin, kind)
+void Register(const std::string& name, const char* plugin, Kind kind, const Request& request = kDefaults) {
+    benchmark::RegisterBenchmark(name.c_str(), StartStage, name, plugin, kind, request)
         ->Arg(kChannelPorts)
         ->Arg(kAdvanceOnly)
         ->UseManualTime()
@@ -164,6 +205,10 @@ int main(int argc, char** argv) {
 
     Register("Passthrough/RGB8", "Passthrough", Kind::Rgb8);
     Register("Zindle/RGB8", "Zindle", Kind::Rgb8);
+    Register("Zindle/RGB8Balloon", "Zindle", Kind::Rgb8, kBalloonRequest);
+    Register("Passthrough/RGB8Tiles64x48", "Passthrough", Kind::Rgb8, kSmallTiles);
+    Register("Zindle/RGB8Tiles64x48", "Zindle", Kind::Rgb8, kSmallTiles);
+    Register("Zindle/RGB8BalloonTiles64x48", "Zindle", Kind::Rgb8, kBalloonSmallTiles);
     Register("Zindle/RGB8OneTile", "Zindle", Kind::Rgb8OneTile);
     Register("Passthrough/RGB32", "Passthrough", Kind::Rgb32);
     Register("Zindle/RGB32", "Zindle", Kind::Rgb32);

@@ -1,12 +1,19 @@
-#include "RenderFixture.h"
+#include "Zindle/tests/RenderFixture.h"
 
-#include "Zindle/BubbleBounds.h"
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/Render/BubbleBounds.h"
+#include "Zindle/Render/BubbleCell.h"
+#include "Zindle/Render/BubbleDrawing.h"
+#include "Zindle/Render/BubbleRenderer.h"
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -46,14 +53,12 @@ protected:
         plugin.Render(*set, *input, *output, mask, nullptr);
     }
 
-    // Renders the whole image in tiles of the given size.
+    // Renders the whole image in tiles of the given size, as one filter run: prepared first,
+    // then the tiles row by row.
     void RenderTiles(TestImage& in, TestImage& out, int32_t tileWidth, int32_t tileHeight)
     {
-        const Rect& area = in.rect;
-        for (int32_t top = area.top; top < area.bottom; top += tileHeight)
-            for (int32_t left = area.left; left < area.right; left += tileWidth)
-                Render(in, out, Rect(top, left, std::min(top + tileHeight, area.bottom),
-                                     std::min(left + tileWidth, area.right)));
+        plugin.PrepareRender(*set, in.rect);
+        ForEachTile(in.rect, tileWidth, tileHeight, [&](const Rect& tile) { Render(in, out, tile); });
     }
 
     TestPlugin plugin;
@@ -206,47 +211,20 @@ void CrossingBubble(OV::Host::PS::Parameters& set)
     set.StoreColor({0.1, 0.2, 0.6}, BP::EdgeColor);
 }
 
-// Values that differ only on anti-aliased edges: where the reference pixel has a neighbour
-// of another value, by at most tolerance.
-void ExpectEqualAwayFromEdges(const TestImage& reference, const TestImage& tiled, double tolerance)
-{
-    const Rect& area = reference.rect;
-    int edgeDifferences = 0;
-    for (int32_t y = area.top; y < area.bottom; ++y)
-        for (int32_t x = area.left; x < area.right; ++x)
-            for (int32_t k = 0; k < reference.planes; ++k) {
-                const double expected = reference.Sample(x, y, k);
-                const double actual = tiled.Sample(x, y, k);
-                if (expected == actual)
-                    continue;
-                bool edge = false;
-                for (int32_t dy = -1; dy <= 1; ++dy)
-                    for (int32_t dx = -1; dx <= 1; ++dx) {
-                        const int32_t nx = std::clamp(x + dx, area.left, area.right - 1);
-                        const int32_t ny = std::clamp(y + dy, area.top, area.bottom - 1);
-                        edge = edge || reference.Sample(nx, ny, k) != expected;
-                    }
-                EXPECT_TRUE(edge) << "at " << x << ", " << y;
-                EXPECT_LE(std::abs(actual - expected), tolerance) << "at " << x << ", " << y;
-                ++edgeDifferences;
-            }
-    EXPECT_LT(edgeDifferences, area.Width() * area.Height() / 100);
-}
-
 TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
 {
     Body(BP::Ellipse, 40, 30, 200, 120);
     Tip(300, 220);
     CrossingBubble(*set);
-    for (int32_t depth : {8, 16}) {
+    for (int32_t depth : {8, 16, 32}) {
         TestImage in(plugin, kArea, kArea, 3, depth);
-        std::mt19937 random(depth);
-        std::generate(in.bytes.begin(), in.bytes.end(), [&] { return uint8_t(random() & 0x7F); });
+        Noise(in, depth);
         TestImage whole(plugin, kArea, kArea, 3, depth);
         TestImage tiled(plugin, kArea, kArea, 3, depth);
-        Render(in, whole, kArea);
+        RenderTiles(in, whole, kArea.Width(), kArea.Height());
         RenderTiles(in, tiled, 64, 48);
-        ExpectEqualAwayFromEdges(whole, tiled, depth == 8 ? 32.0 : 32.0 * 32768.0 / 255.0);
+        EXPECT_EQ(whole.bytes, tiled.bytes) << "depth " << depth;
+        EXPECT_NE(whole.bytes, in.bytes);
     }
 }
 
@@ -273,8 +251,8 @@ TEST_F(BubbleRendererTest, UnclampedSettingsRenderTheSameEachTime)
     }
 }
 
-// A tile wider than one bitmap may be is drawn in pieces that join as tiles do.
-TEST_F(BubbleRendererTest, TileWiderThanABitmapIsDrawnInPieces)
+// A tile far wider than a cell takes its pixels from many cells, as narrow tiles do.
+TEST_F(BubbleRendererTest, WideTileGivesThePixelsOfNarrowTiles)
 {
     const Rect wide(0, 0, 48, 4400);
     set->StoreFloat(4040.0 * 100.0 / 4400.0, BP::XPosition);
@@ -288,10 +266,10 @@ TEST_F(BubbleRendererTest, TileWiderThanABitmapIsDrawnInPieces)
     TestImage in(plugin, wide, wide, 3, 8, 128);
     TestImage whole(plugin, wide, wide, 3, 8);
     TestImage tiled(plugin, wide, wide, 3, 8);
-    Render(in, whole, wide);
+    RenderTiles(in, whole, wide.Width(), wide.Height());
     RenderTiles(in, tiled, 128, 48);
-    ExpectEqualAwayFromEdges(tiled, whole, 32.0);
-    EXPECT_NE(whole.Sample(4096, 24, 0), 128.0);  // the bubble crosses the pieces' border
+    EXPECT_EQ(whole.bytes, tiled.bytes);
+    EXPECT_NE(whole.Sample(4096, 24, 0), 128.0);  // the bubble crosses a cell's border
 }
 
 TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
@@ -310,13 +288,15 @@ TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
     }
 }
 
-TEST_F(BubbleRendererTest, BubbleTouchesTileIsFalseOnlyFarFromEverythingDrawn)
+TEST_F(BubbleRendererTest, BoundsAreFalseOnlyFarFromEverythingDrawn)
 {
     Body(BP::Ellipse, 100, 100, 60, 40);  // image box (110, 120) .. (170, 160)
     Tip(130, 220);
     set->StoreString("Incomprehensibilities", BP::Text);
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
-    const auto touches = [&](const Rect& tile) { return BubbleBounds::BubbleTouchesTile(*set, tile, area, 1.0f); };
+    const auto touches = [&](const Rect& tile) {
+        return BubbleBounds(BubbleSettings::FromParameters(*set), area, 1.0f).Touches(tile);
+    };
     EXPECT_TRUE(touches(Rect(130, 130, 140, 140)));   // the body
     EXPECT_TRUE(touches(Rect(225, 135, 235, 145)));   // the pointer near its tip
     EXPECT_TRUE(touches(Rect(135, 60, 145, 75)));     // the word, wider than the body
@@ -327,6 +307,67 @@ TEST_F(BubbleRendererTest, BubbleTouchesTileIsFalseOnlyFarFromEverythingDrawn)
     set->StoreFloat(1e7, BP::XPosition);              // beyond what the rasteriser resolves
     set->StoreFloat(1e7, BP::XIndicator);
     EXPECT_TRUE(touches(Rect(20, 10, 60, 330)));
+}
+
+// A bubble over every cell of a wide image, drawn into 64 × 48 tiles: the cells kept stay within
+// their limit, and cells that have to be drawn again give the same pixels.
+TEST_F(BubbleRendererTest, CellsKeptStayFewAndGiveThePixelsOfOneTile)
+{
+    const Rect wide(0, 0, 200, 9000);
+    const BubbleGeometry::Area area{wide.Width(), wide.Height(), wide.left, wide.top};
+    set->StoreInt(BP::Rectangle, BP::Shape);
+    set->StoreFloat(15000.0, BP::Width);
+    set->StoreFloat(15000.0, BP::Height);
+    set->StoreFloat(0.0, BP::XPosition);
+    set->StoreFloat(0.0, BP::YPosition);
+    set->StoreColor({0.2, 0.7, 0.4}, BP::FillColor);
+    const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+    TestImage in(plugin, wide, wide, 3, 8, 128);
+    TestImage whole(plugin, wide, wide, 3, 8);
+    TestImage tiled(plugin, wide, wide, 3, 8);
+    BubbleRenderer renderer;
+    renderer.RenderArea(settings, whole.Target(in, wide), wide, area, 1.0f);
+    renderer.Reset();
+    EXPECT_EQ(renderer.CellsKept(), 0u);
+    size_t mostKept = 0;
+    ForEachTile(wide, 64, 48, [&](const Rect& tile) {
+        renderer.RenderArea(settings, tiled.Target(in, tile), tile, area, 1.0f);
+        mostKept = std::max(mostKept, renderer.CellsKept());
+    });
+    EXPECT_EQ(mostKept, BubbleRenderer::kMaxCells);
+    EXPECT_EQ(whole.bytes, tiled.bytes);
+    EXPECT_EQ(whole.Sample(5000, 100, 1), 178.0);  // the fill, trunc(0.7 × 255)
+}
+
+// Cells drawn for other settings, another filter rectangle or scale are not used again, even
+// when nothing starts a new run between the renders (as between two previews).
+TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing)
+{
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    const BubbleGeometry::Area moved{kArea.Width(), kArea.Height(), kArea.left + 7, kArea.top};
+    Body(BP::Ellipse, 40, 30, 200, 120);
+    CrossingBubble(*set);
+    const BubbleSettings first = BubbleSettings::FromParameters(*set);
+    set->StoreString("Other words", BP::Text);
+    const BubbleSettings second = BubbleSettings::FromParameters(*set);
+    const struct {
+        const char* what;
+        const BubbleSettings& settings;
+        const BubbleGeometry::Area& area;
+        float scale;
+    } cases[] = {{"settings", second, area, 1.0f}, {"filter rectangle", first, moved, 1.0f},
+                 {"scale", first, area, 0.5f}};
+    TestImage in(plugin, kArea, kArea, 3, 8);
+    Noise(in, 5);
+    for (const auto& c : cases) {
+        TestImage fresh(plugin, kArea, kArea, 3, 8);
+        BubbleRenderer().RenderArea(c.settings, fresh.Target(in, kArea), kArea, c.area, c.scale);
+        TestImage after(plugin, kArea, kArea, 3, 8);
+        BubbleRenderer renderer;
+        renderer.RenderArea(first, after.Target(in, kArea), kArea, area, 1.0f);
+        renderer.RenderArea(c.settings, after.Target(in, kArea), kArea, c.area, c.scale);
+        EXPECT_EQ(after.bytes, fresh.bytes) << c.what;
+    }
 }
 
 // Random bubbles over random pixels: rendering with the skip of untouched tiles gives every
@@ -382,7 +423,7 @@ private:
     bool wordy;
 };
 
-TEST_F(BubbleRendererTest, SkippingUntouchedTilesChangesNoPixel)
+TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel)
 {
     constexpr int32_t kTile = 32;
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
@@ -395,21 +436,84 @@ TEST_F(BubbleRendererTest, SkippingUntouchedTilesChangesNoPixel)
         const int32_t depth = 8 << bubble.Int(0, 2);
         const int32_t planes = bubble.Int(1, 4);
         TestImage in(plugin, kArea, kArea, planes, depth);
-        std::mt19937 noise(seed);
-        std::generate(in.bytes.begin(), in.bytes.end(), [&] { return uint8_t(noise() & 0x3F); });
+        Noise(in, seed);
         TestImage skipping(plugin, kArea, kArea, planes, depth);
         TestImage drawing(plugin, kArea, kArea, planes, depth);
         RenderTiles(in, skipping, kTile, kTile);
-        for (int32_t top = kArea.top; top < kArea.bottom; top += kTile)
-            for (int32_t left = kArea.left; left < kArea.right; left += kTile) {
-                const Rect tile(top, left, std::min(top + kTile, kArea.bottom), std::min(left + kTile, kArea.right));
-                BubbleRenderer::DrawPiece(*set, drawing.Target(in, tile), tile, area, plugin.scale);
-                skipped += !BubbleBounds::BubbleTouchesTile(*set, tile, area, plugin.scale);
-                ++tiles;
-            }
+        const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+        DrawEveryCell(settings, in, drawing, area, plugin.scale);
+        BubbleBounds bounds(settings, area, plugin.scale);
+        ForEachTile(kArea, kTile, kTile, [&](const Rect& tile) {
+            skipped += !bounds.Touches(tile);
+            ++tiles;
+        });
         EXPECT_EQ(skipping.bytes, drawing.bytes) << "bubble " << seed << ", " << planes << " planes, depth " << depth;
     }
     EXPECT_GT(skipped, tiles / 4);
+}
+
+// The drawing's entry points on the parameter set, into a bitmap of the cell's own.
+wxImage DrawnByTheEntryPoints(const OV::Host::PS::Parameters& set, const Rect& cell, const BubbleGeometry::Area& area,
+                              float scale)
+{
+    wxBitmap bitmap;
+    bitmap.Create(cell.Width(), cell.Height(), 32);
+    {
+        wxMemoryDC dc(bitmap);
+        const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
+        const BubbleDrawing::Origin origin{cell.left, cell.top};
+        BubbleDrawing::DrawBubble(*context, set, origin, area, scale);
+        BubbleDrawing::DrawBubbleText(*context, dc, set, origin, area, scale);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// A cell draws what DrawBubble and DrawBubbleText draw: its text, placed once for all cells in a
+// context of its own, lands where DrawBubbleText places it in each bitmap.
+TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw)
+{
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandomBubble bubble(seed);
+        bubble.Fill(*set);
+        const float scale = bubble.Scale();
+        const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+        BubbleBounds bounds(settings, area, scale);
+        CellGrid::ForEachCell(kArea, [&](const Rect& cell, const Rect&) {
+            const wxImage expected = DrawnByTheEntryPoints(*set, cell, area, scale);
+            const BubbleCell drawnCell(settings, cell, area, scale, bounds.Lines());
+            const TileCompositor::Bubble drawn = drawnCell.At(cell.left, cell.top);
+            const size_t pixels = size_t(cell.Width()) * size_t(cell.Height());
+            ASSERT_EQ(drawn.rowPixels, expected.GetWidth());
+            EXPECT_EQ(std::memcmp(drawn.rgb, expected.GetData(), 3 * pixels), 0) << "bubble " << seed;
+            EXPECT_EQ(std::memcmp(drawn.alpha, expected.GetAlpha(), pixels), 0) << "bubble " << seed;
+        });
+    }
+}
+
+// Whatever tiles a host cuts the image into, the random bubbles give the bytes of the tiling a
+// host picks when it suggests none, at every depth.
+TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes)
+{
+    const std::pair<int32_t, int32_t> tilings[] = {{37, 53}, {64, 48}, {100, 77}, {256, 17}, {1000, 1000}};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandomBubble bubble(seed);
+        bubble.Fill(*set);
+        plugin.scale = bubble.Scale();
+        const int32_t planes = bubble.Int(1, 4);
+        for (int32_t depth : {8, 16, 32}) {
+            TestImage in(plugin, kArea, kArea, planes, depth);
+            Noise(in, seed);
+            TestImage reference(plugin, kArea, kArea, planes, depth);
+            RenderTiles(in, reference, 256, 256);
+            for (const auto& [width, height] : tilings) {
+                TestImage tiled(plugin, kArea, kArea, planes, depth);
+                RenderTiles(in, tiled, width, height);
+                EXPECT_EQ(reference.bytes, tiled.bytes) << "bubble " << seed << ", " << planes << " planes, depth "
+                                                        << depth << ", tiles " << width << " x " << height;
+            }
+        }
+    }
 }
 
 }  // namespace

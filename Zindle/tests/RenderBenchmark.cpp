@@ -1,16 +1,15 @@
-// The filter run's cost on a 6000 × 4000 RGB document in 256 × 256 tiles: the bubble's render
-// against a plain copy of every tile. Run under a display (xvfb-run).
+// The tile render alone on a 6000 × 4000 RGB document: the bubble's render of every tile (at
+// the tiles a host picks by default and at small odd ones) against a plain copy of the same
+// tiles, and the bubble drawn into every cell without skipping any. Run under a display
+// (xvfb-run).
 
-#include "RenderFixture.h"
-
-#include "Zindle/BubbleRenderer.h"
+#include "Zindle/tests/RenderFixture.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,15 +17,6 @@ namespace {
 using namespace ZindleTesting;
 
 const Rect kDocument(0, 0, 4000, 6000);
-constexpr int32_t kTile = 256;
-
-template <class TileWork>
-void ForEachTile(TileWork work)
-{
-    for (int32_t top = kDocument.top; top < kDocument.bottom; top += kTile)
-        for (int32_t left = kDocument.left; left < kDocument.right; left += kTile)
-            work(Rect(top, left, std::min(top + kTile, kDocument.bottom), std::min(left + kTile, kDocument.right)));
-}
 
 class Document {
 public:
@@ -42,11 +32,12 @@ public:
     TestImage out;
 };
 
+// Tiles of range(0) × range(1) pixels.
 void PlainTileCopy(benchmark::State& state)
 {
     Document document;
     for (auto _ : state) {
-        ForEachTile([&](const Rect& tile) {
+        ForEachTile(kDocument, int32_t(state.range(0)), int32_t(state.range(1)), [&](const Rect& tile) {
             for (int32_t y = tile.top; y < tile.bottom; ++y)
                 std::memcpy(document.out.SampleAt(tile.left, y), document.in.SampleAt(tile.left, y),
                             size_t(tile.Width()) * 3);
@@ -55,13 +46,14 @@ void PlainTileCopy(benchmark::State& state)
     }
 }
 
-// The default bubble: 100 × 100 near the left edge, with its text.
+// The default bubble (100 × 100 near the left edge, with its text) as one filter run.
 void RenderDefaultBubble(benchmark::State& state)
 {
     Document document;
     OV::Host::PS::ImageBuffer mask(&document.plugin);
     for (auto _ : state) {
-        ForEachTile([&](const Rect& tile) {
+        document.plugin.PrepareRender(*document.set, kDocument);
+        ForEachTile(kDocument, int32_t(state.range(0)), int32_t(state.range(1)), [&](const Rect& tile) {
             const auto input = document.in.View(tile);
             const auto output = document.out.View(tile);
             document.plugin.Render(*document.set, *input, *output, mask, nullptr);
@@ -70,22 +62,20 @@ void RenderDefaultBubble(benchmark::State& state)
     }
 }
 
-// The same bubble drawn into every tile, without the skip of untouched tiles.
-void DrawEveryTile(benchmark::State& state)
+void DrawWithoutSkipping(benchmark::State& state)
 {
     Document document;
     const BubbleGeometry::Area area{kDocument.Width(), kDocument.Height(), 0, 0};
+    const BubbleSettings settings = BubbleSettings::FromParameters(*document.set);
     for (auto _ : state) {
-        ForEachTile([&](const Rect& tile) {
-            BubbleRenderer::DrawPiece(*document.set, document.out.Target(document.in, tile), tile, area, 1.0f);
-        });
+        DrawEveryCell(settings, document.in, document.out, area, 1.0f);
         benchmark::DoNotOptimize(document.out.bytes.data());
     }
 }
 
-BENCHMARK(PlainTileCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(RenderDefaultBubble)->Unit(benchmark::kMillisecond);
-BENCHMARK(DrawEveryTile)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PlainTileCopy)->Args({256, 256})->Args({64, 48})->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderDefaultBubble)->Args({256, 256})->Args({64, 48})->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawWithoutSkipping)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -5,13 +5,19 @@
 
 #include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Parameters.h"
-#include "Zindle/BubbleParameters.h"
-#include "Zindle/TileCompositor.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Geometry/CellGrid.h"
+#include "Zindle/Geometry/TileCompositor.h"
+#include "Zindle/Geometry/Testing/SampleValue.h"
+#include "Zindle/Render/BubbleBounds.h"
+#include "Zindle/Render/BubbleCell.h"
+#include "Zindle/Settings/BubbleParameters.h"
 #include "Zindle/ZindlePlugin.h"
-#include "SampleValue.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace ZindleTesting {
@@ -75,5 +81,32 @@ public:
     std::vector<uint8_t> bytes;
     ImageBuffer buffer;
 };
+
+// Calls visit(tile) for the tiles of the given size over area, row by row, as a host cuts it.
+template <class Visit>
+void ForEachTile(const Rect& area, int32_t tileWidth, int32_t tileHeight, Visit visit)
+{
+    for (int32_t top = area.top; top < area.bottom; top += tileHeight)
+        for (int32_t left = area.left; left < area.right; left += tileWidth)
+            visit(Rect(top, left, std::min(top + tileHeight, area.bottom), std::min(left + tileWidth, area.right)));
+}
+
+// Random bytes below 64 (floats among them are ordinary numbers, never NaN).
+inline void Noise(TestImage& image, uint32_t seed)
+{
+    std::mt19937 noise(seed);
+    std::generate(image.bytes.begin(), image.bytes.end(), [&] { return uint8_t(noise() & 0x3F); });
+}
+
+// The bubble drawn into every cell that meets out's rectangle and blended over in, none skipped.
+inline void DrawEveryCell(const BubbleSettings& settings, const TestImage& in, TestImage& out,
+                          const BubbleGeometry::Area& area, float scale)
+{
+    BubbleBounds bounds(settings, area, scale);
+    CellGrid::ForEachCell(out.rect, [&](const Rect& cell, const Rect& part) {
+        const BubbleCell drawn(settings, cell, area, scale, bounds.Lines());
+        TileCompositor::Composite(out.Target(in, part), drawn.At(part.left, part.top));
+    });
+}
 
 }  // namespace ZindleTesting

@@ -1,0 +1,94 @@
+#include "Zindle/Render/BubbleRenderer.h"
+
+#include "OVHostPS/Host.h"
+#include "Zindle/Geometry/CellGrid.h"
+
+#include <algorithm>
+#include <cassert>
+
+using OV::Host::PS::ImageBuffer;
+using OV::Host::PS::Rect;
+
+namespace {
+
+BubbleGeometry::Area AreaOf(const ImageBuffer& out)
+{
+    const Rect& bounds = out.imageBounds;
+    return {int64_t(bounds.right) - bounds.left, int64_t(bounds.bottom) - bounds.top, bounds.left, bounds.top};
+}
+
+// The output tile with its samples and the input's samples of the same pixels.
+TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out)
+{
+    const Rect tile = out.GetRect();
+    const Rect source = in.GetRect();
+    TileCompositor::Target target;
+    target.source.rowBytes = in.pixelMap.rowBytes;
+    target.source.columnBytes = in.pixelMap.colBytes;
+    target.source.data = static_cast<uint8_t*>(in.Data()) +
+                         (int64_t(tile.top) - source.top) * target.source.rowBytes +
+                         (int64_t(tile.left) - source.left) * target.source.columnBytes;
+    target.destination = {static_cast<uint8_t*>(out.Data()), out.pixelMap.rowBytes, out.pixelMap.colBytes};
+    target.width = tile.Width();
+    target.height = tile.Height();
+    target.planes = out.planes;
+    target.depth = out.depth;
+    return target;
+}
+
+}  // namespace
+
+void BubbleRenderer::Reset()
+{
+    drawing_.reset();
+    bounds_.reset();
+    cells_.clear();
+}
+
+void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& in, const ImageBuffer& out,
+                            float scale)
+{
+    const Rect tile = out.GetRect();
+    if (tile.IsEmpty())
+        return;
+    assert(OV::Host::PS::Host::RectContains(in.GetRect(), tile));
+    RenderArea(settings, TargetOf(in, out), tile, AreaOf(out), scale);
+}
+
+void BubbleRenderer::RenderArea(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& rect,
+                                const BubbleGeometry::Area& area, float scale)
+{
+    if (!TileCompositor::Supports(target.planes, target.depth))
+        return;
+    Use({settings, area, scale});
+    std::erase_if(cells_, [&rect](const BubbleCell& cell) { return CellGrid::Passed(cell.Bounds(), rect); });
+    CellGrid::ForEachCell(rect, [&](const Rect& cell, const Rect& part) {
+        const TileCompositor::Target piece =
+            TileCompositor::Part(target, part.left - rect.left, part.top - rect.top, part.Width(), part.Height());
+        if (bounds_->Touches(part))
+            TileCompositor::Composite(piece, CellAt(cell).At(part.left, part.top));
+        else
+            TileCompositor::CopyUntouched(piece);
+    });
+}
+
+// Cells drawn from other settings, another filter rectangle or scale are of no use any more.
+void BubbleRenderer::Use(const Drawing& drawing)
+{
+    if (drawing_ == drawing)
+        return;
+    Reset();
+    drawing_ = drawing;
+    bounds_.emplace(drawing.settings, drawing.area, drawing.scale);
+}
+
+const BubbleCell& BubbleRenderer::CellAt(const Rect& cell)
+{
+    const auto kept = std::find_if(cells_.begin(), cells_.end(),
+                                   [&cell](const BubbleCell& c) { return c.Bounds() == cell; });
+    if (kept != cells_.end())
+        return *kept;
+    if (cells_.size() >= kMaxCells)
+        cells_.pop_front();
+    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, bounds_->Lines());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "OVHostPS/Pixels/ImageBuffer.h"
+#include "OVHostPS/Rect.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Geometry/TileCompositor.h"
+#include "Zindle/Render/BubbleBounds.h"
+#include "Zindle/Render/BubbleCell.h"
+#include "Zindle/Settings/BubbleSettings.h"
+
+#include <deque>
+#include <optional>
+
+// Renders the bubble over areas of the image: drawn in the cells of CellGrid, which are fixed to
+// the image's origin, and copied out of them, so the pixels do not depend on how the image is cut
+// into tiles. Cells the bubble cannot touch are copied from the input without drawing, with the
+// same result as drawing them. The few cells that the next tiles of a row of tiles share are
+// kept, for as long as the bubble, the filter rectangle and the scale stay the same.
+class BubbleRenderer {
+public:
+    // The most cells kept at once (256 KiB each).
+    static constexpr size_t kMaxCells = 32;
+
+    // Forgets the cells kept (a new filter run or preview starts).
+    void Reset();
+
+    // Writes out's tile from in, which must hold the tile's pixels, at out's planes and depth;
+    // out's imageBounds is the filter rectangle. An unsupported layout leaves out as it is.
+    void Render(const BubbleSettings& settings, const OV::Host::PS::ImageBuffer& in,
+                const OV::Host::PS::ImageBuffer& out, float scale);
+    // Blends the bubble over target, whose pixel (0, 0) is rect's top-left corner in the image.
+    void RenderArea(const BubbleSettings& settings, const TileCompositor::Target& target,
+                    const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area, float scale);
+
+    // How many cells are kept now.
+    size_t CellsKept() const { return cells_.size(); }
+
+private:
+    // What the cells kept were drawn from.
+    struct Drawing {
+        BubbleSettings settings;
+        BubbleGeometry::Area area;
+        float scale = 1.0f;
+
+        friend bool operator==(const Drawing&, const Drawing&) = default;
+    };
+
+    void Use(const Drawing& drawing);
+    // The kept cell, or the cell drawn now (in place of the oldest when as many as can be are kept).
+    const BubbleCell& CellAt(const OV::Host::PS::Rect& cell);
+
+    std::optional<Drawing> drawing_;
+    std::optional<BubbleBounds> bounds_;
+    std::deque<BubbleCell> cells_;  // oldest first
+};

@@ -1,0 +1,33 @@
+#include "Zindle/Settings/BubbleSettings.h"
+
+#include "Zindle/Settings/BubbleParameters.h"
+
+using OV::Host::Param::Parameters;
+
+BubbleSettings BubbleSettings::FromParameters(const Parameters& p)
+{
+    using BP = BubbleParameters;
+    BubbleSettings s;
+    s.shape = p.GetInt(BP::Shape);
+    s.width = p.GetFloat(BP::Width);
+    s.height = p.GetFloat(BP::Height);
+    s.indicatorWidth = p.GetFloat(BP::IndicatorWidth);
+    s.edgeThickness = p.GetFloat(BP::EdgeThickness);
+    s.indicatorThickness = p.GetFloat(BP::IndicatorThickness);
+    s.fillColor = p.GetColor(BP::FillColor);
+    s.edgeColor = p.GetColor(BP::EdgeColor);
+    s.text = p.GetString(BP::Text);
+    s.textColor = p.GetColor(BP::TextColor);
+    s.xPosition = p.GetFloat(BP::XPosition);
+    s.yPosition = p.GetFloat(BP::YPosition);
+    s.xIndicator = p.GetFloat(BP::XIndicator);
+    s.yIndicator = p.GetFloat(BP::YIndicator);
+    s.boundingBox = p.GetBool(BP::BoundingBox);
+    s.fontSize = p.GetFloat(BP::FontSize);
+    s.fontFacename = p.GetString(BP::FontFacename);
+    s.fontFamily = p.GetInt(BP::FontFamily);
+    s.fontStyle = p.GetInt(BP::FontStyle);
+    s.fontWeight = p.GetInt(BP::FontWeight);
+    s.fontUnderline = p.GetBool(BP::FontUnderline);
+    return s;
+}
