@@ -84,7 +84,7 @@ TEST_F(BubbleRendererTest, FullCoverageGivesTheBubbleColourAtEveryDepth)
         TestImage out(plugin, kArea, kArea, c.planes, c.depth);
         Render(in, out, tile);
         for (int32_t k = 0; k < c.planes; ++k)
-            EXPECT_FLOAT_EQ(out.Sample(tile.left + 3, tile.top + 5, k), c.expected[k])
+            EXPECT_FLOAT_EQ(float(out.Sample(tile.left + 3, tile.top + 5, k)), float(c.expected[k]))
                 << c.planes << " planes, depth " << c.depth << ", channel " << k;
     }
 }

@@ -34,9 +34,9 @@ public:
 // filter rectangle is area.
 class TestImage {
 public:
-    TestImage(OV::Host::PS::Host& host, const Rect& rect, const Rect& area, int32_t planes, int32_t depth,
+    TestImage(OV::Host::PS::Host& host, const Rect& extent, const Rect& area, int32_t planeCount, int32_t sampleDepth,
               uint8_t fill = 0)
-        : rect(rect), planes(planes), depth(depth),
+        : rect(extent), planes(planeCount), depth(sampleDepth),
           bytes(size_t(rect.Width()) * rect.Height() * ColumnBytes(), fill), buffer(&host)
     {
         auto& map = buffer.pixelMap;

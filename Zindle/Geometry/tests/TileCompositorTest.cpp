@@ -17,9 +17,9 @@ using namespace ZindleTesting;
 // Samples of one depth in an interleaved buffer whose pixels may be padded beyond their planes.
 class Samples {
 public:
-    Samples(int32_t width, int32_t height, int32_t planes, int32_t depth, int32_t padding = 0)
-        : width(width), planes(planes), depth(depth), columnBytes((planes + padding) * depth / 8),
-          bytes(size_t(width) * height * columnBytes, 0xAB)
+    Samples(int32_t columns, int32_t rows, int32_t planeCount, int32_t sampleDepth, int32_t padding = 0)
+        : width(columns), planes(planeCount), depth(sampleDepth), columnBytes((planeCount + padding) * sampleDepth / 8),
+          bytes(size_t(columns) * size_t(rows) * size_t(columnBytes), 0xAB)
     {
     }
 
@@ -82,7 +82,7 @@ TEST(TileCompositor, BlendsAtEveryLayoutAndDepth)
         const uint8_t rgb[3] = {c.bubble[0], c.bubble[1], c.bubble[2]};
         TileCompositor::Composite(TargetOf(source, destination, 1, 1), {rgb, &c.bubble[3], 1});
         for (int32_t k = 0; k < c.planes; ++k)
-            EXPECT_FLOAT_EQ(destination.Get(0, 0, k), c.expected[k])
+            EXPECT_FLOAT_EQ(float(destination.Get(0, 0, k)), float(c.expected[k]))
                 << c.planes << " planes, depth " << c.depth << ", channel " << k;
     }
 }
