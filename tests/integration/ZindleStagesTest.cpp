@@ -178,6 +178,29 @@ TEST_F(ZindleStages, PlayedActionGivesTheSettingsItHolds) {
     EXPECT_FALSE(SamePixels(Filter("third", "apply", "defaults.png"), played));
 }
 
+// The host's tiles do not show in the file: odd tile sizes, on both ways of reading pixels, give
+// the bytes of the default tiling, for the sample balloon with its text and outline.
+TEST_F(ZindleStages, TheFileIsTheSameForEveryTileSizeOnBothPaths) {
+    ImageFile::Write(PatternDocument(400, 300), temp / "big.png");
+    const std::string action = std::string(ZINDLE_SOURCE_DIR) + "/samples/hello-balloon.json";
+    const auto filter = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), {"apply", kZindle, Path("big.png"), Path("tiled.png"), "--play", action});
+        const ProgramResult ran = Run("state", options);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        return ran.status == 0 ? ImageFile::Read(temp / "tiled.png") : Document{};
+    };
+    const Document reference = filter({});
+    EXPECT_NE(reference.pixels, ImageFile::Read(temp / "big.png").pixels);
+    for (const char* tile : {"37x53", "64x48", "400x1"})
+        for (bool ports : {true, false}) {
+            SCOPED_TRACE(std::string(tile) + (ports ? " ports" : " advanceState"));
+            std::vector<std::string> options{"--tile", tile};
+            if (!ports)
+                options.insert(options.end(), {"--without", "channel-ports"});
+            EXPECT_TRUE(SamePixels(filter(options), reference));
+        }
+}
+
 // A second process without the session file still finds the last settings in the registry
 // file that the first one kept.
 TEST_F(ZindleStages, RegistryCarriesTheSettingsToTheNextProcess) {
