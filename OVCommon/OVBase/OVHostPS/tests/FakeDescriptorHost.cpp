@@ -119,7 +119,11 @@ void DisposeHandle(FilterHandle handle) {
         throw std::logic_error("dispose of a handle that is not live");
     host.handleDescriptors.erase(handle);
     std::free(*handle);
-    delete reinterpret_cast<FilterHandleBlock*>(handle);
+    // The emptied block stays until the fake goes, so no later handle takes its address and a
+    // test can tell a disposed handle from a new one.
+    auto* block = reinterpret_cast<FilterHandleBlock*>(handle);
+    *block = FilterHandleBlock{};
+    host.disposedBlocks.emplace_back(block);
 }
 
 int32_t GetHandleSize(FilterHandle handle) {

@@ -131,6 +131,7 @@ public:
     };
     void Note();
     std::set<FilterHandle> liveHandles;
+    std::vector<std::unique_ptr<FilterHandleBlock>> disposedBlocks;
     std::map<FilterHandle, FakeDescriptor> handleDescriptors;
     std::set<FakeDescriptor*> writeTokens;
     std::set<ReadToken*> readTokens;
