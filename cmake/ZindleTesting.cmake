@@ -1,7 +1,13 @@
+include(GoogleTest)
+
 # zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI])
-# One GoogleTest executable registered with CTest. GUI tests carry the label "gui" and run
-# under xvfb-run, so they need no display of their own.
-find_program(XVFB_RUN xvfb-run)
+# One GoogleTest executable; CTest learns each of its tests (NAME.Suite.Test) when it is built,
+# so they are reported and run in parallel one by one. GUI tests carry the label "gui" and
+# share one private X server per executable: the fixture NAME.Xvfb starts it before the first
+# of them and stops it after the last, and each runs with DISPLAY set to it (so do the
+# filterhost runs it makes, which inherit DISPLAY). The user's own display is never used.
+find_program(ZINDLE_XVFB Xvfb)
+set(ZINDLE_XVFB_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/xvfb-fixture)
 
 function(zindle_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
@@ -10,15 +16,23 @@ function(zindle_add_test name)
   target_compile_definitions(${name} PRIVATE
     ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(properties)
   if(ARG_GUI)
-    if(NOT XVFB_RUN)
-      message(FATAL_ERROR "xvfb-run is needed for GUI tests (scripts/bootstrap installs it)")
+    if(NOT ZINDLE_XVFB)
+      message(FATAL_ERROR "Xvfb is needed for GUI tests (scripts/bootstrap installs it)")
     endif()
-    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a ${CMAKE_CURRENT_BINARY_DIR}/${name})
-    set_tests_properties(${name} PROPERTIES LABELS gui)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(server ${CMAKE_CURRENT_BINARY_DIR}/${name}.xvfb)
+    add_test(NAME ${name}.XvfbStart COMMAND ${ZINDLE_XVFB_FIXTURE} start ${server})
+    add_test(NAME ${name}.XvfbStop COMMAND ${ZINDLE_XVFB_FIXTURE} stop ${server})
+    set_tests_properties(${name}.XvfbStart PROPERTIES FIXTURES_SETUP ${name}.Xvfb LABELS gui)
+    set_tests_properties(${name}.XvfbStop PROPERTIES FIXTURES_CLEANUP ${name}.Xvfb LABELS gui)
+    # CTest puts the target's CROSSCOMPILING_EMULATOR before every discovered test (CMake 3.29
+    # has TEST_LAUNCHER for this); here it is the command that sets DISPLAY. The toolkit's
+    # accessibility bridge has no use on a private display and stays off.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZINDLE_XVFB_FIXTURE};run;${server}")
+    set(properties LABELS gui FIXTURES_REQUIRED ${name}.Xvfb ENVIRONMENT NO_AT_BRIDGE=1)
   endif()
+  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # zindle_add_benchmark(NAME SOURCES src... [LIBS lib...]): built, not run by CTest.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -42,10 +43,13 @@ struct Ran {
 
 class FilterHostCommandTest : public ::testing::Test {
 protected:
-    // Runs filterhost in a clean environment whose home is the test's folder; prefix goes
-    // before the program (environment settings, a wrapper).
+    // Runs filterhost in a clean environment whose home is the test's folder, on the test's
+    // display (without one, filterhost starts its own for the run); prefix goes before the
+    // program (environment settings, a wrapper).
     Ran Run(const std::vector<std::string>& words, const std::string& prefix = "") {
-        std::string command = "env -i PATH=/usr/bin:/bin HOME=" + Quote(temp.Path().string()) + " " + prefix + " " +
+        const char* display = std::getenv("DISPLAY");
+        std::string command = "env -i PATH=/usr/bin:/bin HOME=" + Quote(temp.Path().string()) +
+                              (display ? " DISPLAY=" + Quote(display) : std::string()) + " " + prefix + " " +
                               Quote(FILTERHOST_BINARY) + " --state " + Quote((temp / "state").string());
         for (const std::string& word : words)
             command += " " + Quote(word);

@@ -95,14 +95,19 @@ protected:
         temp.Write("balloon.json", BalloonAction());
     }
 
-    // filterhost in a clean environment: no display (it starts its own), the test's folder as
-    // home and config folder, the given state folder. A sanitizer build's settings pass on;
-    // the toolkit's accessibility bridge, of no use in a batch run, stays off (its D-Bus
-    // connection is still allocated at exit).
-    Ran Run(const std::string& state, const std::vector<std::string>& words) {
+    // filterhost in a clean environment: the test's display (or, with Display::Private or when
+    // the test has none, one that filterhost starts for the run), the test's folder as home and
+    // config folder, the given state folder. A sanitizer build's settings pass on; the
+    // toolkit's accessibility bridge, of no use in a batch run, stays off (its D-Bus connection
+    // is still allocated at exit).
+    enum class Display { Test, Private };
+    Ran Run(const std::string& state, const std::vector<std::string>& words, Display display = Display::Test) {
         std::string command = "env -i PATH=/usr/bin:/bin NO_AT_BRIDGE=1 HOME=" + Quote(temp.Path().string()) +
                               " XDG_CONFIG_HOME=" + Quote(Config().string());
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        std::vector<const char*> passed = {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"};
+        if (display == Display::Test)
+            passed.push_back("DISPLAY");
+        for (const char* name : passed)
             if (const char* value = std::getenv(name))
                 command += std::string(" ") + name + "=" + Quote(value);
         command += " " + Quote(FILTERHOST_BINARY) + " --plugins " + Quote(ZINDLE_PLUGINS_DIR) + " --state " +
@@ -197,14 +202,14 @@ TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {
 // On the private display nobody sees a window: the about box goes to standard error, and runs
 // that would open a dialog or an alert panel are refused instead of waiting for ever.
 TEST_F(ZindleStages, NothingWaitsForAWindowOnThePrivateDisplay) {
-    const Ran about = Run("state", {"about", kZindle});
+    const Ran about = Run("state", {"about", kZindle}, Display::Private);
     EXPECT_EQ(about.status, 0) << about.err;
     EXPECT_NE(about.err.find("Zindle 1.0.5"), std::string::npos) << about.err;
     for (const std::vector<std::string>& extra :
          {std::vector<std::string>{"--dialog"}, std::vector<std::string>{"--without", "error-string"}}) {
         std::vector<std::string> words{"apply", kZindle, In(), Path("out.png")};
         words.insert(words.end(), extra.begin(), extra.end());
-        const Ran ran = Run("state", words);
+        const Ran ran = Run("state", words, Display::Private);
         EXPECT_EQ(ran.status, 2) << ran.err;
         EXPECT_NE(ran.err.find("needs a display the user can see"), std::string::npos) << ran.err;
         EXPECT_FALSE(fs::exists(temp / "out.png"));
