@@ -1,5 +1,14 @@
 include(GoogleTest)
 
+# zindle_link_warnings(TARGET): builds TARGET with the project's warnings (ZindleWarnings); where
+# ZINDLE_WARNINGS_NOT_ERRORS is set (see the top CMakeLists.txt) they stay warnings.
+function(zindle_link_warnings target)
+  target_link_libraries(${target} PRIVATE ZindleWarnings)
+  if(ZINDLE_WARNINGS_NOT_ERRORS)
+    set_target_properties(${target} PROPERTIES ZINDLE_WARNINGS_NOT_ERRORS ON)
+  endif()
+endfunction()
+
 # zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI])
 # One GoogleTest executable; CTest learns each of its tests (NAME.Suite.Test) when it is built,
 # so they are reported and run in parallel one by one. GUI tests carry the label "gui" and
@@ -13,6 +22,7 @@ function(zindle_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  zindle_link_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -43,6 +53,7 @@ function(zindle_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  zindle_link_warnings(${name})
   target_compile_definitions(${name} PRIVATE ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}")
 endfunction()
 
@@ -61,6 +72,7 @@ function(zindle_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  zindle_link_warnings(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
@@ -80,6 +92,7 @@ function(zindle_add_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    zindle_link_warnings(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/OVCommon/OVBase)
