@@ -20,12 +20,8 @@ std::string Difference(const FilterLayoutEntry& entry, const char* compiler) {
            " gives " + std::to_string(entry.measured) + "\n";
 }
 
-TEST(FilterLayout, TheDocumentedLayoutsAreLP64s) {
-    EXPECT_EQ(sizeof(void*), 8u);
-    EXPECT_EQ(sizeof(int64_t), 8u);
-}
-
 TEST(FilterLayout, CAndCppLayEverythingOutAsDocumented) {
+    ASSERT_EQ(sizeof(void*), 8u) << "the documented layouts are those of LP64";
     ASSERT_EQ(kFilterLayoutInCCount, std::size(kFilterLayoutInCpp));
     std::string differences;
     for (size_t i = 0; i < kFilterLayoutInCCount; ++i) {
