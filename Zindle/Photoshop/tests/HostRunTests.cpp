@@ -1,5 +1,5 @@
-// The module driven by filterhost, as a user runs it: what each stage sequence ends with while
-// the dialog and the drawing are not part of the build.
+// The module driven by filterhost, as a user runs it: chosen from the menu it says that the
+// dialog is not available, and without a display every filter stage says that it needs one.
 
 #include "FilterHost/Document.h"
 #include "FilterHost/ImageFile.h"
