@@ -16,8 +16,8 @@ const FilterLayoutEntry kFilterLayoutInCpp[] = {FILTER_LAYOUT_ENTRIES};
 std::string Difference(const FilterLayoutEntry& entry, const char* compiler) {
     if (entry.measured == entry.documented)
         return "";
-    return std::string(entry.name) + ": documented " + std::to_string(entry.documented) + ", " + compiler +
-           " gives " + std::to_string(entry.measured) + "\n";
+    return std::string(entry.name) + ": documented " + std::to_string(entry.documented) + ", " + compiler + " gives " +
+           std::to_string(entry.measured) + "\n";
 }
 
 TEST(FilterLayout, CAndCppLayEverythingOutAsDocumented) {
