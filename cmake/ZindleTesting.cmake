@@ -1,24 +1,51 @@
-# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI])
-# One GoogleTest executable registered with CTest. GUI tests carry the label "gui" and run
-# under xvfb-run, so they need no display of their own.
-find_program(XVFB_RUN xvfb-run)
+include(GoogleTest)
 
+# zindle_link_warnings(TARGET): builds TARGET with the project's warnings (ZindleWarnings).
+function(zindle_link_warnings target)
+  target_link_libraries(${target} PRIVATE ZindleWarnings)
+endfunction()
+
+# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI])
+# One GoogleTest executable; CTest learns each of its tests (NAME.Suite.Test) when it is built,
+# so they are reported and run in parallel one by one. GUI tests carry the label "gui" and share
+# one private X server (zindle_share_display).
 function(zindle_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  zindle_link_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(properties)
   if(ARG_GUI)
-    if(NOT XVFB_RUN)
-      message(FATAL_ERROR "xvfb-run is needed for GUI tests (scripts/bootstrap installs it)")
-    endif()
-    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a ${CMAKE_CURRENT_BINARY_DIR}/${name})
-    set_tests_properties(${name} PROPERTIES LABELS gui)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+    zindle_share_display(${name} properties)
   endif()
+  gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# zindle_share_display(NAME PROPERTIES_VAR): one private X server for all the tests of the GUI
+# test executable NAME and for the filterhost runs they make (which inherit DISPLAY): the
+# fixture NAME.Xvfb starts it before the first of them and stops it after the last. Sets
+# PROPERTIES_VAR to the properties every one of its tests takes. The user's own display is
+# never used.
+find_program(ZINDLE_XVFB Xvfb)
+set(ZINDLE_XVFB_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/xvfb-fixture)
+
+function(zindle_share_display name properties_var)
+  if(NOT ZINDLE_XVFB)
+    message(FATAL_ERROR "Xvfb is needed for GUI tests (scripts/bootstrap installs it)")
+  endif()
+  set(server ${CMAKE_CURRENT_BINARY_DIR}/${name}.xvfb)
+  add_test(NAME ${name}.XvfbStart COMMAND ${ZINDLE_XVFB_FIXTURE} start ${server})
+  add_test(NAME ${name}.XvfbStop COMMAND ${ZINDLE_XVFB_FIXTURE} stop ${server})
+  set_tests_properties(${name}.XvfbStart PROPERTIES FIXTURES_SETUP ${name}.Xvfb LABELS gui)
+  set_tests_properties(${name}.XvfbStop PROPERTIES FIXTURES_CLEANUP ${name}.Xvfb LABELS gui)
+  # CTest puts the target's CROSSCOMPILING_EMULATOR before every discovered test (CMake 3.29
+  # has TEST_LAUNCHER for this); here it is the command that sets DISPLAY. The toolkit's
+  # accessibility bridge has no use on a private display and stays off.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZINDLE_XVFB_FIXTURE};run;${server}")
+  set(${properties_var} LABELS gui FIXTURES_REQUIRED ${name}.Xvfb ENVIRONMENT NO_AT_BRIDGE=1 PARENT_SCOPE)
 endfunction()
 
 # zindle_add_benchmark(NAME SOURCES src... [LIBS lib...]): built, not run by CTest.
@@ -29,6 +56,7 @@ function(zindle_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  zindle_link_warnings(${name})
   target_compile_definitions(${name} PRIVATE
     ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -49,6 +77,7 @@ function(zindle_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  zindle_link_warnings(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
@@ -75,6 +104,7 @@ function(zindle_add_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${include_dirs})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    zindle_link_warnings(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${include_dirs})

@@ -32,8 +32,8 @@ struct AdvanceFault {
     FilterResult code = 0;
 };
 
-// Everything the command line can change about the host, in one place so later services
-// read their switches from here.
+// Everything the command line can change about the host, in one place: each service reads its
+// switches from here.
 struct HostOptions {
     std::set<HostFeature> without;
     std::optional<int64_t> failAllocAfter;     // the N+1-th and later allocations fail
@@ -49,7 +49,9 @@ struct HostOptions {
     std::optional<double> resolution;
     uint64_t memoryLimit = uint64_t(1) << 30;  // bytes of buffers and handles the plug-in may hold
 
-    // Stored for the descriptor, dialog and colour work that builds on this host.
+    // The run: the dialog asked for, the action played and the one recorded, the mode the
+    // document is converted to, the colour picker's answer (read by no service of this host
+    // yet: it offers no colour services) and whether a private display may be started.
     bool dialog = false;
     std::optional<std::filesystem::path> playFile;
     std::optional<std::filesystem::path> recordFile;

@@ -46,7 +46,7 @@ void RunControl::ProgressProc(int32_t done, int32_t total) {
 void RunControl::InstallInterruptHandler() {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = int(SA_RESETHAND);  // the flag's bit pattern; its macro is unsigned
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 }

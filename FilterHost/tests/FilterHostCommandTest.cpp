@@ -21,14 +21,15 @@ const std::string kPassthrough = std::string(ZINDLE_PLUGINS_DIR) + "/Passthrough
 
 class FilterHostCommandTest : public ::testing::Test {
 protected:
-    // Runs filterhost in a clean environment whose home is the test's folder; change adjusts
-    // the run (more environment, an interrupt).
+    // Runs filterhost in a clean environment whose home is the test's folder, on the test's
+    // display (without one, filterhost starts its own for the run); change adjusts the run
+    // (more environment, an interrupt).
     ProgramResult Run(const std::vector<std::string>& words, const std::function<void(ProgramRun&)>& change = {}) {
         ProgramRun run;
         run.program = FILTERHOST_BINARY;
         run.arguments = {"--state", (temp / "state").string()};
         run.arguments.insert(run.arguments.end(), words.begin(), words.end());
-        run.environment.Set("HOME", temp.Path().string()).PassSanitizerOptions();
+        run.environment.Set("HOME", temp.Path().string()).Pass("DISPLAY").Pass("XAUTHORITY").PassSanitizerOptions();
         if (change)
             change(run);
         return FilterHost::Testing::Run(run);

@@ -194,9 +194,9 @@ TEST_P(ImageFileRoundTrip, ReadsBackWhatWasWrittenAndRewritesIdentically)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFileRoundTrip, testing::ValuesIn(LosslessRoundTrips()),
-                         [](const testing::TestParamInfo<RoundTrip>& info) {
-                             return std::string(info.param.extension + 1) + ShapeOf(info.param.mode).name +
-                                    (info.param.alpha ? "Alpha" : "");
+                         [](const testing::TestParamInfo<RoundTrip>& tested) {
+                             return std::string(tested.param.extension + 1) + ShapeOf(tested.param.mode).name +
+                                    (tested.param.alpha ? "Alpha" : "");
                          });
 
 TEST(DocumentLayoutTest, SixteenBitFileMapUndoesDocumentMapForEveryValue)
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {255, 0, 255, 0}, 72},
         ForeignPng{"FourBitPalette", 3, 4, PNG_COLOR_TYPE_PALETTE, {0x10, 0x00}, true, false, 0, FILTER_MODE_RGB,
                    false, {200, 100, 50, 10, 20, 30, 10, 20, 30}, 72}),
-    [](const testing::TestParamInfo<ForeignPng>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ForeignPng>& tested) { return std::string(tested.param.name); });
 
 // A TIFF written with libtiff: contiguous or separate planes, strips or tiles.
 struct ForeignTiff {

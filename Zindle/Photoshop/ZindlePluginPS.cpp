@@ -1,6 +1,7 @@
 #include "Zindle/Photoshop/ZindlePluginPS.h"
 
 #include "OVHostSystem/Alert.h"
+#include "ZindleVersion.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -31,7 +32,7 @@ bool ZindlePluginPS::ToolkitStarted() {
 
 std::string ZindlePluginPS::AboutText() {
     char text[kAboutBufferSize];
-    std::snprintf(text, sizeof text, "%s\n%s\n\n%s", "Zindle 1.0.5", "by Orvane",
+    std::snprintf(text, sizeof text, "Zindle %s\n%s\n\n%s", kZindleVersion, "by Orvane",
                   "TODO: About text goes here...");
     return text;
 }

@@ -38,7 +38,7 @@ Document NoiseDocument(int16_t mode, int32_t colorPlanes, int32_t depth)
     doc.pixels.resize(doc.RowBytes() * size_t(doc.height));
     std::mt19937 random{uint32_t(mode)};
     for (size_t at = 0; at < doc.pixels.size(); at += doc.SampleBytes()) {
-        const uint32_t value = random();
+        const uint32_t value = uint32_t(random());  // mt19937 yields 32 bits
         if (depth == 8) {
             doc.pixels[at] = uint8_t(value);
         } else if (depth == 16) {

@@ -51,9 +51,10 @@ GROUP_PATTERNS = {
     "gtk": lambda name: name.startswith(("gtk/", "gdk/", "cairo", "glib", "gio/", "pango")),
     "test": lambda name: name.startswith(("gtest/", "gmock/", "benchmark/")),
 }
-# What test code may include besides its layer's headers: the test frameworks, and the platform
+# What test code may include besides its layer's headers: the test frameworks, the standard
+# libraries (a C test of a C layer checks itself with C++), and the platform
 # and JSON to set up and inspect what the code under test did.
-TEST_GROUPS = {"test", "c", "posix", "json"}
+TEST_GROUPS = {"test", "c", "cxx", "posix", "json"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -69,10 +70,12 @@ class Layer:
                 raise ValueError(f"layer {self.folder}: unknown group {group}")
 
 
-def load_layers(table):
+def load_table(table):
+    """The layers, longest folder first, and the names of the headers the build generates."""
     with open(table, "rb") as stream:
         data = tomllib.load(stream)
-    return sorted((Layer(entry) for entry in data["layer"]), key=lambda layer: -len(layer.folder))
+    layers = sorted((Layer(entry) for entry in data["layer"]), key=lambda layer: -len(layer.folder))
+    return layers, set(data.get("generated", {}).get("headers", []))
 
 
 def layer_of(relative, layers):
@@ -105,7 +108,7 @@ def allowed_project(include, relative_file, layer, test_code):
     return any(include == folder or include.startswith(folder.rstrip("/") + "/") for folder in folders)
 
 
-def problems_in(root, source, layers):
+def problems_in(root, source, layers, generated):
     relative = source.relative_to(root).as_posix()
     layer = layer_of(relative, layers)
     if layer is None:
@@ -126,6 +129,8 @@ def problems_in(root, source, layers):
                 if not any(GROUP_PATTERNS[group](name) for group in groups):
                     yield f"{where}: layer {layer.folder} allows only {', '.join(sorted(groups))}"
                 continue
+            if name in generated:
+                continue  # made by the build, for any layer
             found = resolve(root, source, name)
             if found is None:
                 yield f"{where}: no such file in the project"
@@ -152,7 +157,7 @@ def main():
     arguments = parser.parse_args()
     root = arguments.root.resolve()
     try:
-        layers = load_layers(arguments.table)
+        layers, generated = load_table(arguments.table)
     except (OSError, KeyError, ValueError, tomllib.TOMLDecodeError) as error:
         print(f"check_includes: cannot use {arguments.table}: {error}", file=sys.stderr)
         return 2
@@ -160,7 +165,7 @@ def main():
     problems = []
     for source in sources(root):
         checked += 1
-        problems.extend(problems_in(root, source, layers))
+        problems.extend(problems_in(root, source, layers, generated))
     for problem in problems:
         print(problem)
     print(f"{checked} files checked, {len(problems)} includes out of their layer", file=sys.stderr)

@@ -29,15 +29,15 @@ bool Known(int32_t mode) {
 }  // namespace
 
 int32_t ImageModes::BitsPerSample(int32_t mode) {
-    return Known(mode) ? kBits[mode] : 8;
+    return Known(mode) ? kBits[size_t(mode)] : 8;
 }
 
 int32_t ImageModes::ColorChannels(int32_t mode, int32_t fallback) {
-    return Known(mode) && kChannels[mode] != kNoCount ? kChannels[mode] : fallback;
+    return Known(mode) && kChannels[size_t(mode)] != kNoCount ? kChannels[size_t(mode)] : fallback;
 }
 
 int32_t ImageModes::ColorSpace(int32_t mode) {
-    return Known(mode) ? kSpaces[mode] : FILTER_SPACE_NONE;
+    return Known(mode) ? kSpaces[size_t(mode)] : FILTER_SPACE_NONE;
 }
 
 int32_t ImageModes::EightBitCounterpart(int32_t mode) {

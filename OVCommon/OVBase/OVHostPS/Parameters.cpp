@@ -4,7 +4,7 @@
 
 namespace OV::Host::PS {
 
-Parameters::Parameters(Host* host) : host(host) {}
+Parameters::Parameters(Host* owner) : host(owner) {}
 
 Parameters::~Parameters() = default;
 

@@ -12,7 +12,7 @@ class Host;
 // current drawing scale. A copy keeps the source's host.
 class Parameters : public OV::Host::Param::Parameters {
 public:
-    explicit Parameters(Host* host);
+    explicit Parameters(Host* owner);
     Parameters(const Parameters&) = default;
     Parameters& operator=(const Parameters&) = default;
     ~Parameters() override;

@@ -8,8 +8,8 @@ namespace OV::Host::PS {
 // right <= left. Laid out as the host's 32-bit rectangle, so it converts both ways.
 struct Rect : FilterRect32 {
     constexpr Rect() : FilterRect32{0, 0, 0, 0} {}
-    constexpr Rect(int32_t top, int32_t left, int32_t bottom, int32_t right)
-        : FilterRect32{top, left, bottom, right} {}
+    constexpr Rect(int32_t topEdge, int32_t leftEdge, int32_t bottomEdge, int32_t rightEdge)
+        : FilterRect32{topEdge, leftEdge, bottomEdge, rightEdge} {}
     constexpr Rect(const FilterRect32& r) : FilterRect32(r) {}  // NOLINT: implicit by design
 
     constexpr int32_t Width() const { return right - left; }

@@ -6,22 +6,23 @@
 
 namespace OV::Host::Param {
 
-Param::Param(ParamType kind, std::string name, uint32_t key, uint32_t enumTypeKey, uint32_t flags)
-    : kind(kind), name(std::move(name)), key(key), enumTypeKey(enumTypeKey), flags(flags),
-      storageFactor(flags & ParamFlags::ActionFactor ? 0.01 : 1.0)
+Param::Param(ParamType paramKind, std::string paramName, uint32_t paramKey, uint32_t paramEnumTypeKey,
+             uint32_t paramFlags)
+    : kind(paramKind), name(std::move(paramName)), key(paramKey), enumTypeKey(paramEnumTypeKey), flags(paramFlags),
+      storageFactor(paramFlags & ParamFlags::ActionFactor ? 0.01 : 1.0)
 {
 }
 
-Param::Param(std::string name, uint32_t key, uint32_t flags, double red, double green, double blue)
-    : Param(ParamType::Color, std::move(name), key, 0, flags)
+Param::Param(std::string paramName, uint32_t paramKey, uint32_t paramFlags, double red, double green, double blue)
+    : Param(ParamType::Color, std::move(paramName), paramKey, 0, paramFlags)
 {
     ParamValue slot;
     slot.SetColor({red, green, blue});
     SetAllSlots(slot);
 }
 
-Param::Param(std::string name, uint32_t key, const std::string& text, uint32_t flags)
-    : Param(ParamType::String, std::move(name), key, 0, flags)
+Param::Param(std::string paramName, uint32_t paramKey, const std::string& text, uint32_t paramFlags)
+    : Param(ParamType::String, std::move(paramName), paramKey, 0, paramFlags)
 {
     ParamValue slot;
     slot.text = text;

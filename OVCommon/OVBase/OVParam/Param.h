@@ -14,12 +14,13 @@ class Param {
 public:
     // Kind Choice, no name, no keys, zero values, flags 0, storage factor 1.
     Param() = default;
-    // The storage factor is 0.01 when flags ask for ActionFactor, else 1.
-    Param(ParamType kind, std::string name, uint32_t key, uint32_t enumTypeKey, uint32_t flags);
+    // The storage factor is 0.01 when the flags ask for ActionFactor, else 1.
+    Param(ParamType paramKind, std::string paramName, uint32_t paramKey, uint32_t paramEnumTypeKey,
+          uint32_t paramFlags);
     // A Color entry whose every value slot holds (red, green, blue).
-    Param(std::string name, uint32_t key, uint32_t flags, double red, double green, double blue);
+    Param(std::string paramName, uint32_t paramKey, uint32_t paramFlags, double red, double green, double blue);
     // A String entry whose every value slot holds text.
-    Param(std::string name, uint32_t key, const std::string& text, uint32_t flags);
+    Param(std::string paramName, uint32_t paramKey, const std::string& text, uint32_t paramFlags);
 
     // Appends an item and widens sliderMax and max to the last item's index.
     Param& AddChoice(const std::string& itemName, uint32_t itemKey);

@@ -4,9 +4,11 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,16 @@ std::vector<std::string> DefinedDynamicSymbols() {
 
 TEST(ZindleModule, ExportsOnlyPluginMain) {
     EXPECT_EQ(DefinedDynamicSymbols(), std::vector<std::string>{"PluginMain"});
+}
+
+// The bundle's metadata carries the version the About box shows.
+TEST(ZindleModule, BundleInfoNamesTheVersion) {
+    std::ifstream file(std::string(ZINDLE_PLUGINS_DIR) + "/Zindle.plugin/Contents/Info.json");
+    ASSERT_TRUE(file);
+    const nlohmann::json info = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(info.is_object());
+    EXPECT_EQ(info.value("version", ""), "1.0.5");
+    EXPECT_EQ(info.value("identifier", ""), "com.orvane.zindle");
 }
 
 // Loaded once and kept, as a host keeps its plug-ins: the toolkit libraries the module

@@ -2,6 +2,7 @@
 // file that was itself written and read once must write the same file again.
 #include "OVParam/Parameters.h"
 #include "Zindle/Settings/BubbleParameters.h"
+#include "ZindleVersion.h"
 
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ std::string ReadAndRewrite(const fs::path& path)
     OV::Host::Param::Parameters set;
     BubbleParameters::Define(set);
     set.ReadPreset(path);
-    set.WritePreset(path, "Zindle", "1.0.5");
+    set.WritePreset(path, "Zindle", kZindleVersion);
     return FileText(path);
 }
 

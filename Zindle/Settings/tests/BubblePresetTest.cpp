@@ -1,4 +1,5 @@
 #include "Zindle/Settings/BubbleParameters.h"
+#include "ZindleVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(BubblePresetTest, DefaultSetWritesTheTwentyThreeLines)
 {
-    set.WritePreset(path, "Zindle", "1.0.5");
+    set.WritePreset(path, "Zindle", kZindleVersion);
     EXPECT_EQ(FileText(), DefaultPreset);
 }
 
@@ -79,7 +80,7 @@ TEST_F(BubblePresetTest, EditedSetReadsBackUnchanged)
     set.SetString("He said \"hi\" \\ left", B::Text);
     set.SetBool(false, B::BoundingBox);
     set.SetInt(2, B::FontWeight);
-    set.WritePreset(path, "Zindle", "1.0.5");
+    set.WritePreset(path, "Zindle", kZindleVersion);
 
     Parameters read;
     BubbleParameters::Define(read);
@@ -91,7 +92,7 @@ TEST_F(BubblePresetTest, EditedSetReadsBackUnchanged)
 TEST_F(BubblePresetTest, FloatsAreWrittenWithSixSignificantDigits)
 {
     set.SetFloat(12.3456789, B::FontSize);
-    set.WritePreset(path, "Zindle", "1.0.5");
+    set.WritePreset(path, "Zindle", kZindleVersion);
     EXPECT_NE(FileText().find("\nFont Size: 12.3457\n"), std::string::npos);
 }
 

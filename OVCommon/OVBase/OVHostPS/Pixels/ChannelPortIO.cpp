@@ -170,7 +170,7 @@ void ChannelPortIO::ReadConverted(ImageBuffer& buffer, const std::vector<Channel
     SampleConverter converter = host_.Converter();
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         for (int32_t c = 0; c < read; ++c)
-            Read(shown[c], RowOf(rect, y), RowMemory(sourceRow.data(), c, channels, from.depth, width), scale);
+            Read(shown[size_t(c)], RowOf(rect, y), RowMemory(sourceRow.data(), c, channels, from.depth, width), scale);
         SampleFill::Channels(sourceRow.data(), from.depth, width, channels, read);
         uint8_t* row = buffer.SampleAt(y, rect.left, 0);
         void* target = buffer.IsPlanar() ? static_cast<void*>(interleaved.data()) : row;

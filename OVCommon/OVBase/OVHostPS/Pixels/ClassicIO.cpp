@@ -137,8 +137,9 @@ void ClassicIO::AcquireRows(ImageBuffer& buffer, int32_t firstPlane) {
         if (!padded.empty()) {
             const int32_t sampleBytes = documentDepth / 8;
             for (int32_t x = 0; x < width; ++x)
-                std::copy_n(source + size_t(x) * delivered * sampleBytes, size_t(delivered) * sampleBytes,
-                            padded.data() + size_t(x) * channels * sampleBytes);
+                std::copy_n(source + size_t(x) * size_t(delivered) * size_t(sampleBytes),
+                            size_t(delivered) * size_t(sampleBytes),
+                            padded.data() + size_t(x) * size_t(channels) * size_t(sampleBytes));
             SampleFill::Channels(padded.data(), documentDepth, width, channels, delivered);
             source = padded.data();
         }

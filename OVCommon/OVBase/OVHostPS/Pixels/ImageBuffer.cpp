@@ -35,8 +35,8 @@ void MoveSamples(const uint8_t* from, int32_t fromColumn, int32_t fromPlane, uin
                  int32_t toColumn, int32_t toPlane, int32_t width, int32_t planes) {
     for (int32_t p = 0; p < planes; ++p)
         for (int32_t x = 0; x < width; ++x)
-            std::memcpy(to + size_t(x) * toColumn + size_t(p) * toPlane,
-                        from + size_t(x) * fromColumn + size_t(p) * fromPlane, sizeof(Sample));
+            std::memcpy(to + size_t(x) * size_t(toColumn) + size_t(p) * size_t(toPlane),
+                        from + size_t(x) * size_t(fromColumn) + size_t(p) * size_t(fromPlane), sizeof(Sample));
 }
 
 // One row of samples between two layouts, sample by sample, for depths 8, 16 and 32.

@@ -166,7 +166,8 @@ void SampleConverter::ConvertColorBySuite(ColorProcedure<Color> convert, const S
         Sample* to = out + size_t(first) * size_t(toColors + extras);
         colors.assign(size_t(count), Color{});
         for (int32_t x = 0; x < count; ++x)
-            std::copy(from + size_t(x) * channels, from + size_t(x) * channels + fromColors, colors[x].c);
+            std::copy(from + size_t(x) * size_t(channels), from + size_t(x) * size_t(channels) + fromColors,
+                      colors[size_t(x)].c);
         FilterResult status;
         {
             HostLock::Scope lock(lock_);
@@ -178,9 +179,9 @@ void SampleConverter::ConvertColorBySuite(ColorProcedure<Color> convert, const S
             continue;
         }
         for (int32_t x = 0; x < count; ++x) {
-            const Sample* pixel = from + size_t(x) * channels;
-            Sample* target = to + size_t(x) * (toColors + extras);
-            std::copy(colors[x].c, colors[x].c + toColors, target);
+            const Sample* pixel = from + size_t(x) * size_t(channels);
+            Sample* target = to + size_t(x) * size_t(toColors + extras);
+            std::copy(colors[size_t(x)].c, colors[size_t(x)].c + toColors, target);
             std::copy(pixel + fromColors, pixel + channels, target + toColors);
         }
     }

@@ -32,9 +32,9 @@ void SampleFill::Plane(ImageBuffer& buffer, int32_t plane) {
 void SampleFill::Channels(void* row, int32_t depth, int32_t width, int32_t channels, int32_t first) {
     const int32_t sampleBytes = depth / 8;
     auto* pixel = static_cast<uint8_t*>(row);
-    for (int32_t x = 0; x < width; ++x, pixel += size_t(channels) * sampleBytes)
+    for (int32_t x = 0; x < width; ++x, pixel += size_t(channels) * size_t(sampleBytes))
         for (int32_t c = first; c < channels; ++c)
-            FillSample(pixel + size_t(c) * sampleBytes, depth);
+            FillSample(pixel + size_t(c) * size_t(sampleBytes), depth);
 }
 
 }  // namespace OV::Host::PS

@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace OV::Host::PS::Testing {
@@ -361,20 +362,16 @@ struct FakeDocument {
 
     // ---- Colour spaces: simple exact maps, enough to see which way the adapter converts ----
     // CMYK (c, m, y, k) -> RGB (max - c, max - m, max - y); RGB -> CMYK with k = 0.
-    // Lab (L, a, b) -> RGB (b, a, L) and back.
+    // Lab (L, a, b) -> RGB (b, a, L) and back. Samples are at most max, so max - c fits.
     template <class Color>
     static FilterResult ConvertColors(int16_t from, int16_t to, Color* colors, int16_t count, uint32_t max) {
+        using Sample = std::remove_reference_t<decltype(colors[0].c[0])>;
         for (int16_t i = 0; i < count; ++i) {
             auto& c = colors[i].c;
-            if (from == FILTER_SPACE_CMYK && to == FILTER_SPACE_RGB) {
-                c[0] = decltype(+c[0])(max - c[0]);
-                c[1] = decltype(+c[1])(max - c[1]);
-                c[2] = decltype(+c[2])(max - c[2]);
-                c[3] = 0;
-            } else if (from == FILTER_SPACE_RGB && to == FILTER_SPACE_CMYK) {
-                c[0] = decltype(+c[0])(max - c[0]);
-                c[1] = decltype(+c[1])(max - c[1]);
-                c[2] = decltype(+c[2])(max - c[2]);
+            if ((from == FILTER_SPACE_CMYK && to == FILTER_SPACE_RGB) ||
+                (from == FILTER_SPACE_RGB && to == FILTER_SPACE_CMYK)) {
+                for (int k = 0; k < 3; ++k)
+                    c[k] = static_cast<Sample>(max - c[k]);
                 c[3] = 0;
             } else if ((from == FILTER_SPACE_LAB && to == FILTER_SPACE_RGB) ||
                        (from == FILTER_SPACE_RGB && to == FILTER_SPACE_LAB)) {

@@ -133,7 +133,8 @@ TEST(FilterRun, EveryModeAndDepthOnBothPaths) {
                         double expected = p < docColors ? max - f.doc.Original(p, x, y) : f.doc.Original(p, x, y);
                         if (cmyk && p == 3)
                             expected = 0;
-                        EXPECT_FLOAT_EQ(f.doc.Result(p, x, y), expected) << "plane " << p << " at " << x << "," << y;
+                        EXPECT_FLOAT_EQ(static_cast<float>(f.doc.Result(p, x, y)), static_cast<float>(expected))
+                            << "plane " << p << " at " << x << "," << y;
                     }
             }
 }

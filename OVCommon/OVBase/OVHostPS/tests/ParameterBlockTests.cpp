@@ -82,7 +82,8 @@ TEST_F(ParameterBlockTest, TextWithoutItsZeroByteIsNotRead) {
 
 TEST_F(ParameterBlockTest, AnyByteReadsAsABool) {
     Parameters set = AllKinds();
-    for (unsigned char byte : {0x00, 0x01, 0x7f, 0xff}) {
+    const unsigned char tried[] = {0x00, 0x01, 0x7f, 0xff};
+    for (unsigned char byte : tried) {
         std::string bytes(7 * 24, '\0');
         bytes[6 * 24] = char(byte);
         SetBlock(bytes);
