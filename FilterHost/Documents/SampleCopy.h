@@ -19,6 +19,10 @@ public:
     SampleCopy(size_t fromStep, size_t toStep, size_t sampleBytes);
 
     void Run(const uint8_t* from, uint8_t* to, size_t count) const;
+    // Whether this copy moves samples of sampleBytes between these steps.
+    bool Moves(size_t fromStep, size_t toStep, size_t sampleBytes) const {
+        return fromStep == fromStep_ && toStep == toStep_ && sampleBytes == sampleBytes_;
+    }
 
 private:
     static constexpr size_t kBlockBytes = 64;

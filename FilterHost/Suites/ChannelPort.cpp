@@ -73,13 +73,19 @@ const uint8_t* ChannelPort::Sample(int64_t row, int64_t column) const {
     return source_.Pixel(row - bounds_.top, column - bounds_.left) + size_t(plane_) * source_.SampleBytes();
 }
 
+const SampleCopy& ChannelPort::ReadCopy(const PixelMemory& memory) {
+    if (!readCopy_ || !readCopy_->Moves(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes()))
+        readCopy_.emplace(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes());
+    return *readCopy_;
+}
+
 FilterResult ChannelPort::Read(FilterRect32& rect, const PixelMemory& memory) {
     const auto part = Clip(rect);
     if (!part || memory.depth != depth_)
         return FILTER_ERR_PARAM;
     PrepareRead(*part);
     const size_t width = size_t(part->right - part->left);
-    const SampleCopy copy(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes());
+    const SampleCopy& copy = ReadCopy(memory);
     for (int32_t y = part->top; y < part->bottom; ++y) {
         if (y + kPrefetchRows < part->bottom)
             Prefetch(Sample(y + kPrefetchRows, part->left), width * source_.PixelBytes());
