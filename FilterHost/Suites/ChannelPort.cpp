@@ -20,9 +20,11 @@ namespace {
 constexpr int32_t kPrefetchRows = 2;
 constexpr size_t kCacheLine = 64;
 
+// Every line the bytes touch, also the last when they do not start on a line.
 void Prefetch(const uint8_t* from, size_t bytes) {
-    for (size_t offset = 0; offset < bytes; offset += kCacheLine)
-        __builtin_prefetch(from + offset);
+    const uint8_t* end = from + bytes;
+    for (const uint8_t* line = from - reinterpret_cast<uintptr_t>(from) % kCacheLine; line < end; line += kCacheLine)
+        __builtin_prefetch(line);
 }
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
