@@ -17,7 +17,7 @@ namespace {
 // A channel of an interleaved image is read with gaps between its samples, which the
 // processor's own prefetching follows badly across rows: the lines of the row this far ahead
 // are asked for while the current one is copied.
-constexpr int32_t kPrefetchRows = 2;
+constexpr int32_t kPrefetchRows = 6;
 constexpr size_t kCacheLine = 64;
 
 // Every line the bytes touch, also the last when they do not start on a line.
