@@ -3,6 +3,7 @@
 #include "FilterHost/AdvanceState/AreaLayout.h"
 #include "FilterHost/AdvanceState/AreaWriter.h"
 #include "FilterHost/AdvanceState/PixelRequest.h"
+#include "FilterHost/Documents/CacheLines.h"
 #include "FilterHost/Documents/SampleCopy.h"
 #include "FilterHost/Documents/SampleDepth.h"
 
@@ -13,19 +14,6 @@
 namespace FilterHost {
 
 namespace {
-
-// A channel of an interleaved image is read with gaps between its samples, which the
-// processor's own prefetching follows badly across rows: the lines of the row this far ahead
-// are asked for while the current one is copied.
-constexpr int32_t kPrefetchRows = 6;
-constexpr size_t kCacheLine = 64;
-
-// Every line the bytes touch, also the last when they do not start on a line.
-void Prefetch(const uint8_t* from, size_t bytes) {
-    const uint8_t* end = from + bytes;
-    for (const uint8_t* line = from - reinterpret_cast<uintptr_t>(from) % kCacheLine; line < end; line += kCacheLine)
-        __builtin_prefetch(line);
-}
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
@@ -89,8 +77,8 @@ FilterResult ChannelPort::Read(FilterRect32& rect, const PixelMemory& memory) {
     const size_t width = size_t(part->right - part->left);
     const SampleCopy& copy = ReadCopy(memory);
     for (int32_t y = part->top; y < part->bottom; ++y) {
-        if (y + kPrefetchRows < part->bottom)
-            Prefetch(Sample(y + kPrefetchRows, part->left), width * source_.PixelBytes());
+        if (y + CacheLines::kRowsAhead < part->bottom)
+            CacheLines::Prefetch(Sample(y + CacheLines::kRowsAhead, part->left), width * source_.PixelBytes());
         copy.Run(Sample(y, part->left), memory.At(y - rect.top, part->left - rect.left), width);
     }
     rect = *part;
