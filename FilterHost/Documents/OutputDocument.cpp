@@ -1,5 +1,7 @@
 #include "FilterHost/Documents/OutputDocument.h"
 
+#include "FilterHost/Documents/CacheLines.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,9 +20,16 @@ OutputDocument::OutputDocument(const Document& original, Document& output)
 Document& OutputDocument::Prepare(const FilterRect32& rect) {
     const int32_t left = std::max(rect.left, 0);
     const int32_t right = std::min(rect.right, output_.width);
-    if (left < right)
-        for (int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, output_.height); ++y)
-            PrepareRow(y, left, right);
+    if (left >= right)
+        return output_;
+    const int32_t bottom = std::min(rect.bottom, output_.height);
+    const size_t pixelBytes = output_.PixelBytes();
+    for (int32_t y = std::max(rect.top, 0); y < bottom; ++y) {
+        if (y + CacheLines::kRowsAhead < bottom)
+            CacheLines::PrefetchForWrite(output_.Row(y + CacheLines::kRowsAhead) + size_t(left) * pixelBytes,
+                                         size_t(right - left) * pixelBytes);
+        PrepareRow(y, left, right);
+    }
     return output_;
 }
 

@@ -33,20 +33,16 @@ bool HasMaskedStores() {
     return has;
 }
 
-// Blocks of 64 bytes, each stored through its mask; the last block, shorter, is also read
-// through its mask, so nothing past the run is touched.
-__attribute__((target("avx512bw"))) void MaskedBlocks(const uint8_t* from, uint8_t* to, size_t bytes,
-                                                      const uint64_t* masks, size_t period) {
+// Whole blocks of 64 bytes, each stored through its mask. Returns how many bytes they cover.
+__attribute__((target("avx512bw"))) size_t MaskedBlocks(const uint8_t* from, uint8_t* to, size_t bytes,
+                                                        const uint64_t* masks, size_t period) {
     size_t offset = 0;
     size_t block = 0;
     for (; offset + 64 <= bytes; offset += 64) {
         _mm512_mask_storeu_epi8(to + offset, masks[block], _mm512_loadu_si512(from + offset));
         block = block + 1 == period ? 0 : block + 1;
     }
-    if (offset < bytes) {
-        const __mmask64 tail = masks[block] & (~uint64_t(0) >> (64 - (bytes - offset)));
-        _mm512_mask_storeu_epi8(to + offset, tail, _mm512_maskz_loadu_epi8(tail, from + offset));
-    }
+    return offset;
 }
 #else
 bool HasMaskedStores() { return false; }
@@ -81,8 +77,14 @@ void SampleCopy::Run(const uint8_t* from, uint8_t* to, size_t count) const {
         return;
     }
 #if FILTERHOST_MASKED_STORES
-    if (masked_)
-        return MaskedBlocks(from, to, (count - 1) * toStep_ + sampleBytes_, masks_.data(), maskPeriod_);
+    if (masked_) {
+        // The samples that end inside the blocks are done; the rest are moved one by one.
+        const size_t covered = MaskedBlocks(from, to, (count - 1) * toStep_ + sampleBytes_, masks_.data(), maskPeriod_);
+        const size_t done = covered < sampleBytes_ ? 0 : (covered - sampleBytes_) / toStep_ + 1;
+        from += done * fromStep_;
+        to += done * toStep_;
+        count -= done;
+    }
 #endif
     switch (sampleBytes_) {
     case 1:

@@ -44,22 +44,23 @@ std::string BufferService::Name(FilterBufferID id) {
 }
 
 FilterResult BufferService::Allocate(int32_t size, FilterBufferID* id) {
-    const std::string call = "bufferProcs.allocate(" + std::to_string(size) + ")";
+    // The lines are made only when someone reads them: a plug-in may allocate per tile.
+    const auto call = [size] { return "bufferProcs.allocate(" + std::to_string(size) + ")"; };
     if (!id) {
-        log_.Problem(call + ": no place for the id -> -50");
+        log_.Problem(call() + ": no place for the id -> -50");
         return FILTER_ERR_PARAM;
     }
     *id = nullptr;
     if (size <= 0) {
-        log_.Problem(call + ": size must be positive -> -50");
+        log_.Problem(call() + ": size must be positive -> -50");
         return FILTER_ERR_PARAM;
     }
     switch (budget_.Allocate(uint64_t(size))) {
     case AllocationBudget::Answer::Injected:
-        log_.Call(call + " -> -108 (injected)");
+        log_.Call(call() + " -> -108 (injected)");
         return FILTER_ERR_MEMORY;
     case AllocationBudget::Answer::TooLarge:
-        log_.Call(call + " -> -108 (above the space left)");
+        log_.Call(call() + " -> -108 (above the space left)");
         return FILTER_ERR_MEMORY;
     case AllocationBudget::Answer::Granted:
         break;
@@ -68,14 +69,15 @@ FilterResult BufferService::Allocate(int32_t size, FilterBufferID* id) {
     std::unique_ptr<uint8_t, Release> bytes(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, rounded)));
     if (!bytes) {
         budget_.Free(uint64_t(size));
-        log_.Call(call + " -> -108");
+        log_.Call(call() + " -> -108");
         return FILTER_ERR_MEMORY;
     }
     std::memset(bytes.get(), 0, rounded);
     const uintptr_t number = nextId_++;
     live_[number] = Buffer{std::move(bytes), size_t(size)};
     *id = reinterpret_cast<FilterBufferID>(number);
-    log_.Call(call + " -> 0 " + Name(*id));
+    if (log_.Enabled())
+        log_.Call(call() + " -> 0 " + Name(*id));
     return FILTER_OK;
 }
 
@@ -83,7 +85,9 @@ BufferService::Buffer* BufferService::Find(FilterBufferID id, const char* call) 
     auto found = live_.find(reinterpret_cast<uintptr_t>(id));
     if (found != live_.end())
         return &found->second;
-    const bool twice = freed_.count(reinterpret_cast<uintptr_t>(id)) != 0;
+    // Ids are handed out in order and never reused: one below the next that is not live was freed.
+    const auto number = reinterpret_cast<uintptr_t>(id);
+    const bool twice = number != 0 && number < nextId_;
     const std::string problem = std::string(call) + " of " + Name(id) +
                                 (twice ? ", which was already freed" : ", which was never allocated");
     log_.Call(problem);
@@ -96,7 +100,8 @@ void* BufferService::Lock(FilterBufferID id) {
     if (!buffer)
         return nullptr;
     ++buffer->locks;
-    log_.Call("bufferProcs.lock(" + Name(id) + ")");
+    if (log_.Enabled())
+        log_.Call("bufferProcs.lock(" + Name(id) + ")");
     return buffer->bytes.get();
 }
 
@@ -106,7 +111,8 @@ void BufferService::Unlock(FilterBufferID id) {
         return;
     if (buffer->locks > 0)
         --buffer->locks;
-    log_.Call("bufferProcs.unlock(" + Name(id) + ")");
+    if (log_.Enabled())
+        log_.Call("bufferProcs.unlock(" + Name(id) + ")");
 }
 
 void BufferService::Free(FilterBufferID id) {
@@ -115,8 +121,8 @@ void BufferService::Free(FilterBufferID id) {
     const auto number = reinterpret_cast<uintptr_t>(id);
     budget_.Free(live_[number].size);
     live_.erase(number);
-    freed_.insert(number);
-    log_.Call("bufferProcs.free(" + Name(id) + ")");
+    if (log_.Enabled())
+        log_.Call("bufferProcs.free(" + Name(id) + ")");
 }
 
 int32_t BufferService::Space() const {

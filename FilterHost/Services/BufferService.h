@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,7 +48,6 @@ private:
     HostLog& log_;
     FilterBufferProcs procs_;
     std::map<uintptr_t, Buffer> live_;
-    std::set<uintptr_t> freed_;
     uintptr_t nextId_ = 1;
     std::vector<std::string> problems_;
 };

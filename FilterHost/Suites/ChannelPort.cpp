@@ -3,6 +3,7 @@
 #include "FilterHost/AdvanceState/AreaLayout.h"
 #include "FilterHost/AdvanceState/AreaWriter.h"
 #include "FilterHost/AdvanceState/PixelRequest.h"
+#include "FilterHost/Documents/CacheLines.h"
 #include "FilterHost/Documents/SampleCopy.h"
 #include "FilterHost/Documents/SampleDepth.h"
 
@@ -13,17 +14,6 @@
 namespace FilterHost {
 
 namespace {
-
-// A channel of an interleaved image is read with gaps between its samples, which the
-// processor's own prefetching follows badly across rows: the lines of the row this far ahead
-// are asked for while the current one is copied.
-constexpr int32_t kPrefetchRows = 2;
-constexpr size_t kCacheLine = 64;
-
-void Prefetch(const uint8_t* from, size_t bytes) {
-    for (size_t offset = 0; offset < bytes; offset += kCacheLine)
-        __builtin_prefetch(from + offset);
-}
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
@@ -73,16 +63,22 @@ const uint8_t* ChannelPort::Sample(int64_t row, int64_t column) const {
     return source_.Pixel(row - bounds_.top, column - bounds_.left) + size_t(plane_) * source_.SampleBytes();
 }
 
+const SampleCopy& ChannelPort::ReadCopy(const PixelMemory& memory) {
+    if (!readCopy_ || !readCopy_->Moves(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes()))
+        readCopy_.emplace(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes());
+    return *readCopy_;
+}
+
 FilterResult ChannelPort::Read(FilterRect32& rect, const PixelMemory& memory) {
     const auto part = Clip(rect);
     if (!part || memory.depth != depth_)
         return FILTER_ERR_PARAM;
     PrepareRead(*part);
     const size_t width = size_t(part->right - part->left);
-    const SampleCopy copy(source_.PixelBytes(), memory.columnBytes, memory.SampleBytes());
+    const SampleCopy& copy = ReadCopy(memory);
     for (int32_t y = part->top; y < part->bottom; ++y) {
-        if (y + kPrefetchRows < part->bottom)
-            Prefetch(Sample(y + kPrefetchRows, part->left), width * source_.PixelBytes());
+        if (y + CacheLines::kRowsAhead < part->bottom)
+            CacheLines::Prefetch(Sample(y + CacheLines::kRowsAhead, part->left), width * source_.PixelBytes());
         copy.Run(Sample(y, part->left), memory.At(y - rect.top, part->left - rect.left), width);
     }
     rect = *part;

@@ -4,6 +4,7 @@
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Documents/OutputDocument.h"
 #include "FilterHost/Suites/PixelMemory.h"
+#include "FilterHost/Documents/SampleCopy.h"
 #include "FilterHost/Documents/SourceImage.h"
 
 #include <memory>
@@ -67,6 +68,9 @@ private:
     // Makes the samples of part (port coordinates) current before they are read.
     void PrepareRead(const FilterRect32& part);
     const uint8_t* Sample(int64_t row, int64_t column) const;
+    // The copy from the port's samples into memory; kept from the last read, as a plug-in
+    // reads every tile into memory of the same layout.
+    const SampleCopy& ReadCopy(const PixelMemory& memory);
     static std::vector<Footprint> Footprints(int32_t first, int32_t last, int32_t toStart, int32_t toEnd,
                                              int32_t fromStart, int32_t fromEnd, int32_t low, int32_t high);
     static Covered CoveredOf(const std::vector<Footprint>& footprints);
@@ -80,6 +84,7 @@ private:
     OutputDocument* output_ = nullptr;
     SourceImage source_;
     int32_t plane_;
+    std::optional<SampleCopy> readCopy_;
 };
 
 }  // namespace FilterHost

@@ -1,7 +1,8 @@
 // Strided sample moves against a byte-by-byte reference: every sample size, contiguous and
 // interleaved steps on either side, runs shorter and longer than the four-sample steps and
-// than one or several 64-byte masked blocks (whose masks repeat after 1 to 64 blocks), and
-// the bytes between and after the destination's samples left as they were.
+// than one or several 64-byte masked blocks (whose masks repeat after 1 to 64 blocks), samples
+// that straddle two blocks, and the bytes between and after the destination's samples left as
+// they were.
 #include "FilterHost/Documents/SampleCopy.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(SampleCopyTest, MovesEverySampleAndNothingBetween) {
     const Stride strides[] = {
         {1, 1, 1}, {1, 3, 3}, {1, 3, 1}, {1, 1, 4}, {1, 4, 3},  {2, 2, 2}, {2, 6, 6},
         {2, 8, 2}, {4, 4, 4}, {4, 12, 12}, {4, 16, 4}, {4, 4, 12}, {3, 3, 5}, {3, 7, 3},
-        {1, 5, 5}, {2, 10, 10}, {1, 64, 64}, {4, 40, 40},
+        {1, 5, 5}, {2, 10, 10}, {1, 64, 64}, {4, 40, 40}, {2, 7, 7}, {4, 6, 6},
     };
     constexpr size_t kMaxCount = 200;
     for (const Stride& stride : strides) {
