@@ -30,9 +30,9 @@ extern "C" {
 
 /* Play and record information: how the dialog behaves when the action plays. */
 enum {
-    FILTER_DIALOG_OPTIONAL = 0,   /* play without the dialog unless the user asks for it */
-    FILTER_DIALOG_REQUIRED = 1,   /* show the dialog */
-    FILTER_DIALOG_SILENT = 2      /* never show it */
+    FILTER_DIALOG_OPTIONAL = 0, /* play without the dialog unless the user asks for it */
+    FILTER_DIALOG_REQUIRED = 1, /* show the dialog */
+    FILTER_DIALOG_SILENT = 2    /* never show it */
 };
 
 /* ---- Read and write procedures ------------------------------------------------------- */
@@ -46,21 +46,21 @@ typedef struct FilterReadDescriptorOpaque* FilterReadDescriptor;
 typedef struct FilterWriteDescriptorProcs {
     int16_t version;
     int16_t numProcs;
-    FilterWriteDescriptor (*openWriteDescriptorProc)(void);         /* null when impossible */
+    FilterWriteDescriptor (*openWriteDescriptorProc)(void); /* null when impossible */
     /* Ends the descriptor and stores its contents in a new host handle. */
     FilterResult (*closeWriteDescriptorProc)(FilterWriteDescriptor token, FilterHandle* contents);
     FilterResult (*putIntegerProc)(FilterWriteDescriptor token, FilterFourCC key, int32_t value);
     FilterResult (*putFloatProc)(FilterWriteDescriptor token, FilterFourCC key, const double* value);
-    FilterResult (*putUnitFloatProc)(FilterWriteDescriptor token, FilterFourCC key,
-                                     FilterFourCC unit, const double* value);
+    FilterResult (*putUnitFloatProc)(FilterWriteDescriptor token, FilterFourCC key, FilterFourCC unit,
+                                     const double* value);
     FilterResult (*putBooleanProc)(FilterWriteDescriptor token, FilterFourCC key, FilterBool value);
     /* text: a handle holding UTF-8 bytes without a terminating zero; the host copies it. */
     FilterResult (*putTextProc)(FilterWriteDescriptor token, FilterFourCC key, FilterHandle text);
-    FilterResult (*putEnumeratedProc)(FilterWriteDescriptor token, FilterFourCC key,
-                                      FilterFourCC type, FilterFourCC value);
+    FilterResult (*putEnumeratedProc)(FilterWriteDescriptor token, FilterFourCC key, FilterFourCC type,
+                                      FilterFourCC value);
     /* descriptor: a handle made by closeWriteDescriptorProc; the host copies it. */
-    FilterResult (*putObjectProc)(FilterWriteDescriptor token, FilterFourCC key,
-                                  FilterFourCC classType, FilterHandle descriptor);
+    FilterResult (*putObjectProc)(FilterWriteDescriptor token, FilterFourCC key, FilterFourCC classType,
+                                  FilterHandle descriptor);
 } FilterWriteDescriptorProcs;
 
 #define FILTER_READ_DESCRIPTOR_PROCS_VERSION 1
@@ -77,8 +77,7 @@ typedef struct FilterReadDescriptorProcs {
     /* Returns the result of the whole read: 0, or the first error a getter reported. */
     FilterResult (*closeReadDescriptorProc)(FilterReadDescriptor token);
     /* Moves to the next key; false at the end. */
-    FilterBool (*getKeyProc)(FilterReadDescriptor token, FilterFourCC* key, FilterFourCC* type,
-                             int32_t* flags);
+    FilterBool (*getKeyProc)(FilterReadDescriptor token, FilterFourCC* key, FilterFourCC* type, int32_t* flags);
     FilterResult (*getIntegerProc)(FilterReadDescriptor token, int32_t* value);
     FilterResult (*getFloatProc)(FilterReadDescriptor token, double* value);
     FilterResult (*getUnitFloatProc)(FilterReadDescriptor token, FilterFourCC* unit, double* value);
@@ -87,17 +86,16 @@ typedef struct FilterReadDescriptorProcs {
     FilterResult (*getTextProc)(FilterReadDescriptor token, FilterHandle* text);
     FilterResult (*getEnumeratedProc)(FilterReadDescriptor token, FilterFourCC* value);
     /* A new host handle holding the nested descriptor, readable with openReadDescriptorProc. */
-    FilterResult (*getObjectProc)(FilterReadDescriptor token, FilterFourCC* classType,
-                                  FilterHandle* descriptor);
+    FilterResult (*getObjectProc)(FilterReadDescriptor token, FilterFourCC* classType, FilterHandle* descriptor);
 } FilterReadDescriptorProcs;
 
 #define FILTER_DESCRIPTOR_PARAMETERS_VERSION 1
 
 typedef struct FilterDescriptorParameters {
-    int16_t version;                           /* FILTER_DESCRIPTOR_PARAMETERS_VERSION */
-    int16_t playInfo;                          /* FILTER_DIALOG_*: how the playing action asks */
-    int16_t recordInfo;                        /* FILTER_DIALOG_*: written by the plug-in */
-    FilterHandle descriptor;                   /* played-back descriptor in, recorded one out */
+    int16_t version;         /* FILTER_DESCRIPTOR_PARAMETERS_VERSION */
+    int16_t playInfo;        /* FILTER_DIALOG_*: how the playing action asks */
+    int16_t recordInfo;      /* FILTER_DIALOG_*: written by the plug-in */
+    FilterHandle descriptor; /* played-back descriptor in, recorded one out */
     FilterWriteDescriptorProcs* writeDescriptorProcs;
     FilterReadDescriptorProcs* readDescriptorProcs;
 } FilterDescriptorParameters;
@@ -120,32 +118,29 @@ typedef struct FilterActionDescriptorSuite {
     FilterResult (*hasKey)(FilterActionDescriptor descriptor, FilterFourCC key, FilterBool* hasKey);
     FilterResult (*putInteger)(FilterActionDescriptor descriptor, FilterFourCC key, int32_t value);
     FilterResult (*putFloat)(FilterActionDescriptor descriptor, FilterFourCC key, double value);
-    FilterResult (*putUnitFloat)(FilterActionDescriptor descriptor, FilterFourCC key,
-                                 FilterFourCC unit, double value);
+    FilterResult (*putUnitFloat)(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC unit, double value);
     /* value: zero-terminated UTF-8 */
     FilterResult (*putString)(FilterActionDescriptor descriptor, FilterFourCC key, const char* value);
     FilterResult (*putBoolean)(FilterActionDescriptor descriptor, FilterFourCC key, FilterBool value);
-    FilterResult (*putEnumerated)(FilterActionDescriptor descriptor, FilterFourCC key,
-                                  FilterFourCC type, FilterFourCC value);
+    FilterResult (*putEnumerated)(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC type,
+                                  FilterFourCC value);
     /* Copies value into the descriptor. */
-    FilterResult (*putObject)(FilterActionDescriptor descriptor, FilterFourCC key,
-                              FilterFourCC classType, FilterActionDescriptor value);
+    FilterResult (*putObject)(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC classType,
+                              FilterActionDescriptor value);
     FilterResult (*getInteger)(FilterActionDescriptor descriptor, FilterFourCC key, int32_t* value);
     FilterResult (*getFloat)(FilterActionDescriptor descriptor, FilterFourCC key, double* value);
-    FilterResult (*getUnitFloat)(FilterActionDescriptor descriptor, FilterFourCC key,
-                                 FilterFourCC* unit, double* value);
+    FilterResult (*getUnitFloat)(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* unit,
+                                 double* value);
     /* Length in bytes without the terminating zero. */
-    FilterResult (*getStringLength)(FilterActionDescriptor descriptor, FilterFourCC key,
-                                    uint32_t* length);
+    FilterResult (*getStringLength)(FilterActionDescriptor descriptor, FilterFourCC key, uint32_t* length);
     /* Copies at most maxLength - 1 bytes and a terminating zero. */
-    FilterResult (*getString)(FilterActionDescriptor descriptor, FilterFourCC key, char* value,
-                              uint32_t maxLength);
+    FilterResult (*getString)(FilterActionDescriptor descriptor, FilterFourCC key, char* value, uint32_t maxLength);
     FilterResult (*getBoolean)(FilterActionDescriptor descriptor, FilterFourCC key, FilterBool* value);
-    FilterResult (*getEnumerated)(FilterActionDescriptor descriptor, FilterFourCC key,
-                                  FilterFourCC* type, FilterFourCC* value);
+    FilterResult (*getEnumerated)(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* type,
+                                  FilterFourCC* value);
     /* A new descriptor (free it) copied from the object under key, and its class. */
-    FilterResult (*getObject)(FilterActionDescriptor descriptor, FilterFourCC key,
-                              FilterFourCC* classType, FilterActionDescriptor* value);
+    FilterResult (*getObject)(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* classType,
+                              FilterActionDescriptor* value);
 } FilterActionDescriptorSuite;
 
 /* ---- Action control suite ------------------------------------------------------------ */
@@ -166,10 +161,9 @@ typedef struct FilterActionControlSuite {
 typedef struct FilterActionReferenceSuite {
     FilterResult (*make)(FilterActionReference* reference);
     FilterResult (*free)(FilterActionReference reference);
-    FilterResult (*putProperty)(FilterActionReference reference, FilterFourCC desiredClass,
-                                FilterFourCC key);
-    FilterResult (*putEnumerated)(FilterActionReference reference, FilterFourCC desiredClass,
-                                  FilterFourCC type, FilterFourCC value);
+    FilterResult (*putProperty)(FilterActionReference reference, FilterFourCC desiredClass, FilterFourCC key);
+    FilterResult (*putEnumerated)(FilterActionReference reference, FilterFourCC desiredClass, FilterFourCC type,
+                                  FilterFourCC value);
 } FilterActionReferenceSuite;
 
 /* Codes of the document-resolution query. */
@@ -196,8 +190,7 @@ typedef struct FilterActionReferenceSuite {
 
 typedef struct FilterDescriptorRegistrySuite {
     /* Stores a copy of descriptor under key; persistent entries outlive the host process. */
-    FilterResult (*registerDescriptor)(const char* key, FilterActionDescriptor descriptor,
-                                       FilterBool persistent);
+    FilterResult (*registerDescriptor)(const char* key, FilterActionDescriptor descriptor, FilterBool persistent);
     FilterResult (*erase)(const char* key);
     /* A new descriptor (free it) copied from the entry; FILTER_ERR_NO_ENTRY and null when key is
      * not registered. */

@@ -37,8 +37,8 @@ typedef struct FilterBufferOpaque* FilterBufferID;
 #define FILTER_BUFFER_PROCS_COUNT 5
 
 typedef struct FilterBufferProcs {
-    int16_t version;   /* FILTER_BUFFER_PROCS_VERSION */
-    int16_t numProcs;  /* FILTER_BUFFER_PROCS_COUNT */
+    int16_t version;  /* FILTER_BUFFER_PROCS_VERSION */
+    int16_t numProcs; /* FILTER_BUFFER_PROCS_COUNT */
     /* Allocates size bytes (size > 0); stores the id. 0 or FILTER_ERR_MEMORY. */
     FilterResult (*allocateProc)(int32_t size, FilterBufferID* bufferID);
     /* Locks the buffer and returns its address (null for an unknown id). */
@@ -62,13 +62,13 @@ typedef struct FilterBufferProcs {
  * classic memory manager (same handle layout, see FilterTypes.h).
  */
 typedef struct FilterHandleProcs {
-    int16_t version;   /* FILTER_HANDLE_PROCS_VERSION */
-    int16_t numProcs;  /* FILTER_HANDLE_PROCS_COUNT */
-    FilterHandle (*newProc)(int32_t size);                             /* null when out of memory */
+    int16_t version;                       /* FILTER_HANDLE_PROCS_VERSION */
+    int16_t numProcs;                      /* FILTER_HANDLE_PROCS_COUNT */
+    FilterHandle (*newProc)(int32_t size); /* null when out of memory */
     void (*disposeProc)(FilterHandle h);
     int32_t (*getSizeProc)(FilterHandle h);
-    FilterResult (*setSizeProc)(FilterHandle h, int32_t newSize);      /* 0 or FILTER_ERR_MEMORY */
-    char* (*lockProc)(FilterHandle h, FilterBool moveHigh);            /* the block's address */
+    FilterResult (*setSizeProc)(FilterHandle h, int32_t newSize); /* 0 or FILTER_ERR_MEMORY */
+    char* (*lockProc)(FilterHandle h, FilterBool moveHigh);       /* the block's address */
     void (*unlockProc)(FilterHandle h);
 } FilterHandleProcs;
 
@@ -78,42 +78,42 @@ typedef struct FilterHandleProcs {
 #define FILTER_PROPERTY_PROCS_COUNT 2
 
 typedef struct FilterPropertyProcs {
-    int16_t version;   /* FILTER_PROPERTY_PROCS_VERSION */
-    int16_t numProcs;  /* FILTER_PROPERTY_PROCS_COUNT */
+    int16_t version;  /* FILTER_PROPERTY_PROCS_VERSION */
+    int16_t numProcs; /* FILTER_PROPERTY_PROCS_COUNT */
     /* Simple properties arrive in *simpleProperty; complex ones in a new handle. */
-    FilterResult (*getPropertyProc)(FilterFourCC signature, FilterFourCC key, int32_t index,
-                                    intptr_t* simpleProperty, FilterHandle* complexProperty);
-    FilterResult (*setPropertyProc)(FilterFourCC signature, FilterFourCC key, int32_t index,
-                                    intptr_t simpleProperty, FilterHandle complexProperty);
+    FilterResult (*getPropertyProc)(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t* simpleProperty,
+                                    FilterHandle* complexProperty);
+    FilterResult (*setPropertyProc)(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t simpleProperty,
+                                    FilterHandle complexProperty);
 } FilterPropertyProcs;
 
 /* ---- Pixel display ------------------------------------------------------------------- */
 
 /* One mask of a pixel map: 8-bit coverage, 255 opaque. */
 typedef struct FilterPixelMask {
-    struct FilterPixelMask* next;  /* next mask in the chain, or null */
-    void* maskData;                /* the mask sample of the map's top-left pixel */
+    struct FilterPixelMask* next; /* next mask in the chain, or null */
+    void* maskData;               /* the mask sample of the map's top-left pixel */
     int32_t rowBytes;
     int32_t colBytes;
-    int32_t maskDescription;       /* 0: simple coverage mask */
+    int32_t maskDescription; /* 0: simple coverage mask */
 } FilterPixelMask;
 
 #define FILTER_PIXEL_MAP_VERSION 1
 
 /* Pixels for the display callback, in any mode and depth the host can show. */
 typedef struct FilterPixelMap {
-    int32_t version;               /* FILTER_PIXEL_MAP_VERSION */
-    FilterRect32 bounds;           /* the pixels described */
-    int32_t imageMode;             /* FILTER_MODE_* */
+    int32_t version;     /* FILTER_PIXEL_MAP_VERSION */
+    FilterRect32 bounds; /* the pixels described */
+    int32_t imageMode;   /* FILTER_MODE_* */
     int32_t rowBytes;
     int32_t colBytes;
     int32_t planeBytes;
-    void* baseAddr;                /* sample of plane 0 at (bounds.top, bounds.left) */
-    void* mat;                     /* reserved, null */
-    FilterPixelMask* masks;        /* selection and transparency masks, or null */
-    int32_t maskPhaseRow;          /* 0 */
-    int32_t maskPhaseCol;          /* 0 */
-    void* pixelOverlays;           /* reserved, null */
+    void* baseAddr;                  /* sample of plane 0 at (bounds.top, bounds.left) */
+    void* mat;                       /* reserved, null */
+    FilterPixelMask* masks;          /* selection and transparency masks, or null */
+    int32_t maskPhaseRow;            /* 0 */
+    int32_t maskPhaseCol;            /* 0 */
+    void* pixelOverlays;             /* reserved, null */
     uint32_t colorManagementOptions; /* 0 */
 } FilterPixelMap;
 
@@ -121,31 +121,30 @@ typedef struct FilterPixelMap {
  * Shows source->bounds ∩ srcRect at (dstRow, dstCol) of the window that platformContext
  * names (the host's drawing surface; a cairo_t* in filterhost).
  */
-typedef FilterResult (*FilterDisplayPixelsProc)(const FilterPixelMap* source,
-                                                const FilterRect32* srcRect, int32_t dstRow,
-                                                int32_t dstCol, void* platformContext);
+typedef FilterResult (*FilterDisplayPixelsProc)(const FilterPixelMap* source, const FilterRect32* srcRect,
+                                                int32_t dstRow, int32_t dstCol, void* platformContext);
 
 /* ---- Colour services ----------------------------------------------------------------- */
 
 enum {
-    FILTER_COLOR_CHOOSE = 0,           /* show the host's colour picker */
-    FILTER_COLOR_CONVERT = 1           /* convert colorComponents between spaces */
+    FILTER_COLOR_CHOOSE = 0, /* show the host's colour picker */
+    FILTER_COLOR_CONVERT = 1 /* convert colorComponents between spaces */
 };
 
 /* Exactly 56 bytes on LP64; infoSize holds sizeof(FilterColorServicesInfo). */
 typedef struct FilterColorServicesInfo {
     int32_t infoSize;
-    int16_t selector;                  /* FILTER_COLOR_* */
-    int16_t sourceSpace;               /* FILTER_SPACE_* */
+    int16_t selector;    /* FILTER_COLOR_* */
+    int16_t sourceSpace; /* FILTER_SPACE_* */
     int16_t resultSpace;
     FilterBool resultGamutInfoValid;
     FilterBool resultInGamut;
-    void* reservedSourceSpaceInfo;     /* null */
-    void* reservedResultSpaceInfo;     /* null */
-    int16_t colorComponents[4];        /* 0..255 per component in RGB */
-    void* reserved;                    /* null */
+    void* reservedSourceSpaceInfo; /* null */
+    void* reservedResultSpaceInfo; /* null */
+    int16_t colorComponents[4];    /* 0..255 per component in RGB */
+    void* reserved;                /* null */
     union {
-        const uint8_t* pickerPrompt;   /* FILTER_COLOR_CHOOSE: length-prefixed prompt or null */
+        const uint8_t* pickerPrompt; /* FILTER_COLOR_CHOOSE: length-prefixed prompt or null */
         void* unused;
     } selectorParameter;
 } FilterColorServicesInfo;

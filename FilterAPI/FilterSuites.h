@@ -62,8 +62,7 @@ typedef struct FilterChannelPortsSuite {
     FilterResult (*writePixelsToBaseLevel)(FilterChannelPort port, FilterRect32* rect,
                                            const FilterPixelMemoryDesc* source);
     /* Resamples readRect (in scaling->destinationRect space) into destination. */
-    FilterResult (*readScaledPixels)(FilterChannelPort port, FilterRect32* readRect,
-                                     const FilterScalingInfo* scaling,
+    FilterResult (*readScaledPixels)(FilterChannelPort port, FilterRect32* readRect, const FilterScalingInfo* scaling,
                                      const FilterPixelMemoryDesc* destination);
     /* A temporary port of bounds and depth, readable and writable. */
     FilterResult (*newPort)(FilterChannelPort* port, const FilterRect32* bounds, int32_t depth);
@@ -81,7 +80,7 @@ typedef struct FilterColor8 {
 } FilterColor8;
 
 typedef struct FilterColor16 {
-    uint16_t c[4];     /* 0..32768 */
+    uint16_t c[4]; /* 0..32768 */
 } FilterColor16;
 
 typedef struct FilterColorSpaceSuite {
@@ -90,10 +89,8 @@ typedef struct FilterColorSpaceSuite {
      * RGB r,g,b; HSB h,s,b; HSL h,s,l; CMYK c,m,y,k (0 = no ink); Lab L,a,b (a and b offset by
      * half the range); gray: c[0].
      */
-    FilterResult (*convert8)(int16_t sourceSpace, int16_t resultSpace, FilterColor8* colors,
-                             int16_t count);
-    FilterResult (*convert16)(int16_t sourceSpace, int16_t resultSpace, FilterColor16* colors,
-                              int16_t count);
+    FilterResult (*convert8)(int16_t sourceSpace, int16_t resultSpace, FilterColor8* colors, int16_t count);
+    FilterResult (*convert16)(int16_t sourceSpace, int16_t resultSpace, FilterColor16* colors, int16_t count);
     /* Sample conversions between depths; 16-bit samples run 0..32768, 32-bit 0.0..1.0. */
     FilterResult (*convert8to16)(const uint8_t* in, uint16_t* out, int16_t count);
     FilterResult (*convert16to8)(const uint16_t* in, uint8_t* out, int16_t count);
@@ -126,44 +123,44 @@ enum {
 
 /* One channel of a list; lists are linked through next. */
 typedef struct FilterChannelInfo {
-    int32_t version;                   /* FILTER_CHANNEL_INFO_VERSION (the list's version) */
+    int32_t version; /* FILTER_CHANNEL_INFO_VERSION (the list's version) */
     struct FilterChannelInfo* next;
-    FilterChannelPort port;            /* read port */
-    FilterRect32 bounds;               /* the channel's area in document coordinates */
-    int32_t depth;                     /* 8, 16 or 32 */
-    FilterPoint32 tileSize;            /* the host's natural tile, informational */
+    FilterChannelPort port; /* read port */
+    FilterRect32 bounds;    /* the channel's area in document coordinates */
+    int32_t depth;          /* 8, 16 or 32 */
+    FilterPoint32 tileSize; /* the host's natural tile, informational */
     FilterPoint32 tileOrigin;
-    FilterBool target;                 /* part of the target */
-    FilterBool shown;                  /* visible (hidden channels are skipped by reads) */
-    int16_t channelType;               /* FILTER_CHANNEL_* */
-    void* contextInfo;                 /* host private */
-    const char* name;                  /* UTF-8 display name */
-    FilterChannelPort writePort;       /* null when the channel cannot be written */
+    FilterBool target;           /* part of the target */
+    FilterBool shown;            /* visible (hidden channels are skipped by reads) */
+    int16_t channelType;         /* FILTER_CHANNEL_* */
+    void* contextInfo;           /* host private */
+    const char* name;            /* UTF-8 display name */
+    FilterChannelPort writePort; /* null when the channel cannot be written */
 } FilterChannelInfo;
 
 /* One layer: its colour channels continued by its transparency. */
 typedef struct FilterLayerInfo {
     FilterChannelInfo* compositeChannels;
-    FilterChannelInfo* transparency;   /* null when the layer has none */
+    FilterChannelInfo* transparency; /* null when the layer has none */
     const char* name;
 } FilterLayerInfo;
 
 #define FILTER_DOCUMENT_INFO_VERSION 3
 
 typedef struct FilterDocumentInfo {
-    int32_t version;                             /* FILTER_DOCUMENT_INFO_VERSION */
+    int32_t version; /* FILTER_DOCUMENT_INFO_VERSION */
     FilterBool hiResPlugin;
     int32_t mergedCompositeCount;
-    FilterChannelInfo* targetCompositeChannels;  /* the target layer's colour channels or null */
+    FilterChannelInfo* targetCompositeChannels; /* the target layer's colour channels or null */
     FilterChannelInfo* targetTransparency;
     FilterChannelInfo* targetLayerMask;
-    FilterChannelInfo* mergedCompositeChannels;  /* the document's merged colour channels */
+    FilterChannelInfo* mergedCompositeChannels; /* the document's merged colour channels */
     FilterChannelInfo* mergedTransparency;
     FilterChannelInfo* alphaChannels;
-    FilterChannelInfo* selection;                /* the selection, or null */
+    FilterChannelInfo* selection; /* the selection, or null */
     int32_t layerCount;
-    const FilterLayerInfo* layers;               /* layerCount layers, bottom first */
-    int32_t targetLayerIndex;                    /* index into layers, -1 when none */
+    const FilterLayerInfo* layers; /* layerCount layers, bottom first */
+    int32_t targetLayerIndex;      /* index into layers, -1 when none */
 } FilterDocumentInfo;
 
 #ifdef __cplusplus

@@ -22,9 +22,9 @@ typedef uint8_t FilterBool;
 
 /* Four-character codes: the first character in the most significant byte. */
 typedef uint32_t FilterFourCC;
-#define FILTER_FOURCC(a, b, c, d)                                                    \
-    ((FilterFourCC)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | \
-                    ((uint32_t)(uint8_t)(c) << 8) | (uint32_t)(uint8_t)(d)))
+#define FILTER_FOURCC(a, b, c, d)                                                                                     \
+    ((FilterFourCC)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | ((uint32_t)(uint8_t)(c) << 8) | \
+                    (uint32_t)(uint8_t)(d)))
 
 /* 16.16 fixed-point number (sampling rates, resolutions). */
 typedef int32_t FilterFixed;
@@ -58,10 +58,10 @@ typedef struct FilterPoint32 {
 typedef char** FilterHandle;
 
 typedef struct FilterHandleBlock {
-    char* data;       /* master pointer: the block's bytes (malloc'd, may be null when size 0) */
-    uint64_t size;    /* bytes in data */
-    uint32_t magic;   /* FILTER_HANDLE_MAGIC_HOST or FILTER_HANDLE_MAGIC_CLASSIC */
-    uint32_t locks;   /* lock count (informational; blocks never move while locked) */
+    char* data;     /* master pointer: the block's bytes (malloc'd, may be null when size 0) */
+    uint64_t size;  /* bytes in data */
+    uint32_t magic; /* FILTER_HANDLE_MAGIC_HOST or FILTER_HANDLE_MAGIC_CLASSIC */
+    uint32_t locks; /* lock count (informational; blocks never move while locked) */
 } FilterHandleBlock;
 
 #define FILTER_HANDLE_MAGIC_HOST 0x48414E44u    /* 'HAND': made by the host's handle services */
@@ -80,37 +80,37 @@ enum {
 /* Result codes. */
 enum {
     FILTER_OK = 0,
-    FILTER_ERR_PARAM = -50,               /* a channel to be written has no write port */
-    FILTER_ERR_MEMORY = -108,             /* out of memory, or a handle could not be made/locked */
-    FILTER_ERR_CANCEL = -128,             /* the user cancelled (or the error was already shown) */
-    FILTER_ERR_NO_ENTRY = -19,            /* a descriptor key that no entry takes */
-    FILTER_ERR_NO_DESCRIPTOR = -1715,     /* no write descriptor could be opened */
-    FILTER_ERR_BAD_PARAMETERS = -30100,   /* start or finish called with an empty data slot */
-    FILTER_ERR_HOST_CAPABILITY = -30900,  /* a needed host service is missing or failed */
-    FILTER_ERR_STRING = -30904,           /* the message is in the filter record's error string */
-    FILTER_ERR_SUITE_MISSING = -30910     /* a suite asked for by name and version is not offered */
+    FILTER_ERR_PARAM = -50,              /* a channel to be written has no write port */
+    FILTER_ERR_MEMORY = -108,            /* out of memory, or a handle could not be made/locked */
+    FILTER_ERR_CANCEL = -128,            /* the user cancelled (or the error was already shown) */
+    FILTER_ERR_NO_ENTRY = -19,           /* a descriptor key that no entry takes */
+    FILTER_ERR_NO_DESCRIPTOR = -1715,    /* no write descriptor could be opened */
+    FILTER_ERR_BAD_PARAMETERS = -30100,  /* start or finish called with an empty data slot */
+    FILTER_ERR_HOST_CAPABILITY = -30900, /* a needed host service is missing or failed */
+    FILTER_ERR_STRING = -30904,          /* the message is in the filter record's error string */
+    FILTER_ERR_SUITE_MISSING = -30910    /* a suite asked for by name and version is not offered */
 };
 
 /* Image modes (bits per sample and colour channels are listed beside each). */
 enum {
-    FILTER_MODE_BITMAP = 0,        /* 1 bit, 1 channel */
-    FILTER_MODE_GRAY = 1,          /* 8 bit, 1 */
-    FILTER_MODE_INDEXED = 2,       /* 8 bit, 3 */
-    FILTER_MODE_RGB = 3,           /* 8 bit, 3 */
-    FILTER_MODE_CMYK = 4,          /* 8 bit, 4 */
-    FILTER_MODE_HSL = 5,           /* 8 bit, 3 */
-    FILTER_MODE_HSB = 6,           /* 8 bit, 3 */
-    FILTER_MODE_MULTICHANNEL = 7,  /* 8 bit, any */
-    FILTER_MODE_DUOTONE = 8,       /* 8 bit, 1 */
-    FILTER_MODE_LAB = 9,           /* 8 bit, 3 */
-    FILTER_MODE_GRAY16 = 10,       /* 16 bit, 1 */
-    FILTER_MODE_RGB48 = 11,        /* 16 bit, 3 */
-    FILTER_MODE_LAB48 = 12,        /* 16 bit, 3 */
-    FILTER_MODE_CMYK64 = 13,       /* 16 bit, 4 */
+    FILTER_MODE_BITMAP = 0,             /* 1 bit, 1 channel */
+    FILTER_MODE_GRAY = 1,               /* 8 bit, 1 */
+    FILTER_MODE_INDEXED = 2,            /* 8 bit, 3 */
+    FILTER_MODE_RGB = 3,                /* 8 bit, 3 */
+    FILTER_MODE_CMYK = 4,               /* 8 bit, 4 */
+    FILTER_MODE_HSL = 5,                /* 8 bit, 3 */
+    FILTER_MODE_HSB = 6,                /* 8 bit, 3 */
+    FILTER_MODE_MULTICHANNEL = 7,       /* 8 bit, any */
+    FILTER_MODE_DUOTONE = 8,            /* 8 bit, 1 */
+    FILTER_MODE_LAB = 9,                /* 8 bit, 3 */
+    FILTER_MODE_GRAY16 = 10,            /* 16 bit, 1 */
+    FILTER_MODE_RGB48 = 11,             /* 16 bit, 3 */
+    FILTER_MODE_LAB48 = 12,             /* 16 bit, 3 */
+    FILTER_MODE_CMYK64 = 13,            /* 16 bit, 4 */
     FILTER_MODE_DEEP_MULTICHANNEL = 14, /* 16 bit, any */
-    FILTER_MODE_DUOTONE16 = 15,    /* 16 bit, 1 */
-    FILTER_MODE_RGB96 = 16,        /* 32 bit float, 3 */
-    FILTER_MODE_GRAY32 = 17        /* 32 bit float, 1 */
+    FILTER_MODE_DUOTONE16 = 15,         /* 16 bit, 1 */
+    FILTER_MODE_RGB96 = 16,             /* 32 bit float, 3 */
+    FILTER_MODE_GRAY32 = 17             /* 32 bit float, 1 */
 };
 
 /* Colour spaces of the colour services and the ColorSpace suite. */
@@ -138,27 +138,23 @@ enum {
 
 /* Wanted layouts of delivered data. */
 enum {
-    FILTER_LAYOUT_INTERLEAVED = 0,  /* samples of a pixel next to each other */
-    FILTER_LAYOUT_PLANAR = 5        /* planes, then rows, then columns */
+    FILTER_LAYOUT_INTERLEAVED = 0, /* samples of a pixel next to each other */
+    FILTER_LAYOUT_PLANAR = 5       /* planes, then rows, then columns */
 };
 
 /* Sampling support of the host for scaled reads (inputRate / maskRate below 1.0). */
-enum {
-    FILTER_SAMPLING_NONE = 0,
-    FILTER_SAMPLING_INTEGRAL = 1,
-    FILTER_SAMPLING_FRACTIONAL = 2
-};
+enum { FILTER_SAMPLING_NONE = 0, FILTER_SAMPLING_INTEGRAL = 1, FILTER_SAMPLING_FRACTIONAL = 2 };
 
 /* Padding values: 0..255 fills areas outside the image with that value. */
 enum {
-    FILTER_PAD_ERROR = -1,       /* a request outside the image fails */
-    FILTER_PAD_EDGE = -2         /* areas outside repeat the nearest edge pixel */
+    FILTER_PAD_ERROR = -1, /* a request outside the image fails */
+    FILTER_PAD_EDGE = -2   /* areas outside repeat the nearest edge pixel */
 };
 
 /* Signature and keys of the property services. */
 #define FILTER_PROPERTY_SIGNATURE FILTER_FOURCC('8', 'B', 'I', 'M')
-#define FILTER_PROPERTY_HIGH_DPI FILTER_FOURCC('H', 'D', 'P', 'I')   /* get: display is high resolution */
-#define FILTER_PROPERTY_WATCH FILTER_FOURCC('w', 't', 'c', 'h')      /* set: 1 suspends, 0 resumes the watch cursor */
+#define FILTER_PROPERTY_HIGH_DPI FILTER_FOURCC('H', 'D', 'P', 'I') /* get: display is high resolution */
+#define FILTER_PROPERTY_WATCH FILTER_FOURCC('w', 't', 'c', 'h')    /* set: 1 suspends, 0 resumes the watch cursor */
 
 #ifdef __cplusplus
 }

@@ -18,8 +18,7 @@ public:
     void DefineParameters(OV::Host::PS::Parameters& set) override { BubbleParameters::Define(set); }
 
     // A filter run or a preview starts: cells kept from an earlier one are let go.
-    std::pair<double, double> PrepareRender(OV::Host::PS::Parameters&, const OV::Host::PS::Rect&) override
-    {
+    std::pair<double, double> PrepareRender(OV::Host::PS::Parameters&, const OV::Host::PS::Rect&) override {
         renderer_.Reset();
         return {0.0, 0.0};
     }
@@ -27,8 +26,7 @@ public:
     // Draws the bubble over the tile at the host's current drawing scale, from the settings
     // read once for the tile.
     void Render(OV::Host::PS::Parameters& set, OV::Host::PS::ImageBuffer& in, OV::Host::PS::ImageBuffer& out,
-                OV::Host::PS::ImageBuffer&, OV::Host::PS::ImageBuffer*) override
-    {
+                OV::Host::PS::ImageBuffer&, OV::Host::PS::ImageBuffer*) override {
         renderer_.Render(BubbleSettings::FromParameters(set), in, out, this->Scale());
     }
 

@@ -1,17 +1,17 @@
 #include "FilterHost/AdvanceState/AdvanceServer.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
 #include "FilterHost/AdvanceState/AreaReader.h"
 #include "FilterHost/AdvanceState/AreaWriter.h"
 #include "FilterHost/AdvanceState/RecordRects.h"
 #include "FilterHost/Documents/SourceImage.h"
+#include "FilterHost/Run/ActiveInstance.h"
 
 #include <climits>
 
 namespace FilterHost {
 
-AdvanceServer::AdvanceServer(FilterRecord& record, HostCapabilities capabilities,
-                             std::optional<AdvanceFault> fault, HostLog& log, RunStats& stats)
+AdvanceServer::AdvanceServer(FilterRecord& record, HostCapabilities capabilities, std::optional<AdvanceFault> fault,
+                             HostLog& log, RunStats& stats)
     : record_(record), capabilities_(capabilities), fault_(fault), log_(log), stats_(stats) {}
 
 AdvanceServer::~AdvanceServer() { Detach(); }
@@ -50,8 +50,8 @@ FilterResult AdvanceServer::Advance() {
     const PixelRequest output = PixelRequest::Output(record_);
     const PixelRequest mask = PixelRequest::Mask(record_);
     const auto call = [&] {
-        return "advanceState #" + std::to_string(calls_) + " in=" + input.Describe() + " out=" +
-               output.Describe() + " mask=" + mask.Describe();
+        return "advanceState #" + std::to_string(calls_) + " in=" + input.Describe() + " out=" + output.Describe() +
+               " mask=" + mask.Describe();
     };
     if (fault_ && calls_ == fault_->after + 1) {
         log_.Call(call() + " -> " + std::to_string(fault_->code) + " (injected)");
@@ -137,9 +137,9 @@ void AdvanceServer::DeliverMask(const PixelRequest& request) {
 bool AdvanceServer::DirectView(const PixelRequest& request) const {
     const Document& doc = *original_;
     const FilterRect32& r = request.rect;
-    return request.rate == FILTER_FIXED_ONE && !request.Planar() && request.preDummy == 0 &&
-           request.postDummy == 0 && request.loPlane == 0 && request.hiPlane == doc.Planes() - 1 && r.top >= 0 &&
-           r.left >= 0 && r.bottom <= doc.height && r.right <= doc.width && doc.RowBytes() <= size_t(INT32_MAX);
+    return request.rate == FILTER_FIXED_ONE && !request.Planar() && request.preDummy == 0 && request.postDummy == 0 &&
+           request.loPlane == 0 && request.hiPlane == doc.Planes() - 1 && r.top >= 0 && r.left >= 0 &&
+           r.bottom <= doc.height && r.right <= doc.width && doc.RowBytes() <= size_t(INT32_MAX);
 }
 
 void AdvanceServer::DeliverOutput(const PixelRequest& request) {

@@ -2,12 +2,12 @@
 
 #include "FilterAPI/FilterRecord.h"
 #include "FilterHost/AdvanceState/AreaLayout.h"
-#include "FilterHost/Documents/Document.h"
-#include "FilterHost/Run/HostLog.h"
-#include "FilterHost/CommandLine/HostOptions.h"
-#include "FilterHost/Documents/OutputDocument.h"
 #include "FilterHost/AdvanceState/PixelRequest.h"
 #include "FilterHost/AdvanceState/RequestCheck.h"
+#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Documents/Document.h"
+#include "FilterHost/Documents/OutputDocument.h"
+#include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Run/RunStats.h"
 
 #include <optional>
@@ -22,8 +22,8 @@ namespace FilterHost {
 // interleaved, at rate 1, the areas are views of the documents themselves.
 class AdvanceServer {
 public:
-    AdvanceServer(FilterRecord& record, HostCapabilities capabilities, std::optional<AdvanceFault> fault,
-                  HostLog& log, RunStats& stats);
+    AdvanceServer(FilterRecord& record, HostCapabilities capabilities, std::optional<AdvanceFault> fault, HostLog& log,
+                  RunStats& stats);
     ~AdvanceServer();
     AdvanceServer(const AdvanceServer&) = delete;
     AdvanceServer& operator=(const AdvanceServer&) = delete;
@@ -51,8 +51,7 @@ private:
         bool direct = false;
     };
 
-    std::optional<Refusal> Check(const PixelRequest& input, const PixelRequest& output,
-                                 const PixelRequest& mask) const;
+    std::optional<Refusal> Check(const PixelRequest& input, const PixelRequest& output, const PixelRequest& mask) const;
     void DeliverInput(const PixelRequest& request);
     void DeliverMask(const PixelRequest& request);
     void DeliverOutput(const PixelRequest& request);

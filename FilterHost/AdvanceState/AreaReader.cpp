@@ -72,8 +72,8 @@ void AreaReader::ReadPixels(const uint8_t* sourceRow, uint8_t* areaRow, int32_t 
         uint8_t* target = areaRow + size_t(column) * layout_.columnBytes;
         for (int32_t plane = 0; plane < layout_.planes; ++plane) {
             const int64_t sourcePlane = int64_t(request_.loPlane) + plane - request_.preDummy;
-            const bool dummy = plane < request_.preDummy || sourcePlane > request_.hiPlane ||
-                               sourcePlane >= source_.planes;
+            const bool dummy =
+                plane < request_.preDummy || sourcePlane > request_.hiPlane || sourcePlane >= source_.planes;
             const uint8_t* sample = dummy ? dummy_ : pixel ? pixel + size_t(sourcePlane) * sampleBytes : fill_;
             std::memcpy(target + size_t(plane) * layout_.planeBytes, sample, sampleBytes);
         }

@@ -14,8 +14,7 @@ namespace FilterHost {
 // Planes beyond the source's count read as dummy planes.
 class AreaReader {
 public:
-    AreaReader(const SourceImage& source, const PixelRequest& request, const AreaLayout& layout,
-               int32_t dummyValue);
+    AreaReader(const SourceImage& source, const PixelRequest& request, const AreaLayout& layout, int32_t dummyValue);
 
     void Read(uint8_t* area);
 

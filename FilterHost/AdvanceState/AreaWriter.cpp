@@ -48,10 +48,9 @@ size_t AreaWriter::Write(const PixelRequest& request, const AreaLayout& layout, 
         return spanBytes * size_t(span.bottom - span.top);
     }
     BlendAtDepth(request, layout, area, span);
-    const int64_t realPlanes =
-        std::min<int64_t>(request.hiPlane, output_.Planes() - 1) - request.loPlane + 1;
-    return size_t(std::max<int64_t>(realPlanes, 0)) * output_.SampleBytes() *
-           size_t(span.right - span.left) * size_t(span.bottom - span.top);
+    const int64_t realPlanes = std::min<int64_t>(request.hiPlane, output_.Planes() - 1) - request.loPlane + 1;
+    return size_t(std::max<int64_t>(realPlanes, 0)) * output_.SampleBytes() * size_t(span.right - span.left) *
+           size_t(span.bottom - span.top);
 }
 
 void AreaWriter::MaskInPlace(const FilterRect32& rect) {
@@ -59,8 +58,9 @@ void AreaWriter::MaskInPlace(const FilterRect32& rect) {
     if (span.Empty() || !original_.selection)
         return;
     const PixelRequest whole{rect, 0, output_.Planes() - 1};
-    const AreaLayout layout{0, 0, output_.Planes(), output_.SampleBytes(), output_.RowBytes(),
-                            output_.PixelBytes(), output_.SampleBytes(), 0};
+    const AreaLayout layout{
+        0, 0, output_.Planes(), output_.SampleBytes(), output_.RowBytes(), output_.PixelBytes(), output_.SampleBytes(),
+        0};
     const uint8_t* area = output_.Row(rect.top) + size_t(rect.left) * output_.PixelBytes();
     BlendAtDepth(whole, layout, area, span);
 }
@@ -81,8 +81,7 @@ void AreaWriter::BlendAtDepth(const PixelRequest& request, const AreaLayout& lay
 }
 
 template <class Sample>
-void AreaWriter::Blend(const PixelRequest& request, const AreaLayout& layout, const uint8_t* area,
-                       const Span& span) {
+void AreaWriter::Blend(const PixelRequest& request, const AreaLayout& layout, const uint8_t* area, const Span& span) {
     const int32_t planes = output_.Planes();
     const int32_t lastPlane = std::min<int32_t>(request.hiPlane, planes - 1);
     const uint8_t* selection = original_.selection ? original_.selection->data() : nullptr;
@@ -99,8 +98,8 @@ void AreaWriter::Blend(const PixelRequest& request, const AreaLayout& layout, co
                 std::memcpy(&filtered,
                             areaPixel + size_t(request.preDummy + plane - request.loPlane) * layout.planeBytes,
                             sizeof filtered);
-                target[pixel + size_t(plane)] = selection ? Masked(in[pixel + size_t(plane)], filtered, mask[x])
-                                                          : filtered;
+                target[pixel + size_t(plane)] =
+                    selection ? Masked(in[pixel + size_t(plane)], filtered, mask[x]) : filtered;
             }
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterHost/AdvanceState/AreaLayout.h"
-#include "FilterHost/Documents/Document.h"
 #include "FilterHost/AdvanceState/PixelRequest.h"
+#include "FilterHost/Documents/Document.h"
 
 namespace FilterHost {
 
@@ -26,8 +26,7 @@ private:
     };
     Span Clip(const FilterRect32& rect) const;
     bool CopiesRows(const PixelRequest& request) const;
-    void BlendAtDepth(const PixelRequest& request, const AreaLayout& layout, const uint8_t* area,
-                      const Span& span);
+    void BlendAtDepth(const PixelRequest& request, const AreaLayout& layout, const uint8_t* area, const Span& span);
     template <class Sample>
     void Blend(const PixelRequest& request, const AreaLayout& layout, const uint8_t* area, const Span& span);
 

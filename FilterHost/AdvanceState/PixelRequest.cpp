@@ -7,20 +7,17 @@
 namespace FilterHost {
 
 PixelRequest PixelRequest::Input(const FilterRecord& record) {
-    return {RecordRects::In(record), record.inLoPlane,        record.inHiPlane,
-            record.inPreDummyPlanes, record.inPostDummyPlanes, record.wantLayout,
-            record.inputPadding,     record.inputRate};
+    return {RecordRects::In(record),  record.inLoPlane,  record.inHiPlane,    record.inPreDummyPlanes,
+            record.inPostDummyPlanes, record.wantLayout, record.inputPadding, record.inputRate};
 }
 
 PixelRequest PixelRequest::Output(const FilterRecord& record) {
-    return {RecordRects::Out(record), record.outLoPlane,         record.outHiPlane,
-            record.outPreDummyPlanes, record.outPostDummyPlanes, record.wantLayout,
-            record.outputPadding,     FILTER_FIXED_ONE};
+    return {RecordRects::Out(record),  record.outLoPlane, record.outHiPlane,    record.outPreDummyPlanes,
+            record.outPostDummyPlanes, record.wantLayout, record.outputPadding, FILTER_FIXED_ONE};
 }
 
 PixelRequest PixelRequest::Mask(const FilterRecord& record) {
-    return {RecordRects::Mask(record), 0, 0, 0, 0, FILTER_LAYOUT_INTERLEAVED, record.maskPadding,
-            record.maskRate};
+    return {RecordRects::Mask(record), 0, 0, 0, 0, FILTER_LAYOUT_INTERLEAVED, record.maskPadding, record.maskRate};
 }
 
 std::string PixelRequest::Describe() const {

@@ -27,9 +27,7 @@ FilterRect32 RecordRects::Mask(const FilterRecord& record) {
     return Uses32(record) ? record.bigDocumentData->maskRect32 : Widen(record.maskRect);
 }
 
-FilterRect32 RecordRects::Widen(const FilterRect16& rect) {
-    return {rect.top, rect.left, rect.bottom, rect.right};
-}
+FilterRect32 RecordRects::Widen(const FilterRect16& rect) { return {rect.top, rect.left, rect.bottom, rect.right}; }
 
 FilterRect16 RecordRects::Narrow(const FilterRect32& rect) {
     return {Clamp16(rect.top), Clamp16(rect.left), Clamp16(rect.bottom), Clamp16(rect.right)};

@@ -53,8 +53,8 @@ std::optional<Refusal> RequestCheck::CheckRate(FilterFixed rate) const {
 
 std::optional<Refusal> RequestCheck::CheckPlanes(const PixelRequest& request, int16_t dummyPlaneValue) const {
     if (request.loPlane < 0 || request.hiPlane < request.loPlane)
-        return Malformed("plane range " + std::to_string(request.loPlane) + ".." +
-                         std::to_string(request.hiPlane) + " is malformed");
+        return Malformed("plane range " + std::to_string(request.loPlane) + ".." + std::to_string(request.hiPlane) +
+                         " is malformed");
     if (request.preDummy < 0 || request.postDummy < 0)
         return Malformed("negative dummy plane count");
     const bool dummies = request.preDummy > 0 || request.postDummy > 0 || request.hiPlane >= planes_;

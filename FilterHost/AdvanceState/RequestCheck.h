@@ -28,8 +28,7 @@ class RequestCheck {
 public:
     RequestCheck(HostCapabilities capabilities, int32_t width, int32_t height, int32_t planes);
 
-    std::optional<Refusal> Check(const PixelRequest& request, int16_t dummyPlaneValue,
-                                 size_t sampleBytes) const;
+    std::optional<Refusal> Check(const PixelRequest& request, int16_t dummyPlaneValue, size_t sampleBytes) const;
 
     // True when every pixel of request's rectangle samples a pixel inside the source.
     bool Inside(const PixelRequest& request) const;

@@ -17,8 +17,8 @@ Number WholeNumber(const std::string& text, const std::string& option, Number lo
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest)
-        throw UsageError(option + ": \"" + text + "\" is not a whole number from " + std::to_string(lowest) +
-                         " to " + std::to_string(highest));
+        throw UsageError(option + ": \"" + text + "\" is not a whole number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest));
     return value;
 }
 
@@ -76,7 +76,10 @@ const std::map<std::string, Setter>& ValuedOptions() {
         {"--mask", [](CommandLine& c, const std::string& v) { c.options.maskFile = v; }},
         {"--log", [](CommandLine& c, const std::string& v) { c.options.logFile = v; }},
         {"--resolution", [](CommandLine& c, const std::string& v) { c.options.resolution = Resolution(v); }},
-        {"--mode", [](CommandLine& c, const std::string& v) { c.options.mode = OneOf(v, "--mode", {"gray", "rgb", "cmyk", "lab"}); }},
+        {"--mode",
+         [](CommandLine& c, const std::string& v) {
+             c.options.mode = OneOf(v, "--mode", {"gray", "rgb", "cmyk", "lab"});
+         }},
         {"--pick-color", [](CommandLine& c, const std::string& v) { c.options.pickColor = PickColor(v); }},
         {"--tile",
          [](CommandLine& c, const std::string& v) {

@@ -13,7 +13,7 @@ namespace FilterHost {
 //   filterhost [--plugins DIR]... [--state DIR] COMMAND ARGUMENTS... [OPTIONS]
 // Options may stand anywhere after the program name, as `--name VALUE` or `--name=VALUE`.
 struct CommandLine {
-    std::string command;              // list, about, apply or repeat; empty with --help
+    std::string command;  // list, about, apply or repeat; empty with --help
     std::vector<std::string> arguments;
     std::vector<std::filesystem::path> pluginFolders;
     std::optional<std::filesystem::path> stateFolder;

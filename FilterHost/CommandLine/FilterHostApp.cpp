@@ -1,19 +1,19 @@
 #include "FilterHost/CommandLine/FilterHostApp.h"
 
-#include "FilterHost/Plugins/BundleError.h"
-#include "FilterHost/Descriptors/DescriptorServices.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/CommandLine/HostPaths.h"
-#include "FilterHost/ImageFiles/ImageFile.h"
-#include "FilterHost/Documents/ModeConversion.h"
-#include "FilterHost/Suites/PixelServices.h"
-#include "FilterHost/Plugins/PluginCatalog.h"
-#include "FilterHost/Run/PluginHost.h"
-#include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Display/PrivateDisplay.h"
+#include "FilterHost/Documents/ModeConversion.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Plugins/BundleError.h"
+#include "FilterHost/Plugins/PluginCatalog.h"
+#include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Run/ResultCodes.h"
 #include "FilterHost/State/SessionStore.h"
-#include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/Suites/PixelServices.h"
 
 #include <cstdio>
 #include <functional>
@@ -164,8 +164,9 @@ void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
     if (options.dialog)
         throw UsageError("--dialog needs a display the user can see; DISPLAY is unset");
     if (!options.Offers(HostFeature::ErrorString))
-        throw UsageError("--without error-string needs a display the user can see (the plug-in then "
-                         "shows its errors in alert panels); DISPLAY is unset");
+        throw UsageError(
+            "--without error-string needs a display the user can see (the plug-in then "
+            "shows its errors in alert panels); DISPLAY is unset");
 }
 
 int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResult result,
@@ -176,7 +177,8 @@ int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResu
         Say(plugin + ": cancelled");
         return kCancelled;
     }
-    const std::string text = result == FILTER_ERR_STRING && !errorText.empty() ? errorText : ResultCodes::Meaning(result);
+    const std::string text =
+        result == FILTER_ERR_STRING && !errorText.empty() ? errorText : ResultCodes::Meaning(result);
     Say(plugin + " failed in the " + PluginHost::StageName(stage) + " stage: " + text + " (result " +
         std::to_string(result) + ")");
     return kPluginError;

@@ -36,15 +36,15 @@ struct AdvanceFault {
 // switches from here.
 struct HostOptions {
     std::set<HostFeature> without;
-    std::optional<int64_t> failAllocAfter;     // the N+1-th and later allocations fail
-    std::optional<int64_t> cancelAfter;        // abortProc answers true from its N+1-th call
+    std::optional<int64_t> failAllocAfter;  // the N+1-th and later allocations fail
+    std::optional<int64_t> cancelAfter;     // abortProc answers true from its N+1-th call
     std::optional<AdvanceFault> failAdvance;
     int16_t sampling = FILTER_SAMPLING_FRACTIONAL;
-    int32_t tileWidth = 0;                     // suggested output tile, 0 x 0: the plug-in picks
+    int32_t tileWidth = 0;  // suggested output tile, 0 x 0: the plug-in picks
     int32_t tileHeight = 0;
     std::optional<std::filesystem::path> logFile;
     bool stats = false;
-    std::optional<bool> progress;              // unset: on when stderr is a terminal
+    std::optional<bool> progress;  // unset: on when stderr is a terminal
     std::optional<std::filesystem::path> maskFile;
     std::optional<double> resolution;
     uint64_t memoryLimit = uint64_t(1) << 30;  // bytes of buffers and handles the plug-in may hold

@@ -40,8 +40,8 @@ int ActionDescriptor::Depth() const {
 }
 
 FilterFourCC ActionDescriptor::TypeOf(const Value& value) {
-    static constexpr FilterFourCC types[] = {FILTER_TYPE_INTEGER, FILTER_TYPE_FLOAT,      FILTER_TYPE_UNIT_FLOAT,
-                                             FILTER_TYPE_BOOLEAN, FILTER_TYPE_TEXT,       FILTER_TYPE_ENUMERATED,
+    static constexpr FilterFourCC types[] = {FILTER_TYPE_INTEGER, FILTER_TYPE_FLOAT, FILTER_TYPE_UNIT_FLOAT,
+                                             FILTER_TYPE_BOOLEAN, FILTER_TYPE_TEXT,  FILTER_TYPE_ENUMERATED,
                                              FILTER_TYPE_OBJECT};
     return types[value.index()];
 }

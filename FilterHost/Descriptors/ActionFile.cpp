@@ -1,7 +1,7 @@
 #include "FilterHost/Descriptors/ActionFile.h"
 
-#include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Descriptors/DescriptorJson.h"
+#include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FormatError.h"
 
@@ -59,8 +59,8 @@ void ActionFile::Write(const std::filesystem::path& file) const {
 
 void ActionFile::RequirePlugin(const std::string& identifier, const std::filesystem::path& file) const {
     if (plugin != identifier)
-        throw FileError(file.string() + ": the action is for the plug-in \"" + plugin + "\", not for \"" +
-                        identifier + "\"");
+        throw FileError(file.string() + ": the action is for the plug-in \"" + plugin + "\", not for \"" + identifier +
+                        "\"");
 }
 
 }  // namespace FilterHost

@@ -1,9 +1,9 @@
 #include "FilterHost/Descriptors/DescriptorProcs.h"
 
-#include "FilterHost/Run/CallbackGuard.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
 #include "FilterHost/Descriptors/DescriptorIntake.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
+#include "FilterHost/Run/CallbackGuard.h"
 
 namespace FilterHost {
 
@@ -18,20 +18,22 @@ std::string Args(const void* token, FilterFourCC key) {
 // ---- write procedures ----
 
 FilterWriteDescriptor OpenWriteProc() {
-    return Guard::Run("writeDescriptor.open", FilterWriteDescriptor{nullptr}, [] { return std::string(); },
-                      [](DescriptorProcs& procs) { return procs.OpenWrite(); });
+    return Guard::Run(
+        "writeDescriptor.open", FilterWriteDescriptor{nullptr}, [] { return std::string(); },
+        [](DescriptorProcs& procs) { return procs.OpenWrite(); });
 }
 
 FilterResult CloseWriteProc(FilterWriteDescriptor token, FilterHandle* contents) {
-    return Guard::Run("writeDescriptor.close", FilterResult(FILTER_ERR_HOST_CAPABILITY),
-                      [=] { return Guard::Describe(token); },
-                      [=](DescriptorProcs& procs) { return procs.CloseWrite(token, contents); });
+    return Guard::Run(
+        "writeDescriptor.close", FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Guard::Describe(token); },
+        [=](DescriptorProcs& procs) { return procs.CloseWrite(token, contents); });
 }
 
 FilterResult PutValue(const char* call, FilterWriteDescriptor token, FilterFourCC key,
                       const ActionDescriptor::Value& value) {
-    return Guard::Run(call, FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Args(token, key); },
-                      [&](DescriptorProcs& procs) { return procs.Put(token, key, value); });
+    return Guard::Run(
+        call, FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Args(token, key); },
+        [&](DescriptorProcs& procs) { return procs.Put(token, key, value); });
 }
 
 FilterResult PutIntegerProc(FilterWriteDescriptor token, FilterFourCC key, int32_t value) {
@@ -59,16 +61,18 @@ FilterResult PutEnumeratedProc(FilterWriteDescriptor token, FilterFourCC key, Fi
 }
 
 FilterResult PutTextProc(FilterWriteDescriptor token, FilterFourCC key, FilterHandle text) {
-    return Guard::Run("writeDescriptor.putText", FilterResult(FILTER_ERR_HOST_CAPABILITY),
-                      [=] { return Args(token, key) + ", " + Guard::Describe(text); },
-                      [=](DescriptorProcs& procs) { return procs.PutText(token, key, text); });
+    return Guard::Run(
+        "writeDescriptor.putText", FilterResult(FILTER_ERR_HOST_CAPABILITY),
+        [=] { return Args(token, key) + ", " + Guard::Describe(text); },
+        [=](DescriptorProcs& procs) { return procs.PutText(token, key, text); });
 }
 
 FilterResult PutObjectProc(FilterWriteDescriptor token, FilterFourCC key, FilterFourCC classType,
                            FilterHandle descriptor) {
-    return Guard::Run("writeDescriptor.putObject", FilterResult(FILTER_ERR_HOST_CAPABILITY),
-                      [=] { return Args(token, key) + ", " + FourCharCode::Describe(classType); },
-                      [=](DescriptorProcs& procs) { return procs.PutObject(token, key, classType, descriptor); });
+    return Guard::Run(
+        "writeDescriptor.putObject", FilterResult(FILTER_ERR_HOST_CAPABILITY),
+        [=] { return Args(token, key) + ", " + FourCharCode::Describe(classType); },
+        [=](DescriptorProcs& procs) { return procs.PutObject(token, key, classType, descriptor); });
 }
 
 // ---- read procedures ----
@@ -86,40 +90,46 @@ FilterReadDescriptor OpenReadProc(FilterHandle descriptor, const FilterFourCC* k
 }
 
 FilterResult CloseReadProc(FilterReadDescriptor token) {
-    return Guard::Run("readDescriptor.close", FilterResult(FILTER_ERR_HOST_CAPABILITY),
-                      [=] { return Guard::Describe(token); },
-                      [=](DescriptorProcs& procs) { return procs.CloseRead(token); });
+    return Guard::Run(
+        "readDescriptor.close", FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Guard::Describe(token); },
+        [=](DescriptorProcs& procs) { return procs.CloseRead(token); });
 }
 
 FilterBool GetKeyProc(FilterReadDescriptor token, FilterFourCC* key, FilterFourCC* type, int32_t* flags) {
     return Guard::Run(
-        "readDescriptor.getKey", FilterBool(0),
-        [=] { return Guard::Describe(token); },
+        "readDescriptor.getKey", FilterBool(0), [=] { return Guard::Describe(token); },
         [=](DescriptorProcs& procs) { return FilterBool(procs.NextKey(token, key, type, flags) ? 1 : 0); });
 }
 
 // Runs a getter: read delivers the current value, which has the type, into the outputs.
 template <class Value, class Deliver>
 FilterResult Get(const char* call, FilterReadDescriptor token, FilterFourCC type, bool outputsGiven, Deliver deliver) {
-    return Guard::Run(call, FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Guard::Describe(token); },
-                      [&](DescriptorProcs& procs) {
-                          if (!outputsGiven)
-                              return procs.Note(token, FILTER_ERR_PARAM);
-                          const ActionDescriptor::Value* value = nullptr;
-                          if (FilterResult error = procs.Current(token, type, value))
-                              return error;
-                          return procs.Note(token, deliver(procs, std::get<Value>(*value)));
-                      });
+    return Guard::Run(
+        call, FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Guard::Describe(token); },
+        [&](DescriptorProcs& procs) {
+            if (!outputsGiven)
+                return procs.Note(token, FILTER_ERR_PARAM);
+            const ActionDescriptor::Value* value = nullptr;
+            if (FilterResult error = procs.Current(token, type, value))
+                return error;
+            return procs.Note(token, deliver(procs, std::get<Value>(*value)));
+        });
 }
 
 FilterResult GetIntegerProc(FilterReadDescriptor token, int32_t* out) {
     return Get<int32_t>("readDescriptor.getInteger", token, FILTER_TYPE_INTEGER, out != nullptr,
-                        [=](DescriptorProcs&, int32_t value) { *out = value; return FilterResult(FILTER_OK); });
+                        [=](DescriptorProcs&, int32_t value) {
+                            *out = value;
+                            return FilterResult(FILTER_OK);
+                        });
 }
 
 FilterResult GetFloatProc(FilterReadDescriptor token, double* out) {
     return Get<double>("readDescriptor.getFloat", token, FILTER_TYPE_FLOAT, out != nullptr,
-                       [=](DescriptorProcs&, double value) { *out = value; return FilterResult(FILTER_OK); });
+                       [=](DescriptorProcs&, double value) {
+                           *out = value;
+                           return FilterResult(FILTER_OK);
+                       });
 }
 
 FilterResult GetUnitFloatProc(FilterReadDescriptor token, FilterFourCC* unit, double* out) {
@@ -133,7 +143,10 @@ FilterResult GetUnitFloatProc(FilterReadDescriptor token, FilterFourCC* unit, do
 
 FilterResult GetBooleanProc(FilterReadDescriptor token, FilterBool* out) {
     return Get<bool>("readDescriptor.getBoolean", token, FILTER_TYPE_BOOLEAN, out != nullptr,
-                     [=](DescriptorProcs&, bool value) { *out = value ? 1 : 0; return FilterResult(FILTER_OK); });
+                     [=](DescriptorProcs&, bool value) {
+                         *out = value ? 1 : 0;
+                         return FilterResult(FILTER_OK);
+                     });
 }
 
 FilterResult GetTextProc(FilterReadDescriptor token, FilterHandle* out) {

@@ -1,10 +1,10 @@
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
 
-#include "FilterHost/Files/AtomicFile.h"
+#include "FilterHost/CommandLine/HostPaths.h"
 #include "FilterHost/Descriptors/DescriptorJson.h"
+#include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FormatError.h"
-#include "FilterHost/CommandLine/HostPaths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -130,8 +130,9 @@ std::optional<std::string> DescriptorRegistry::Unstorable(const ActionDescriptor
 // keeps no other.
 void DescriptorRegistry::Save() const {
     if (!saving_)
-        throw FileError(File().string() + ": the registry is not saved in this run (the file could not be read "
-                                          "or set aside when the run began, and is left as it was)");
+        throw FileError(File().string() +
+                        ": the registry is not saved in this run (the file could not be read "
+                        "or set aside when the run began, and is left as it was)");
     HostPaths::CreateStateFolder(folder_);
     Json entries = Json::object();
     for (const auto& [key, entry] : entries_)

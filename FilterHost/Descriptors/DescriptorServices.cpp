@@ -12,7 +12,9 @@ DescriptorServices::DescriptorServices(PluginHost& host, const HostOptions& opti
     : log_(log),
       offersDescriptors_(options.Offers(HostFeature::Descriptors)),
       dialog_(options.dialog),
-      played_(played ? std::move(played) : options.dialog ? std::nullopt : std::optional(ActionDescriptor{})),
+      played_(played           ? std::move(played)
+              : options.dialog ? std::nullopt
+                               : std::optional(ActionDescriptor{})),
       handles_(host.Handles(), options.Offers(HostFeature::HandleProcs)),
       procs_(handles_, log),
       descriptorSuite_(handles_, log),
@@ -20,7 +22,8 @@ DescriptorServices::DescriptorServices(PluginHost& host, const HostOptions& opti
       controlSuite_(descriptorSuite_, referenceSuite_, log) {
     SuiteTable& suites = host.Suites();
     if (offersDescriptors_) {
-        suites.Register(FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION, ActionDescriptorSuite::Table());
+        suites.Register(FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION,
+                        ActionDescriptorSuite::Table());
         suites.Register(FILTER_ACTION_REFERENCE_SUITE, FILTER_ACTION_REFERENCE_VERSION, ActionReferenceSuite::Table());
         suites.Register(FILTER_ACTION_CONTROL_SUITE, FILTER_ACTION_CONTROL_VERSION, ActionControlSuite::Table());
     }
@@ -33,7 +36,8 @@ DescriptorServices::DescriptorServices(PluginHost& host, const HostOptions& opti
     host.AddExtension(*this);
 }
 
-std::optional<ActionDescriptor> DescriptorServices::PlayFile(const HostOptions& options, const std::string& identifier) {
+std::optional<ActionDescriptor> DescriptorServices::PlayFile(const HostOptions& options,
+                                                             const std::string& identifier) {
     if (!options.playFile)
         return std::nullopt;
     ActionFile action = ActionFile::Read(*options.playFile);

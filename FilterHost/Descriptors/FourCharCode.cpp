@@ -13,9 +13,7 @@ constexpr size_t kHexDigits = 8;
 
 bool Printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
-unsigned char Byte(FilterFourCC code, size_t index) {
-    return static_cast<unsigned char>(code >> (24 - 8 * index));
-}
+unsigned char Byte(FilterFourCC code, size_t index) { return static_cast<unsigned char>(code >> (24 - 8 * index)); }
 
 bool IsCharacters(FilterFourCC code) {
     for (size_t i = 0; i < kCharacters; ++i)

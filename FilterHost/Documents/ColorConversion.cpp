@@ -10,23 +10,17 @@ namespace FilterHost {
 namespace {
 
 // sRGB primaries, linear RGB to XYZ, and its inverse.
-constexpr double kToXyz[3][3] = {{0.4124564, 0.3575761, 0.1804375},
-                                 {0.2126729, 0.7151522, 0.0721750},
-                                 {0.0193339, 0.1191920, 0.9503041}};
-constexpr double kToRgb[3][3] = {{3.2404542, -1.5371385, -0.4985314},
-                                 {-0.9692660, 1.8760108, 0.0415560},
-                                 {0.0556434, -0.2040259, 1.0572252}};
+constexpr double kToXyz[3][3] = {
+    {0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}};
+constexpr double kToRgb[3][3] = {
+    {3.2404542, -1.5371385, -0.4985314}, {-0.9692660, 1.8760108, 0.0415560}, {0.0556434, -0.2040259, 1.0572252}};
 constexpr double kWhite[3] = {kToXyz[0][0] + kToXyz[0][1] + kToXyz[0][2], kToXyz[1][0] + kToXyz[1][1] + kToXyz[1][2],
                               kToXyz[2][0] + kToXyz[2][1] + kToXyz[2][2]};
 constexpr double kEpsilon = 6.0 / 29.0;
 
-double Clamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
+double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-double ToLinear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 double FromLinear(double c) {
     c = Clamp01(c);
@@ -37,9 +31,7 @@ double LabF(double t) {
     return t > kEpsilon * kEpsilon * kEpsilon ? std::cbrt(t) : t / (3.0 * kEpsilon * kEpsilon) + 4.0 / 29.0;
 }
 
-double LabFInverse(double t) {
-    return t > kEpsilon ? t * t * t : 3.0 * kEpsilon * kEpsilon * (t - 4.0 / 29.0);
-}
+double LabFInverse(double t) { return t > kEpsilon ? t * t * t : 3.0 * kEpsilon * kEpsilon * (t - 4.0 / 29.0); }
 
 // Hue (0..1), chroma and the amount added to every channel, as RGB.
 std::array<double, 3> FromHue(double hue, double chroma, double base) {
@@ -47,12 +39,24 @@ std::array<double, 3> FromHue(double hue, double chroma, double base) {
     const double x = chroma * (1.0 - std::fabs(std::fmod(h6, 2.0) - 1.0));
     std::array<double, 3> rgb{};
     switch (int(h6) % 6) {
-    case 0: rgb = {chroma, x, 0}; break;
-    case 1: rgb = {x, chroma, 0}; break;
-    case 2: rgb = {0, chroma, x}; break;
-    case 3: rgb = {0, x, chroma}; break;
-    case 4: rgb = {x, 0, chroma}; break;
-    default: rgb = {chroma, 0, x}; break;
+    case 0:
+        rgb = {chroma, x, 0};
+        break;
+    case 1:
+        rgb = {x, chroma, 0};
+        break;
+    case 2:
+        rgb = {0, chroma, x};
+        break;
+    case 3:
+        rgb = {0, x, chroma};
+        break;
+    case 4:
+        rgb = {x, 0, chroma};
+        break;
+    default:
+        rgb = {chroma, 0, x};
+        break;
     }
     for (double& c : rgb)
         c += base;
@@ -92,9 +96,7 @@ Range RangeOf(int32_t depth) {
 
 }  // namespace
 
-bool ColorConversion::Known(int32_t space) {
-    return space >= FILTER_SPACE_RGB && space <= FILTER_SPACE_HSL;
-}
+bool ColorConversion::Known(int32_t space) { return space >= FILTER_SPACE_RGB && space <= FILTER_SPACE_HSL; }
 
 int32_t ColorConversion::Components(int32_t space) {
     if (space == FILTER_SPACE_GRAY)
@@ -203,13 +205,13 @@ ColorConversion::Samples ColorConversion::FromRgb(int32_t space, const Rgb& c) {
     case FILTER_SPACE_GRAY:
         return {0.299 * c.r + 0.587 * c.g + 0.114 * c.b, 0, 0, 0};
     case FILTER_SPACE_HSB:
-        return {HueOf(c.r, c.g, c.b, largest, smallest), largest > 0.0 ? (largest - smallest) / largest : 0.0,
-                largest, 0};
+        return {HueOf(c.r, c.g, c.b, largest, smallest), largest > 0.0 ? (largest - smallest) / largest : 0.0, largest,
+                0};
     case FILTER_SPACE_HSL: {
         const double lightness = (largest + smallest) / 2.0;
         const double spread = 1.0 - std::fabs(2.0 * lightness - 1.0);
-        return {HueOf(c.r, c.g, c.b, largest, smallest), spread > 0.0 ? (largest - smallest) / spread : 0.0,
-                lightness, 0};
+        return {HueOf(c.r, c.g, c.b, largest, smallest), spread > 0.0 ? (largest - smallest) / spread : 0.0, lightness,
+                0};
     }
     case FILTER_SPACE_CMYK: {
         const double black = 1.0 - largest;

@@ -19,12 +19,12 @@ namespace FilterHost {
 struct Document {
     int32_t width = 0;
     int32_t height = 0;
-    int16_t mode = FILTER_MODE_RGB;  // FILTER_MODE_*, consistent with depth
-    int32_t depth = 8;               // bits per sample: 8, 16 or 32
-    int32_t colorPlanes = 3;         // 1 gray, 3 RGB and Lab, 4 CMYK
-    bool hasTransparency = false;    // one more plane after the colour planes
-    double resolution = 72.0;        // pixels per inch
-    std::vector<uint8_t> pixels;     // height rows of RowBytes()
+    int16_t mode = FILTER_MODE_RGB;                 // FILTER_MODE_*, consistent with depth
+    int32_t depth = 8;                              // bits per sample: 8, 16 or 32
+    int32_t colorPlanes = 3;                        // 1 gray, 3 RGB and Lab, 4 CMYK
+    bool hasTransparency = false;                   // one more plane after the colour planes
+    double resolution = 72.0;                       // pixels per inch
+    std::vector<uint8_t> pixels;                    // height rows of RowBytes()
     std::optional<std::vector<uint8_t>> selection;  // width × height, 0 outside .. 255 inside
 
     int32_t Planes() const { return colorPlanes + (hasTransparency ? 1 : 0); }

@@ -23,8 +23,8 @@ DocumentDescription::DocumentDescription(const Document& input, OutputDocument& 
     info_.mergedCompositeCount = int32_t(colors.size());
     info_.mergedTransparency = List(transparency, pixels, nullptr, ports);
     if (input.selection)
-        info_.selection = List({{0, FILTER_CHANNEL_SELECTION, "Selection"}}, SourceImage::SelectionOf(input),
-                               nullptr, ports);
+        info_.selection =
+            List({{0, FILTER_CHANNEL_SELECTION, "Selection"}}, SourceImage::SelectionOf(input), nullptr, ports);
     layer_.compositeChannels = info_.targetCompositeChannels;
     layer_.transparency = info_.targetTransparency;
     layer_.name = input.hasTransparency ? "Layer 1" : "Background";

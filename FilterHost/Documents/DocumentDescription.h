@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterAPI/FilterSuites.h"
-#include "FilterHost/Suites/ChannelPortsSuite.h"
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Suites/ChannelPortsSuite.h"
 
 #include <deque>
 #include <vector>

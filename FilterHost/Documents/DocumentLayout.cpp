@@ -34,8 +34,7 @@ constexpr std::array<ModeEntry, 10> kModes{{
     {Kind::Lab, 16, FILTER_MODE_LAB48},
 }};
 
-std::optional<ModeEntry> FindMode(Kind kind, int32_t depth)
-{
+std::optional<ModeEntry> FindMode(Kind kind, int32_t depth) {
     for (const ModeEntry& entry : kModes) {
         if (entry.kind == kind && entry.depth == depth) {
             return entry;
@@ -44,8 +43,7 @@ std::optional<ModeEntry> FindMode(Kind kind, int32_t depth)
     return std::nullopt;
 }
 
-std::optional<ModeEntry> FindMode(int16_t mode)
-{
+std::optional<ModeEntry> FindMode(int16_t mode) {
     for (const ModeEntry& entry : kModes) {
         if (entry.mode == mode) {
             return entry;
@@ -54,27 +52,28 @@ std::optional<ModeEntry> FindMode(int16_t mode)
     return std::nullopt;
 }
 
-const char* KindName(Kind kind)
-{
+const char* KindName(Kind kind) {
     switch (kind) {
-    case Kind::Gray: return "gray";
-    case Kind::RGB: return "RGB";
-    case Kind::CMYK: return "CMYK";
-    case Kind::Lab: return "Lab";
+    case Kind::Gray:
+        return "gray";
+    case Kind::RGB:
+        return "RGB";
+    case Kind::CMYK:
+        return "CMYK";
+    case Kind::Lab:
+        return "Lab";
     }
     return "?";
 }
 
-std::string DescribeShape(Kind kind, int32_t depth, bool alpha)
-{
+std::string DescribeShape(Kind kind, int32_t depth, bool alpha) {
     return std::to_string(depth) + "-bit " + KindName(kind) + (alpha ? " with transparency" : "");
 }
 
 }  // namespace
 
 DocumentLayout::DocumentLayout(Kind kind, int32_t depth, uint32_t width, uint32_t height, bool alpha)
-    : kind_(kind), depth_(depth), width_(width), height_(height), alpha_(alpha)
-{
+    : kind_(kind), depth_(depth), width_(width), height_(height), alpha_(alpha) {
     if (!FindMode(kind, depth)) {
         throw FileError("unsupported image: " + DescribeShape(kind, depth, alpha));
     }
@@ -88,8 +87,7 @@ DocumentLayout::DocumentLayout(Kind kind, int32_t depth, uint32_t width, uint32_
     }
 }
 
-DocumentLayout DocumentLayout::Of(const Document& doc)
-{
+DocumentLayout DocumentLayout::Of(const Document& doc) {
     const std::optional<ModeEntry> entry = FindMode(doc.mode);
     if (!entry || entry->depth != doc.depth || doc.width <= 0 || doc.height <= 0) {
         throw FileError("the document's mode, depth and size disagree");
@@ -102,29 +100,24 @@ DocumentLayout DocumentLayout::Of(const Document& doc)
     return layout;
 }
 
-int32_t DocumentLayout::ColorPlanesOf(Kind kind)
-{
+int32_t DocumentLayout::ColorPlanesOf(Kind kind) {
     switch (kind) {
-    case Kind::Gray: return 1;
-    case Kind::CMYK: return 4;
+    case Kind::Gray:
+        return 1;
+    case Kind::CMYK:
+        return 4;
     case Kind::RGB:
-    case Kind::Lab: return 3;
+    case Kind::Lab:
+        return 3;
     }
     return 0;
 }
 
-int16_t DocumentLayout::Mode() const
-{
-    return FindMode(kind_, depth_)->mode;
-}
+int16_t DocumentLayout::Mode() const { return FindMode(kind_, depth_)->mode; }
 
-std::string DocumentLayout::Describe() const
-{
-    return DescribeShape(kind_, depth_, alpha_);
-}
+std::string DocumentLayout::Describe() const { return DescribeShape(kind_, depth_, alpha_); }
 
-Document DocumentLayout::NewDocument(double resolution) const
-{
+Document DocumentLayout::NewDocument(double resolution) const {
     Document doc;
     doc.width = static_cast<int32_t>(width_);
     doc.height = static_cast<int32_t>(height_);

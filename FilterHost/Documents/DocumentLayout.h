@@ -46,12 +46,10 @@ public:
     // DocumentToFile16 for every document value, so a file we wrote reads back and writes out
     // byte-identical. The other way round cannot be exact: 65536 file levels fall onto 32769
     // document levels, so some file values lose their lowest bit.
-    static constexpr uint16_t FileToDocument16(uint16_t v)
-    {
+    static constexpr uint16_t FileToDocument16(uint16_t v) {
         return static_cast<uint16_t>((uint32_t{v} * 32768u + 32767u) / 65535u);
     }
-    static constexpr uint16_t DocumentToFile16(uint16_t u)
-    {
+    static constexpr uint16_t DocumentToFile16(uint16_t u) {
         return static_cast<uint16_t>((std::min<uint32_t>(u, 32768u) * 65535u + 16384u) / 32768u);
     }
 

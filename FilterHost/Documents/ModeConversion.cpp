@@ -1,8 +1,8 @@
 #include "FilterHost/Documents/ModeConversion.h"
 
+#include "FilterHost/CommandLine/UsageError.h"
 #include "FilterHost/Documents/ColorConversion.h"
 #include "FilterHost/Documents/DocumentLayout.h"
-#include "FilterHost/CommandLine/UsageError.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -64,8 +64,9 @@ Document ModeConversion::Convert(const Document& document, const std::string& mo
     if (fromSpace == target.space)
         return document;
     if (document.depth == 32 && target.space != FILTER_SPACE_GRAY && target.space != FILTER_SPACE_RGB)
-        throw std::invalid_argument("--mode " + mode + ": " + target.name +
-                                    " documents hold 8 or 16 bits per sample; this one has 32-bit floating-point samples");
+        throw std::invalid_argument(
+            "--mode " + mode + ": " + target.name +
+            " documents hold 8 or 16 bits per sample; this one has 32-bit floating-point samples");
     const DocumentLayout layout(target.kind, document.depth, uint32_t(document.width), uint32_t(document.height),
                                 document.hasTransparency);
     Document converted = layout.NewDocument(document.resolution);

@@ -10,7 +10,7 @@ namespace FilterHost {
 OutputDocument::OutputDocument(const Document& original, Document& output)
     : original_(original), output_(output), current_(size_t(std::max(original.height, 0))) {
     std::vector<uint8_t> storage = std::move(output.pixels);
-    output = Document{original.width,       original.height,     original.mode,    original.depth,
+    output = Document{original.width,       original.height,          original.mode,       original.depth,
                       original.colorPlanes, original.hasTransparency, original.resolution, {},
                       original.selection};
     storage.resize(original.pixels.size());
@@ -38,8 +38,8 @@ Document& OutputDocument::Complete() { return Prepare({0, 0, output_.height, out
 void OutputDocument::PrepareRow(int32_t y, int32_t left, int32_t right) {
     auto& spans = current_[size_t(y)];
     // The spans that overlap or touch [left, right) merge with it into one.
-    auto first = std::lower_bound(spans.begin(), spans.end(), left,
-                                  [](const auto& span, int32_t x) { return span.second < x; });
+    auto first =
+        std::lower_bound(spans.begin(), spans.end(), left, [](const auto& span, int32_t x) { return span.second < x; });
     auto last = first;
     int32_t from = left;
     int32_t mergedLeft = left;

@@ -23,13 +23,9 @@ float AsFloat(const uint8_t* bytes, int32_t depth) {
 
 }  // namespace
 
-uint16_t SampleDepth::EightToSixteen(uint8_t v) {
-    return uint16_t((uint32_t(v) * kMax16 + 254) / 255);
-}
+uint16_t SampleDepth::EightToSixteen(uint8_t v) { return uint16_t((uint32_t(v) * kMax16 + 254) / 255); }
 
-uint8_t SampleDepth::SixteenToEight(uint16_t v) {
-    return v > kMax16 ? 255 : uint8_t(uint32_t(v) * 255 / kMax16);
-}
+uint8_t SampleDepth::SixteenToEight(uint16_t v) { return v > kMax16 ? 255 : uint8_t(uint32_t(v) * 255 / kMax16); }
 
 uint8_t SampleDepth::FloatToEight(float x) {
     if (!(x >= 0.0f))
@@ -47,13 +43,9 @@ uint16_t SampleDepth::FloatToSixteen(float x) {
     return uint16_t(std::lround(double(x) * kMax16));
 }
 
-float SampleDepth::EightToFloat(uint8_t v) {
-    return float(v) / 255.0f;
-}
+float SampleDepth::EightToFloat(uint8_t v) { return float(v) / 255.0f; }
 
-float SampleDepth::SixteenToFloat(uint16_t v) {
-    return float(v) / float(kMax16);
-}
+float SampleDepth::SixteenToFloat(uint16_t v) { return float(v) / float(kMax16); }
 
 void SampleDepth::Convert(const uint8_t* in, int32_t fromDepth, uint8_t* out, int32_t toDepth) {
     if (fromDepth == toDepth) {

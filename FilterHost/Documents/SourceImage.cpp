@@ -5,8 +5,7 @@
 namespace FilterHost {
 
 SourceImage SourceImage::Of(const Document& document) {
-    return {document.pixels.data(), document.width, document.height,
-            document.Planes(), document.depth};
+    return {document.pixels.data(), document.width, document.height, document.Planes(), document.depth};
 }
 
 SourceImage SourceImage::SelectionOf(const Document& document) {

@@ -17,8 +17,7 @@ public:
     // lets read a newly made file (images the user asked for).
     enum class Access { Owner, Umask };
 
-    static void Write(const std::filesystem::path& file, std::span<const uint8_t> bytes,
-                      Access access = Access::Owner);
+    static void Write(const std::filesystem::path& file, std::span<const uint8_t> bytes, Access access = Access::Owner);
     static void Write(const std::filesystem::path& file, std::string_view text, Access access = Access::Owner);
 };
 

@@ -28,22 +28,17 @@ constexpr uint64_t kMaxFileBytes = uint64_t{4} << 30;
 
 enum class Format { Png, Tiff, Jpeg };
 
-[[noreturn]] void Fail(const fs::path& path, const std::string& reason)
-{
+[[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
     throw FileError(path.string() + ": " + reason);
 }
 
-std::string ErrorText(int error)
-{
-    return std::strerror(error);
-}
+std::string ErrorText(int error) { return std::strerror(error); }
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::vector<uint8_t> ReadBytes(const fs::path& path)
-{
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         Fail(path, "cannot open: " + ErrorText(errno));
@@ -67,8 +62,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
     return bytes;
 }
 
-std::optional<Format> FormatOfContent(std::span<const uint8_t> bytes)
-{
+std::optional<Format> FormatOfContent(std::span<const uint8_t> bytes) {
     if (PngFile::HasSignature(bytes)) {
         return Format::Png;
     }
@@ -81,8 +75,7 @@ std::optional<Format> FormatOfContent(std::span<const uint8_t> bytes)
     return std::nullopt;
 }
 
-std::optional<Format> FormatOfExtension(const fs::path& path)
-{
+std::optional<Format> FormatOfExtension(const fs::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -98,30 +91,34 @@ std::optional<Format> FormatOfExtension(const fs::path& path)
     return std::nullopt;
 }
 
-Document Decode(Format format, std::span<const uint8_t> bytes)
-{
+Document Decode(Format format, std::span<const uint8_t> bytes) {
     switch (format) {
-    case Format::Png: return PngFile::Decode(bytes);
-    case Format::Tiff: return TiffFile::Decode(bytes);
-    case Format::Jpeg: return JpegFile::Decode(bytes);
+    case Format::Png:
+        return PngFile::Decode(bytes);
+    case Format::Tiff:
+        return TiffFile::Decode(bytes);
+    case Format::Jpeg:
+        return JpegFile::Decode(bytes);
     }
     throw FileError("unknown format");
 }
 
-std::vector<uint8_t> Encode(Format format, const Document& doc)
-{
+std::vector<uint8_t> Encode(Format format, const Document& doc) {
     switch (format) {
-    case Format::Png: return PngFile::Encode(doc);
-    case Format::Tiff: return TiffFile::Encode(doc);
-    case Format::Jpeg: return JpegFile::Encode(doc);
+    case Format::Png:
+        return PngFile::Encode(doc);
+    case Format::Tiff:
+        return TiffFile::Encode(doc);
+    case Format::Jpeg:
+        return JpegFile::Encode(doc);
     }
     throw FileError("unknown format");
 }
 
-uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel)
-{
+uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel) {
     switch (doc.depth) {
-    case 8: return *pixel;
+    case 8:
+        return *pixel;
     case 16: {
         uint16_t v = 0;
         std::memcpy(&v, pixel, 2);
@@ -138,8 +135,7 @@ uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel)
 
 }  // namespace
 
-Document ImageFile::Read(const fs::path& path)
-{
+Document ImageFile::Read(const fs::path& path) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
     const std::optional<Format> format = FormatOfContent(bytes);
     if (!format) {
@@ -152,8 +148,7 @@ Document ImageFile::Read(const fs::path& path)
     }
 }
 
-void ImageFile::Write(const Document& doc, const fs::path& path)
-{
+void ImageFile::Write(const Document& doc, const fs::path& path) {
     const std::optional<Format> format = FormatOfExtension(path);
     if (!format) {
         Fail(path, "unknown image file extension \"" + path.extension().string() +
@@ -168,8 +163,7 @@ void ImageFile::Write(const Document& doc, const fs::path& path)
     AtomicFile::Write(path, bytes, AtomicFile::Access::Umask);
 }
 
-std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height)
-{
+std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height) {
     const Document doc = Read(path);
     if (doc.width != width || doc.height != height) {
         Fail(path, "the mask is " + std::to_string(doc.width) + " x " + std::to_string(doc.height) +

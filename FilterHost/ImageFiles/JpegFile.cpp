@@ -34,22 +34,19 @@ struct JpegErrors {
     char message[JMSG_LENGTH_MAX];
 };
 
-void OnJpegError(j_common_ptr info)
-{
+void OnJpegError(j_common_ptr info) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
     (*info->err->format_message)(info, errors->message);
     std::longjmp(errors->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr info, int level)
-{
+void OnJpegMessage(j_common_ptr info, int level) {
     if (level < 0) {  // a warning: the data is damaged
         OnJpegError(info);
     }
 }
 
-void InstallErrors(JpegErrors& errors)
-{
+void InstallErrors(JpegErrors& errors) {
     jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnJpegError;
     errors.manager.emit_message = OnJpegMessage;
@@ -63,20 +60,15 @@ struct JpegDestination {
     std::array<JOCTET, 65536> buffer;
 };
 
-JpegDestination& DestinationOf(j_compress_ptr info)
-{
-    return *reinterpret_cast<JpegDestination*>(info->dest);
-}
+JpegDestination& DestinationOf(j_compress_ptr info) { return *reinterpret_cast<JpegDestination*>(info->dest); }
 
-void StartDestination(j_compress_ptr info)
-{
+void StartDestination(j_compress_ptr info) {
     JpegDestination& destination = DestinationOf(info);
     destination.manager.next_output_byte = destination.buffer.data();
     destination.manager.free_in_buffer = destination.buffer.size();
 }
 
-void Drain(j_compress_ptr info, size_t length)
-{
+void Drain(j_compress_ptr info, size_t length) {
     JpegDestination& destination = DestinationOf(info);
     if (!MemorySink::Append(*destination.out, destination.buffer.data(), length)) {
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
@@ -84,14 +76,12 @@ void Drain(j_compress_ptr info, size_t length)
     StartDestination(info);
 }
 
-boolean DrainFullBuffer(j_compress_ptr info)
-{
+boolean DrainFullBuffer(j_compress_ptr info) {
     Drain(info, DestinationOf(info).buffer.size());
     return TRUE;
 }
 
-void FinishDestination(j_compress_ptr info)
-{
+void FinishDestination(j_compress_ptr info) {
     JpegDestination& destination = DestinationOf(info);
     Drain(info, destination.buffer.size() - destination.manager.free_in_buffer);
 }
@@ -119,20 +109,21 @@ struct JpegHeader {
     double resolution = 72.0;
 };
 
-double ResolutionOf(const jpeg_decompress_struct& info)
-{
+double ResolutionOf(const jpeg_decompress_struct& info) {
     if (!info.saw_JFIF_marker || info.X_density == 0) {
         return 72.0;
     }
     switch (info.density_unit) {
-    case 1: return info.X_density;
-    case 2: return info.X_density * 2.54;
-    default: return 72.0;  // an aspect ratio only
+    case 1:
+        return info.X_density;
+    case 2:
+        return info.X_density * 2.54;
+    default:
+        return 72.0;  // an aspect ratio only
     }
 }
 
-bool ReadHeader(JpegReadState& state, std::span<const uint8_t> bytes, JpegHeader& header)
-{
+bool ReadHeader(JpegReadState& state, std::span<const uint8_t> bytes, JpegHeader& header) {
     if (setjmp(state.errors.jump)) {
         return false;
     }
@@ -151,8 +142,7 @@ bool ReadHeader(JpegReadState& state, std::span<const uint8_t> bytes, JpegHeader
     return true;
 }
 
-bool ReadRows(JpegReadState& state, Document& doc)
-{
+bool ReadRows(JpegReadState& state, Document& doc) {
     if (setjmp(state.errors.jump)) {
         return false;
     }
@@ -170,8 +160,7 @@ bool ReadRows(JpegReadState& state, Document& doc)
     return true;
 }
 
-bool WriteImage(JpegWriteState& state, const Document& doc)
-{
+bool WriteImage(JpegWriteState& state, const Document& doc) {
     if (setjmp(state.errors.jump)) {
         return false;
     }
@@ -205,20 +194,17 @@ bool WriteImage(JpegWriteState& state, const Document& doc)
     return true;
 }
 
-[[noreturn]] void ThrowJpegError(const JpegErrors& errors, const char* what)
-{
+[[noreturn]] void ThrowJpegError(const JpegErrors& errors, const char* what) {
     throw FileError(std::string(what) + ": " + (errors.message[0] ? errors.message : "unknown error"));
 }
 
 }  // namespace
 
-bool JpegFile::HasSignature(std::span<const uint8_t> bytes)
-{
+bool JpegFile::HasSignature(std::span<const uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-Document JpegFile::Decode(std::span<const uint8_t> bytes)
-{
+Document JpegFile::Decode(std::span<const uint8_t> bytes) {
     JpegReadState state;
     InstallErrors(state.errors);
     JpegHeader header;
@@ -228,8 +214,8 @@ Document JpegFile::Decode(std::span<const uint8_t> bytes)
     if (header.cmyk) {
         throw FileError("unsupported image: CMYK JPEG (JPEG files are read as 8-bit gray or RGB only)");
     }
-    const DocumentLayout layout(header.gray ? DocumentLayout::Kind::Gray : DocumentLayout::Kind::RGB, 8,
-                                header.width, header.height, false);
+    const DocumentLayout layout(header.gray ? DocumentLayout::Kind::Gray : DocumentLayout::Kind::RGB, 8, header.width,
+                                header.height, false);
     Document doc = layout.NewDocument(header.resolution);
     if (!ReadRows(state, doc)) {
         ThrowJpegError(state.errors, "corrupt JPEG file");
@@ -237,12 +223,10 @@ Document JpegFile::Decode(std::span<const uint8_t> bytes)
     return doc;
 }
 
-std::vector<uint8_t> JpegFile::Encode(const Document& doc)
-{
+std::vector<uint8_t> JpegFile::Encode(const Document& doc) {
     const DocumentLayout layout = DocumentLayout::Of(doc);
     using Kind = DocumentLayout::Kind;
-    if ((layout.GetKind() != Kind::Gray && layout.GetKind() != Kind::RGB) || layout.Depth() != 8 ||
-        layout.HasAlpha()) {
+    if ((layout.GetKind() != Kind::Gray && layout.GetKind() != Kind::RGB) || layout.Depth() != 8 || layout.HasAlpha()) {
         throw FileError("a JPEG file cannot hold " + layout.Describe() +
                         " (JPEG holds 8-bit gray and RGB without transparency)");
     }

@@ -32,20 +32,17 @@ struct PngMessage {
     char text[200] = "";
 };
 
-void OnPngError(png_structp png, png_const_charp message)
-{
+void OnPngError(png_structp png, png_const_charp message) {
     auto* error = static_cast<PngMessage*>(png_get_error_ptr(png));
     std::snprintf(error->text, sizeof error->text, "%s", message);
     png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp)
-{
+void OnPngWarning(png_structp, png_const_charp) {
     // Warnings leave the image intact; the host does not print them.
 }
 
-void ReadFromMemory(png_structp png, png_bytep out, size_t length)
-{
+void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
     auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
     if (length > input->size - input->position) {
         png_error(png, "the file is truncated");
@@ -54,8 +51,7 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t length)
     input->position += length;
 }
 
-void WriteToMemory(png_structp png, png_bytep data, size_t length)
-{
+void WriteToMemory(png_structp png, png_bytep data, size_t length) {
     if (!MemorySink::Append(*static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png)), data, length)) {
         png_error(png, "out of memory");
     }
@@ -91,8 +87,7 @@ struct PngHeader {
 
 // Reads the header and sets the transforms that turn every PNG into 8 or 16-bit gray, gray +
 // alpha, RGB or RGBA.
-bool ReadHeader(PngReadState& state, PngHeader& header)
-{
+bool ReadHeader(PngReadState& state, PngHeader& header) {
     if (setjmp(png_jmpbuf(state.png))) {
         return false;
     }
@@ -122,8 +117,7 @@ bool ReadHeader(PngReadState& state, PngHeader& header)
     return true;
 }
 
-bool ReadRows(PngReadState& state, png_bytepp rows)
-{
+bool ReadRows(PngReadState& state, png_bytepp rows) {
     if (setjmp(png_jmpbuf(state.png))) {
         return false;
     }
@@ -132,15 +126,13 @@ bool ReadRows(PngReadState& state, png_bytepp rows)
     return true;
 }
 
-png_uint_32 PixelsPerMetre(double pixelsPerInch)
-{
+png_uint_32 PixelsPerMetre(double pixelsPerInch) {
     return static_cast<png_uint_32>(std::clamp(std::lround(pixelsPerInch / kMetresPerInch), 1l, 0x7FFFFFFFl));
 }
 
 // pHYs holds whole pixels per metre, so 72 dpi is stored as 2835 (72.009 dpi). Reading gives the
 // value with the fewest decimals (up to two) that is stored the same way: 72 comes back as 72.
-double ResolutionFromPixelsPerMetre(png_uint_32 pixelsPerMetre)
-{
+double ResolutionFromPixelsPerMetre(png_uint_32 pixelsPerMetre) {
     if (pixelsPerMetre == 0) {
         return 72.0;
     }
@@ -155,8 +147,7 @@ double ResolutionFromPixelsPerMetre(png_uint_32 pixelsPerMetre)
 }
 
 // 16-bit samples are big-endian 0..65535 in the file, native 0..32768 in the document.
-void SamplesFromFile16(uint8_t* row, size_t samples)
-{
+void SamplesFromFile16(uint8_t* row, size_t samples) {
     for (size_t i = 0; i < samples; ++i) {
         const auto v = static_cast<uint16_t>(row[2 * i] << 8 | row[2 * i + 1]);
         const uint16_t u = DocumentLayout::FileToDocument16(v);
@@ -164,8 +155,7 @@ void SamplesFromFile16(uint8_t* row, size_t samples)
     }
 }
 
-void SamplesToFile16(const uint8_t* row, uint8_t* out, size_t samples)
-{
+void SamplesToFile16(const uint8_t* row, uint8_t* out, size_t samples) {
     for (size_t i = 0; i < samples; ++i) {
         uint16_t u = 0;
         std::memcpy(&u, row + 2 * i, 2);
@@ -181,8 +171,7 @@ struct PngWriteSettings {
     uint8_t* rowBuffer;  // one file row, for 16-bit conversion
 };
 
-bool WriteImage(PngWriteState& state, const Document& doc, const PngWriteSettings& settings)
-{
+bool WriteImage(PngWriteState& state, const Document& doc, const PngWriteSettings& settings) {
     if (setjmp(png_jmpbuf(state.png))) {
         return false;
     }
@@ -204,8 +193,7 @@ bool WriteImage(PngWriteState& state, const Document& doc, const PngWriteSetting
     return true;
 }
 
-int PngColorType(const DocumentLayout& layout)
-{
+int PngColorType(const DocumentLayout& layout) {
     using Kind = DocumentLayout::Kind;
     const bool fits = (layout.GetKind() == Kind::Gray || layout.GetKind() == Kind::RGB) && layout.Depth() <= 16;
     if (!fits) {
@@ -218,20 +206,17 @@ int PngColorType(const DocumentLayout& layout)
     return layout.HasAlpha() ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
 }
 
-[[noreturn]] void ThrowPngError(const PngMessage& error)
-{
+[[noreturn]] void ThrowPngError(const PngMessage& error) {
     throw FileError(std::string("corrupt PNG file: ") + (error.text[0] ? error.text : "unknown error"));
 }
 
 }  // namespace
 
-bool PngFile::HasSignature(std::span<const uint8_t> bytes)
-{
+bool PngFile::HasSignature(std::span<const uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-Document PngFile::Decode(std::span<const uint8_t> bytes)
-{
+Document PngFile::Decode(std::span<const uint8_t> bytes) {
     PngReadState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.error, OnPngError, OnPngWarning);
     state.info = state.png ? png_create_info_struct(state.png) : nullptr;
@@ -264,8 +249,7 @@ Document PngFile::Decode(std::span<const uint8_t> bytes)
     return doc;
 }
 
-std::vector<uint8_t> PngFile::Encode(const Document& doc)
-{
+std::vector<uint8_t> PngFile::Encode(const Document& doc) {
     const DocumentLayout layout = DocumentLayout::Of(doc);
     const int colorType = PngColorType(layout);
     PngWriteState state;

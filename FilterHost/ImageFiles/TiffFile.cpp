@@ -38,13 +38,9 @@ struct TiffStream {
     const uint8_t* Data() const { return output ? output->data() : input.data(); }
 };
 
-TiffStream& StreamOf(thandle_t handle)
-{
-    return *static_cast<TiffStream*>(handle);
-}
+TiffStream& StreamOf(thandle_t handle) { return *static_cast<TiffStream*>(handle); }
 
-tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length)
-{
+tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
     TiffStream& stream = StreamOf(handle);
     if (length < 0 || stream.position >= stream.Size()) {
         return 0;
@@ -55,8 +51,7 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length)
     return static_cast<tmsize_t>(count);
 }
 
-tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length)
-{
+tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length) {
     TiffStream& stream = StreamOf(handle);
     if (!stream.output || length < 0 ||
         !MemorySink::Store(*stream.output, stream.position, data, static_cast<size_t>(length))) {
@@ -66,8 +61,7 @@ tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length)
     return length;
 }
 
-toff_t SeekStream(thandle_t handle, toff_t offset, int whence)
-{
+toff_t SeekStream(thandle_t handle, toff_t offset, int whence) {
     TiffStream& stream = StreamOf(handle);
     const uint64_t base = whence == SEEK_CUR ? stream.position : whence == SEEK_END ? stream.Size() : 0;
     // A negative offset arrives as its two's complement, so the sum wraps to the right place.
@@ -79,25 +73,15 @@ toff_t SeekStream(thandle_t handle, toff_t offset, int whence)
     return target;
 }
 
-int CloseStream(thandle_t)
-{
-    return 0;
-}
+int CloseStream(thandle_t) { return 0; }
 
-toff_t StreamSize(thandle_t handle)
-{
-    return StreamOf(handle).Size();
-}
+toff_t StreamSize(thandle_t handle) { return StreamOf(handle).Size(); }
 
-int MapStream(thandle_t, void**, toff_t*)
-{
-    return 0;
-}
+int MapStream(thandle_t, void**, toff_t*) { return 0; }
 
 void UnmapStream(thandle_t, void*, toff_t) {}
 
-int OnTiffError(TIFF*, void* user, const char*, const char* format, va_list args)
-{
+int OnTiffError(TIFF*, void* user, const char*, const char* format, va_list args) {
     TiffStream& stream = StreamOf(user);
     if (stream.message[0] == '\0') {
         std::vsnprintf(stream.message, sizeof stream.message, format, args);
@@ -105,15 +89,13 @@ int OnTiffError(TIFF*, void* user, const char*, const char* format, va_list args
     return 1;  // handled: libtiff prints nothing
 }
 
-int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list)
-{
+int OnTiffWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;  // warnings leave the image intact; the host does not print them
 }
 
 using TiffHandle = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-TiffHandle Open(TiffStream& stream, const char* mode)
-{
+TiffHandle Open(TiffStream& stream, const char* mode) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) {
         throw FileError("out of memory for the TIFF codec");
@@ -121,14 +103,13 @@ TiffHandle Open(TiffStream& stream, const char* mode)
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnTiffError, &stream);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnTiffWarning, &stream);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAllocation);
-    TIFF* tiff = TIFFClientOpenExt("image", mode, &stream, ReadStream, WriteStream, SeekStream, CloseStream,
-                                   StreamSize, MapStream, UnmapStream, options);
+    TIFF* tiff = TIFFClientOpenExt("image", mode, &stream, ReadStream, WriteStream, SeekStream, CloseStream, StreamSize,
+                                   MapStream, UnmapStream, options);
     TIFFOpenOptionsFree(options);
     return TiffHandle(tiff, TIFFClose);
 }
 
-[[noreturn]] void Fail(const TiffStream& stream, const std::string& what)
-{
+[[noreturn]] void Fail(const TiffStream& stream, const std::string& what) {
     throw FileError(stream.message[0] ? what + ": " + stream.message : what);
 }
 
@@ -136,8 +117,7 @@ TiffHandle Open(TiffStream& stream, const char* mode)
 // rescaled, CIELAB a and b change between signed and offset by half the range.
 enum class Direction { FromFile, ToFile };
 
-void ConvertSample(Direction direction, const DocumentLayout& layout, int32_t plane, const uint8_t* src, uint8_t* dst)
-{
+void ConvertSample(Direction direction, const DocumentLayout& layout, int32_t plane, const uint8_t* src, uint8_t* dst) {
     const bool signedAxis = layout.GetKind() == Kind::Lab && (plane == 1 || plane == 2);
     switch (layout.Depth()) {
     case 8:
@@ -169,8 +149,7 @@ struct PixelRun {
 };
 
 void ConvertPixels(Direction direction, const DocumentLayout& layout, const PixelRun& run, int32_t firstPlane,
-                   int32_t planes)
-{
+                   int32_t planes) {
     const size_t sampleBytes = layout.SampleBytes();
     for (size_t i = 0; i < run.count; ++i) {
         for (int32_t p = 0; p < planes; ++p) {
@@ -181,13 +160,9 @@ void ConvertPixels(Direction direction, const DocumentLayout& layout, const Pixe
     }
 }
 
-std::string Number(unsigned value)
-{
-    return std::to_string(value);
-}
+std::string Number(unsigned value) { return std::to_string(value); }
 
-DocumentLayout ReadLayout(TIFF* tiff, const TiffStream& stream)
-{
+DocumentLayout ReadLayout(TIFF* tiff, const TiffStream& stream) {
     uint32_t width = 0;
     uint32_t height = 0;
     uint16_t photometric = 0;
@@ -206,9 +181,15 @@ DocumentLayout ReadLayout(TIFF* tiff, const TiffStream& stream)
 
     Kind kind = Kind::Gray;
     switch (photometric) {
-    case PHOTOMETRIC_MINISBLACK: kind = Kind::Gray; break;
-    case PHOTOMETRIC_RGB: kind = Kind::RGB; break;
-    case PHOTOMETRIC_CIELAB: kind = Kind::Lab; break;
+    case PHOTOMETRIC_MINISBLACK:
+        kind = Kind::Gray;
+        break;
+    case PHOTOMETRIC_RGB:
+        kind = Kind::RGB;
+        break;
+    case PHOTOMETRIC_CIELAB:
+        kind = Kind::Lab;
+        break;
     case PHOTOMETRIC_SEPARATED:
         if (inkSet != INKSET_CMYK) {
             throw FileError("unsupported TIFF: separated inks other than CMYK");
@@ -223,16 +204,16 @@ DocumentLayout ReadLayout(TIFF* tiff, const TiffStream& stream)
         throw FileError("unsupported TIFF: " + Number(samples) + " samples per pixel with photometric " +
                         Number(photometric) + " (one extra sample at most)");
     }
-    const bool formatFits = bits == 32 ? format == SAMPLEFORMAT_IEEEFP
-                                       : format == SAMPLEFORMAT_UINT || (kind == Kind::Lab && format == SAMPLEFORMAT_INT);
+    const bool formatFits = bits == 32
+                                ? format == SAMPLEFORMAT_IEEEFP
+                                : format == SAMPLEFORMAT_UINT || (kind == Kind::Lab && format == SAMPLEFORMAT_INT);
     if (!formatFits) {
         throw FileError("unsupported TIFF sample format " + Number(format) + " at " + Number(bits) + " bits");
     }
     return DocumentLayout(kind, bits, width, height, samples == colorPlanes + 1);
 }
 
-double ReadResolution(TIFF* tiff)
-{
+double ReadResolution(TIFF* tiff) {
     float x = 0;
     uint16_t unit = RESUNIT_INCH;
     if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x) || !std::isfinite(x) || x <= 0) {
@@ -240,9 +221,12 @@ double ReadResolution(TIFF* tiff)
     }
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
     switch (unit) {
-    case RESUNIT_INCH: return x;
-    case RESUNIT_CENTIMETER: return x * 2.54;
-    default: return 72.0;  // no absolute unit
+    case RESUNIT_INCH:
+        return x;
+    case RESUNIT_CENTIMETER:
+        return x * 2.54;
+    default:
+        return 72.0;  // no absolute unit
     }
 }
 
@@ -256,8 +240,7 @@ struct BlockShape {
 
 template <typename ReadBlock>
 void ReadBlocks(const TiffStream& stream, const DocumentLayout& layout, bool separate, const BlockShape& shape,
-                Document& doc, ReadBlock readBlock)
-{
+                Document& doc, ReadBlock readBlock) {
     const int32_t planesPerBlock = separate ? 1 : layout.Planes();
     const size_t srcPixelBytes = static_cast<size_t>(planesPerBlock) * layout.SampleBytes();
     const uint64_t needed = uint64_t{shape.width} * shape.height * srcPixelBytes;
@@ -288,8 +271,7 @@ void ReadBlocks(const TiffStream& stream, const DocumentLayout& layout, bool sep
     }
 }
 
-void ReadPixels(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layout, Document& doc)
-{
+void ReadPixels(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layout, Document& doc) {
     uint16_t planarConfig = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planarConfig);
     const bool separate = planarConfig == PLANARCONFIG_SEPARATE && layout.Planes() > 1;
@@ -310,19 +292,21 @@ void ReadPixels(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layo
     }
 }
 
-uint16_t Photometric(Kind kind)
-{
+uint16_t Photometric(Kind kind) {
     switch (kind) {
-    case Kind::Gray: return PHOTOMETRIC_MINISBLACK;
-    case Kind::RGB: return PHOTOMETRIC_RGB;
-    case Kind::CMYK: return PHOTOMETRIC_SEPARATED;
-    case Kind::Lab: return PHOTOMETRIC_CIELAB;
+    case Kind::Gray:
+        return PHOTOMETRIC_MINISBLACK;
+    case Kind::RGB:
+        return PHOTOMETRIC_RGB;
+    case Kind::CMYK:
+        return PHOTOMETRIC_SEPARATED;
+    case Kind::Lab:
+        return PHOTOMETRIC_CIELAB;
     }
     return PHOTOMETRIC_MINISBLACK;
 }
 
-bool WriteTags(TIFF* tiff, const DocumentLayout& layout, double resolution)
-{
+bool WriteTags(TIFF* tiff, const DocumentLayout& layout, double resolution) {
     const uint16_t unassociatedAlpha[] = {EXTRASAMPLE_UNASSALPHA};
     const auto xyResolution = static_cast<double>(static_cast<float>(resolution));
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, layout.Width()) &&
@@ -344,8 +328,7 @@ bool WriteTags(TIFF* tiff, const DocumentLayout& layout, double resolution)
 
 }  // namespace
 
-bool TiffFile::HasSignature(std::span<const uint8_t> bytes)
-{
+bool TiffFile::HasSignature(std::span<const uint8_t> bytes) {
     if (bytes.size() < 4) {
         return false;
     }
@@ -354,8 +337,7 @@ bool TiffFile::HasSignature(std::span<const uint8_t> bytes)
     return little || big;
 }
 
-Document TiffFile::Decode(std::span<const uint8_t> bytes)
-{
+Document TiffFile::Decode(std::span<const uint8_t> bytes) {
     TiffStream stream;
     stream.input = bytes;
     TiffHandle tiff = Open(stream, "rm");
@@ -368,8 +350,7 @@ Document TiffFile::Decode(std::span<const uint8_t> bytes)
     return doc;
 }
 
-std::vector<uint8_t> TiffFile::Encode(const Document& doc)
-{
+std::vector<uint8_t> TiffFile::Encode(const Document& doc) {
     const DocumentLayout layout = DocumentLayout::Of(doc);
     std::vector<uint8_t> bytes;
     TiffStream stream;

@@ -19,8 +19,8 @@ constexpr int32_t kDefaultTile = 256;
 
 bool HandleProcsUsable(const FilterRecord& record) {
     const FilterHandleProcs* procs = record.handleProcs;
-    return procs && procs->version > 0 && procs->numProcs >= 6 && procs->newProc &&
-           procs->disposeProc && procs->getSizeProc && procs->setSizeProc;
+    return procs && procs->version > 0 && procs->numProcs >= 6 && procs->newProc && procs->disposeProc &&
+           procs->getSizeProc && procs->setSizeProc;
 }
 
 FilterHandle NewHandle(const FilterRecord& record, int32_t size) {
@@ -131,8 +131,8 @@ void CopyTile(const FilterRecord& record, int32_t height, size_t rowBytes) {
     const auto* in = static_cast<const uint8_t*>(record.inData);
     auto* out = static_cast<uint8_t*>(record.outData);
     for (int32_t row = 0; row < height; ++row)
-        std::memcpy(out + size_t(row) * size_t(record.outRowBytes),
-                    in + size_t(row) * size_t(record.inRowBytes), rowBytes);
+        std::memcpy(out + size_t(row) * size_t(record.outRowBytes), in + size_t(row) * size_t(record.inRowBytes),
+                    rowBytes);
 }
 
 FilterResult Start(FilterRecord& record, intptr_t* data) {
@@ -176,8 +176,8 @@ FilterResult Start(FilterRecord& record, intptr_t* data) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record,
-                                                                    intptr_t* data, int16_t* result) {
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
+                                                                  int16_t* result) {
     if (selector == FILTER_SELECTOR_ABOUT)
         return;
     auto& filter = *static_cast<FilterRecord*>(record);

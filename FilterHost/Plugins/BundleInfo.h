@@ -14,7 +14,7 @@ struct BundleInfo {
     std::string fullName;
     std::string version;
     std::string entryPoint;
-    std::string module;            // relative to Contents/
+    std::string module;  // relative to Contents/
     std::vector<std::string> modes;
 
     std::filesystem::path ModulePath() const { return bundle / "Contents" / module; }

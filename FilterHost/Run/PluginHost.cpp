@@ -1,9 +1,9 @@
 #include "FilterHost/Run/PluginHost.h"
 
+#include "FilterHost/AdvanceState/RecordRects.h"
 #include "FilterHost/Run/ActiveInstance.h"
 #include "FilterHost/Services/ClassicHandle.h"
 #include "FilterHost/Services/PluginHandles.h"
-#include "FilterHost/AdvanceState/RecordRects.h"
 
 #include <unistd.h>
 
@@ -184,8 +184,8 @@ RunOutcome PluginHost::Run(const Document& input, bool fromMenu, Document storag
     std::vector<int16_t> stages;
     if (fromMenu)
         stages.push_back(FILTER_SELECTOR_PARAMETERS);
-    stages.insert(stages.end(), {FILTER_SELECTOR_PREPARE, FILTER_SELECTOR_START, FILTER_SELECTOR_CONTINUE,
-                                 FILTER_SELECTOR_FINISH});
+    stages.insert(stages.end(),
+                  {FILTER_SELECTOR_PREPARE, FILTER_SELECTOR_START, FILTER_SELECTOR_CONTINUE, FILTER_SELECTOR_FINISH});
     for (int16_t stage : stages) {
         outcome.result = stage == FILTER_SELECTOR_CONTINUE ? CallContinueUntilDone() : CallStage(stage);
         if (outcome.result != FILTER_OK) {

@@ -1,7 +1,7 @@
 #include "FilterHost/Run/RunStats.h"
 
-#include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

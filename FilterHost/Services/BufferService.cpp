@@ -34,10 +34,13 @@ int32_t SpaceProc() { return Active::Current() ? Active::Current()->Space() : 0;
 }  // namespace
 
 BufferService::BufferService(AllocationBudget& budget, HostLog& log)
-    : budget_(budget),
-      log_(log),
-      procs_{FILTER_BUFFER_PROCS_VERSION, FILTER_BUFFER_PROCS_COUNT, AllocateProc, LockProc, UnlockProc,
-             FreeProc, SpaceProc} {}
+    : budget_(budget), log_(log), procs_{FILTER_BUFFER_PROCS_VERSION,
+                                         FILTER_BUFFER_PROCS_COUNT,
+                                         AllocateProc,
+                                         LockProc,
+                                         UnlockProc,
+                                         FreeProc,
+                                         SpaceProc} {}
 
 std::string BufferService::Name(FilterBufferID id) {
     return "buffer #" + std::to_string(reinterpret_cast<uintptr_t>(id));
@@ -88,8 +91,8 @@ BufferService::Buffer* BufferService::Find(FilterBufferID id, const char* call) 
     // Ids are handed out in order and never reused: one below the next that is not live was freed.
     const auto number = reinterpret_cast<uintptr_t>(id);
     const bool twice = number != 0 && number < nextId_;
-    const std::string problem = std::string(call) + " of " + Name(id) +
-                                (twice ? ", which was already freed" : ", which was never allocated");
+    const std::string problem =
+        std::string(call) + " of " + Name(id) + (twice ? ", which was already freed" : ", which was never allocated");
     log_.Call(problem);
     problems_.push_back(problem);
     return nullptr;
@@ -138,8 +141,8 @@ std::vector<std::string> BufferService::TakeProblems() {
         if (buffer.reported)
             continue;
         buffer.reported = true;
-        problems.push_back("leaked buffer #" + std::to_string(number) + " (" + std::to_string(buffer.size) +
-                           " bytes" + (buffer.locks > 0 ? ", locked" : "") + ")");
+        problems.push_back("leaked buffer #" + std::to_string(number) + " (" + std::to_string(buffer.size) + " bytes" +
+                           (buffer.locks > 0 ? ", locked" : "") + ")");
     }
     return problems;
 }

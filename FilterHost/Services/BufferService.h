@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterAPI/FilterServices.h"
-#include "FilterHost/Services/AllocationBudget.h"
 #include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Services/AllocationBudget.h"
 
 #include <cstdlib>
 #include <map>

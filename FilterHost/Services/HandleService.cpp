@@ -27,7 +27,9 @@ FilterResult SetSizeProc(FilterHandle handle, int32_t size) {
     return Active::Current() ? Active::Current()->SetSize(handle, size) : FilterResult(FILTER_ERR_MEMORY);
 }
 
-char* LockProc(FilterHandle handle, FilterBool) { return Active::Current() ? Active::Current()->Lock(handle) : nullptr; }
+char* LockProc(FilterHandle handle, FilterBool) {
+    return Active::Current() ? Active::Current()->Lock(handle) : nullptr;
+}
 
 void UnlockProc(FilterHandle handle) {
     if (Active::Current())
@@ -39,8 +41,14 @@ void UnlockProc(FilterHandle handle) {
 HandleService::HandleService(AllocationBudget& budget, HostLog& log)
     : budget_(budget),
       log_(log),
-      procs_{FILTER_HANDLE_PROCS_VERSION, FILTER_HANDLE_PROCS_COUNT, NewProc, DisposeProc, GetSizeProc,
-             SetSizeProc, LockProc, UnlockProc} {}
+      procs_{FILTER_HANDLE_PROCS_VERSION,
+             FILTER_HANDLE_PROCS_COUNT,
+             NewProc,
+             DisposeProc,
+             GetSizeProc,
+             SetSizeProc,
+             LockProc,
+             UnlockProc} {}
 
 HandleService::~HandleService() {
     while (!live_.empty())
@@ -106,9 +114,9 @@ HandleService::Kind HandleService::KindOf(FilterHandle handle, const char* call)
         return Kind::Host;
     if (!disposed_.count(handle) && ClassicHandle::Is(handle))
         return Kind::Classic;
-    const std::string problem = std::string(call) + " of " + Name(handle) +
-                                (disposed_.count(handle) ? ", which was already disposed"
-                                                         : ", which the host never made");
+    const std::string problem =
+        std::string(call) + " of " + Name(handle) +
+        (disposed_.count(handle) ? ", which was already disposed" : ", which the host never made");
     log_.Call(problem);
     problems_.push_back(problem);
     return Kind::Unknown;

@@ -10,14 +10,12 @@ namespace {
 
 using Active = ActiveInstance<PropertyService>;
 
-FilterResult GetProc(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t* simple,
-                     FilterHandle* complex) {
+FilterResult GetProc(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t* simple, FilterHandle* complex) {
     return Active::Current() ? Active::Current()->Get(signature, key, index, simple, complex)
                              : FilterResult(FILTER_ERR_HOST_CAPABILITY);
 }
 
-FilterResult SetProc(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t simple,
-                     FilterHandle complex) {
+FilterResult SetProc(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t simple, FilterHandle complex) {
     return Active::Current() ? Active::Current()->Set(signature, key, index, simple, complex)
                              : FilterResult(FILTER_ERR_HOST_CAPABILITY);
 }
@@ -36,8 +34,8 @@ std::string FourCC(FilterFourCC code) {
 PropertyService::PropertyService(HostLog& log)
     : log_(log), procs_{FILTER_PROPERTY_PROCS_VERSION, FILTER_PROPERTY_PROCS_COUNT, GetProc, SetProc} {}
 
-FilterResult PropertyService::Logged(const char* call, FilterFourCC signature, FilterFourCC key,
-                                     intptr_t value, FilterResult result, const char* reason) {
+FilterResult PropertyService::Logged(const char* call, FilterFourCC signature, FilterFourCC key, intptr_t value,
+                                     FilterResult result, const char* reason) {
     const std::string line = std::string(call) + "('" + FourCC(signature) + "', '" + FourCC(key) + "', " +
                              std::to_string(value) + ") -> " + std::to_string(result);
     if (result == FILTER_OK)
@@ -57,11 +55,9 @@ FilterResult PropertyService::Get(FilterFourCC signature, FilterFourCC key, int3
     return Logged("propertyProcs.get", signature, key, *simple, FILTER_OK, "");
 }
 
-FilterResult PropertyService::Set(FilterFourCC signature, FilterFourCC key, int32_t, intptr_t simple,
-                                  FilterHandle) {
+FilterResult PropertyService::Set(FilterFourCC signature, FilterFourCC key, int32_t, intptr_t simple, FilterHandle) {
     if (signature != FILTER_PROPERTY_SIGNATURE || key != FILTER_PROPERTY_WATCH)
-        return Logged("propertyProcs.set", signature, key, simple, FILTER_ERR_HOST_CAPABILITY,
-                      "property not offered");
+        return Logged("propertyProcs.set", signature, key, simple, FILTER_ERR_HOST_CAPABILITY, "property not offered");
     if (simple != 0 && simple != 1)
         return Logged("propertyProcs.set", signature, key, simple, FILTER_ERR_PARAM, "the watch cursor takes 0 or 1");
     watchSuspended_ = simple == 1;

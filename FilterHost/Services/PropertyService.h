@@ -16,14 +16,12 @@ public:
     void SetHighResolutionDisplay(bool high) { highResolution_ = high; }
     bool WatchSuspended() const { return watchSuspended_; }
 
-    FilterResult Get(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t* simple,
-                     FilterHandle* complex);
-    FilterResult Set(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t simple,
-                     FilterHandle complex);
+    FilterResult Get(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t* simple, FilterHandle* complex);
+    FilterResult Set(FilterFourCC signature, FilterFourCC key, int32_t index, intptr_t simple, FilterHandle complex);
 
 private:
-    FilterResult Logged(const char* call, FilterFourCC signature, FilterFourCC key, intptr_t value,
-                        FilterResult result, const char* reason);
+    FilterResult Logged(const char* call, FilterFourCC signature, FilterFourCC key, intptr_t value, FilterResult result,
+                        const char* reason);
 
     HostLog& log_;
     FilterPropertyProcs procs_;

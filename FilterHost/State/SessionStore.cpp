@@ -1,7 +1,7 @@
 #include "FilterHost/State/SessionStore.h"
 
-#include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/CommandLine/HostPaths.h"
+#include "FilterHost/Files/AtomicFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,7 +77,8 @@ SessionState SessionStore::Load(HostLog& log) const {
 
 void SessionStore::Save(const SessionState& state) const {
     HostPaths::CreateStateFolder(folder_);
-    const Json session = {{"identifier", identifier_}, {"data", Hex(state.data)}, {"parameters", Hex(state.parameters)}};
+    const Json session = {
+        {"identifier", identifier_}, {"data", Hex(state.data)}, {"parameters", Hex(state.parameters)}};
     AtomicFile::Write(File(), session.dump() + "\n");
 }
 

@@ -9,9 +9,9 @@ namespace {
 using Guard = CallbackGuard<ActionControlSuite>;
 
 FilterResult GetProc(FilterActionDescriptor* result, FilterActionReference reference) {
-    return Guard::Run("actionControl.get", FilterResult(FILTER_ERR_HOST_CAPABILITY),
-                      [=] { return Guard::Describe(reference); },
-                      [=](ActionControlSuite& suite) { return suite.Get(result, reference); });
+    return Guard::Run(
+        "actionControl.get", FilterResult(FILTER_ERR_HOST_CAPABILITY), [=] { return Guard::Describe(reference); },
+        [=](ActionControlSuite& suite) { return suite.Get(result, reference); });
 }
 
 const FilterActionControlSuite kTable{GetProc};

@@ -1,9 +1,9 @@
 #include "FilterHost/Suites/ActionDescriptorSuite.h"
 
-#include "FilterHost/Run/CallbackGuard.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
 #include "FilterHost/Descriptors/DescriptorIntake.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
+#include "FilterHost/Run/CallbackGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,69 +22,81 @@ std::string Args(const void* descriptor, FilterFourCC key) {
 
 FilterResult PutValue(const char* call, FilterActionDescriptor descriptor, FilterFourCC key,
                       const ActionDescriptor::Value& value) {
-    return Guard::Run(call, kNoHost, [=] { return Args(descriptor, key); },
-                      [&](Suite& suite) { return suite.Put(descriptor, key, value); });
+    return Guard::Run(
+        call, kNoHost, [=] { return Args(descriptor, key); },
+        [&](Suite& suite) { return suite.Put(descriptor, key, value); });
 }
 
 // Runs a getter of values of type Value: deliver copies the value into the outputs.
 template <class Value, class Deliver>
 FilterResult GetValue(const char* call, FilterActionDescriptor descriptor, FilterFourCC key, bool outputsGiven,
                       Deliver deliver) {
-    return Guard::Run(call, kNoHost, [=] { return Args(descriptor, key); }, [&](Suite& suite) {
-        if (!outputsGiven)
-            return FilterResult(FILTER_ERR_PARAM);
-        const ActionDescriptor::Value* value = nullptr;
-        if (FilterResult error = suite.Lookup(descriptor, key, value))
-            return error;
-        const Value* typed = std::get_if<Value>(value);
-        return typed ? deliver(suite, *typed) : Suite::kWrongType;
-    });
+    return Guard::Run(
+        call, kNoHost, [=] { return Args(descriptor, key); },
+        [&](Suite& suite) {
+            if (!outputsGiven)
+                return FilterResult(FILTER_ERR_PARAM);
+            const ActionDescriptor::Value* value = nullptr;
+            if (FilterResult error = suite.Lookup(descriptor, key, value))
+                return error;
+            const Value* typed = std::get_if<Value>(value);
+            return typed ? deliver(suite, *typed) : Suite::kWrongType;
+        });
 }
 
 FilterResult Make(FilterActionDescriptor* descriptor) {
-    return Guard::Run("actionDescriptor.make", kNoHost, [] { return std::string(); }, [=](Suite& suite) {
-        if (!descriptor)
-            return FilterResult(FILTER_ERR_PARAM);
-        *descriptor = suite.Adopt({});
-        return FilterResult(FILTER_OK);
-    });
+    return Guard::Run(
+        "actionDescriptor.make", kNoHost, [] { return std::string(); },
+        [=](Suite& suite) {
+            if (!descriptor)
+                return FilterResult(FILTER_ERR_PARAM);
+            *descriptor = suite.Adopt({});
+            return FilterResult(FILTER_OK);
+        });
 }
 
 FilterResult Free(FilterActionDescriptor descriptor) {
-    return Guard::Run("actionDescriptor.free", kNoHost, [=] { return Guard::Describe(descriptor); },
-                      [=](Suite& suite) { return suite.Free(descriptor); });
+    return Guard::Run(
+        "actionDescriptor.free", kNoHost, [=] { return Guard::Describe(descriptor); },
+        [=](Suite& suite) { return suite.Free(descriptor); });
 }
 
 FilterResult HandleToDescriptor(FilterHandle contents, FilterActionDescriptor* descriptor) {
-    return Guard::Run("actionDescriptor.handleToDescriptor", kNoHost, [=] { return Guard::Describe(contents); },
-                      [=](Suite& suite) { return suite.FromHandle(contents, descriptor); });
+    return Guard::Run(
+        "actionDescriptor.handleToDescriptor", kNoHost, [=] { return Guard::Describe(contents); },
+        [=](Suite& suite) { return suite.FromHandle(contents, descriptor); });
 }
 
 FilterResult AsHandle(FilterActionDescriptor descriptor, FilterHandle* contents) {
-    return Guard::Run("actionDescriptor.asHandle", kNoHost, [=] { return Guard::Describe(descriptor); },
-                      [=](Suite& suite) { return suite.AsHandle(descriptor, contents); });
+    return Guard::Run(
+        "actionDescriptor.asHandle", kNoHost, [=] { return Guard::Describe(descriptor); },
+        [=](Suite& suite) { return suite.AsHandle(descriptor, contents); });
 }
 
 FilterResult GetType(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* type) {
-    return Guard::Run("actionDescriptor.getType", kNoHost, [=] { return Args(descriptor, key); }, [=](Suite& suite) {
-        const ActionDescriptor::Value* value = nullptr;
-        if (!type)
-            return FilterResult(FILTER_ERR_PARAM);
-        if (FilterResult error = suite.Lookup(descriptor, key, value))
-            return error;
-        *type = ActionDescriptor::TypeOf(*value);
-        return FilterResult(FILTER_OK);
-    });
+    return Guard::Run(
+        "actionDescriptor.getType", kNoHost, [=] { return Args(descriptor, key); },
+        [=](Suite& suite) {
+            const ActionDescriptor::Value* value = nullptr;
+            if (!type)
+                return FilterResult(FILTER_ERR_PARAM);
+            if (FilterResult error = suite.Lookup(descriptor, key, value))
+                return error;
+            *type = ActionDescriptor::TypeOf(*value);
+            return FilterResult(FILTER_OK);
+        });
 }
 
 FilterResult HasKey(FilterActionDescriptor descriptor, FilterFourCC key, FilterBool* hasKey) {
-    return Guard::Run("actionDescriptor.hasKey", kNoHost, [=] { return Args(descriptor, key); }, [=](Suite& suite) {
-        const ActionDescriptor* found = suite.Find(descriptor);
-        if (!found || !hasKey)
-            return FilterResult(FILTER_ERR_PARAM);
-        *hasKey = found->Find(key) ? 1 : 0;
-        return FilterResult(FILTER_OK);
-    });
+    return Guard::Run(
+        "actionDescriptor.hasKey", kNoHost, [=] { return Args(descriptor, key); },
+        [=](Suite& suite) {
+            const ActionDescriptor* found = suite.Find(descriptor);
+            if (!found || !hasKey)
+                return FilterResult(FILTER_ERR_PARAM);
+            *hasKey = found->Find(key) ? 1 : 0;
+            return FilterResult(FILTER_OK);
+        });
 }
 
 FilterResult PutInteger(FilterActionDescriptor descriptor, FilterFourCC key, int32_t value) {
@@ -115,19 +127,25 @@ FilterResult PutEnumerated(FilterActionDescriptor descriptor, FilterFourCC key, 
 
 FilterResult PutObject(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC classType,
                        FilterActionDescriptor value) {
-    return Guard::Run("actionDescriptor.putObject", kNoHost,
-                      [=] { return Args(descriptor, key) + ", " + FourCharCode::Describe(classType); },
-                      [=](Suite& suite) { return suite.PutObject(descriptor, key, classType, value); });
+    return Guard::Run(
+        "actionDescriptor.putObject", kNoHost,
+        [=] { return Args(descriptor, key) + ", " + FourCharCode::Describe(classType); },
+        [=](Suite& suite) { return suite.PutObject(descriptor, key, classType, value); });
 }
 
 FilterResult GetInteger(FilterActionDescriptor descriptor, FilterFourCC key, int32_t* out) {
     return GetValue<int32_t>("actionDescriptor.getInteger", descriptor, key, out != nullptr,
-                             [=](Suite&, int32_t value) { *out = value; return FilterResult(FILTER_OK); });
+                             [=](Suite&, int32_t value) {
+                                 *out = value;
+                                 return FilterResult(FILTER_OK);
+                             });
 }
 
 FilterResult GetFloat(FilterActionDescriptor descriptor, FilterFourCC key, double* out) {
-    return GetValue<double>("actionDescriptor.getFloat", descriptor, key, out != nullptr,
-                            [=](Suite&, double value) { *out = value; return FilterResult(FILTER_OK); });
+    return GetValue<double>("actionDescriptor.getFloat", descriptor, key, out != nullptr, [=](Suite&, double value) {
+        *out = value;
+        return FilterResult(FILTER_OK);
+    });
 }
 
 FilterResult GetUnitFloat(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* unit, double* out) {
@@ -158,8 +176,10 @@ FilterResult GetString(FilterActionDescriptor descriptor, FilterFourCC key, char
 }
 
 FilterResult GetBoolean(FilterActionDescriptor descriptor, FilterFourCC key, FilterBool* out) {
-    return GetValue<bool>("actionDescriptor.getBoolean", descriptor, key, out != nullptr,
-                          [=](Suite&, bool value) { *out = value ? 1 : 0; return FilterResult(FILTER_OK); });
+    return GetValue<bool>("actionDescriptor.getBoolean", descriptor, key, out != nullptr, [=](Suite&, bool value) {
+        *out = value ? 1 : 0;
+        return FilterResult(FILTER_OK);
+    });
 }
 
 FilterResult GetEnumerated(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* type, FilterFourCC* out) {
@@ -182,9 +202,9 @@ FilterResult GetObject(FilterActionDescriptor descriptor, FilterFourCC key, Filt
 }
 
 const FilterActionDescriptorSuite kTable{
-    Make,     Free,          HandleToDescriptor, AsHandle,     GetType,         HasKey,    PutInteger,
-    PutFloat, PutUnitFloat,  PutString,          PutBoolean,   PutEnumerated,   PutObject, GetInteger,
-    GetFloat, GetUnitFloat,  GetStringLength,    GetString,    GetBoolean,      GetEnumerated, GetObject};
+    Make,     Free,         HandleToDescriptor, AsHandle,   GetType,       HasKey,        PutInteger,
+    PutFloat, PutUnitFloat, PutString,          PutBoolean, PutEnumerated, PutObject,     GetInteger,
+    GetFloat, GetUnitFloat, GetStringLength,    GetString,  GetBoolean,    GetEnumerated, GetObject};
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "FilterHost/Suites/ActionReferenceSuite.h"
 
-#include "FilterHost/Run/CallbackGuard.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
+#include "FilterHost/Run/CallbackGuard.h"
 
 namespace FilterHost {
 
@@ -12,17 +12,20 @@ using Suite = ActionReferenceSuite;
 constexpr FilterResult kNoHost = FILTER_ERR_HOST_CAPABILITY;
 
 FilterResult Make(FilterActionReference* reference) {
-    return Guard::Run("actionReference.make", kNoHost, [] { return std::string(); }, [=](Suite& suite) {
-        if (!reference)
-            return FilterResult(FILTER_ERR_PARAM);
-        *reference = suite.Make();
-        return FilterResult(FILTER_OK);
-    });
+    return Guard::Run(
+        "actionReference.make", kNoHost, [] { return std::string(); },
+        [=](Suite& suite) {
+            if (!reference)
+                return FilterResult(FILTER_ERR_PARAM);
+            *reference = suite.Make();
+            return FilterResult(FILTER_OK);
+        });
 }
 
 FilterResult Free(FilterActionReference reference) {
-    return Guard::Run("actionReference.free", kNoHost, [=] { return Guard::Describe(reference); },
-                      [=](Suite& suite) { return suite.Free(reference); });
+    return Guard::Run(
+        "actionReference.free", kNoHost, [=] { return Guard::Describe(reference); },
+        [=](Suite& suite) { return suite.Free(reference); });
 }
 
 FilterResult PutProperty(FilterActionReference reference, FilterFourCC desiredClass, FilterFourCC key) {

@@ -111,9 +111,9 @@ FilterResult ChannelPort::Write(FilterRect32& rect, const PixelMemory& memory) {
     return FILTER_OK;
 }
 
-std::vector<ChannelPort::Footprint> ChannelPort::Footprints(int32_t first, int32_t last, int32_t toStart,
-                                                            int32_t toEnd, int32_t fromStart, int32_t fromEnd,
-                                                            int32_t low, int32_t high) {
+std::vector<ChannelPort::Footprint> ChannelPort::Footprints(int32_t first, int32_t last, int32_t toStart, int32_t toEnd,
+                                                            int32_t fromStart, int32_t fromEnd, int32_t low,
+                                                            int32_t high) {
     const int64_t toSize = int64_t(toEnd) - toStart;
     const int64_t fromSize = int64_t(fromEnd) - fromStart;
     std::vector<Footprint> footprints;
@@ -129,7 +129,8 @@ std::vector<ChannelPort::Footprint> ChannelPort::Footprints(int32_t first, int32
 ChannelPort::Covered ChannelPort::CoveredOf(const std::vector<Footprint>& footprints) {
     const auto covered = [](const Footprint& footprint) { return !footprint.Empty(); };
     const auto first = std::find_if(footprints.begin(), footprints.end(), covered);
-    const auto last = std::find_if(first, footprints.end(), [](const Footprint& footprint) { return footprint.Empty(); });
+    const auto last =
+        std::find_if(first, footprints.end(), [](const Footprint& footprint) { return footprint.Empty(); });
     return {size_t(first - footprints.begin()), size_t(last - footprints.begin())};
 }
 
@@ -153,16 +154,15 @@ void ChannelPort::Average(const Footprint& rows, const Footprint& columns, uint8
     std::memcpy(sample, &mean, sizeof mean);
 }
 
-FilterResult ChannelPort::ReadScaled(FilterRect32& rect, const FilterScalingInfo& scaling,
-                                     const PixelMemory& memory) {
+FilterResult ChannelPort::ReadScaled(FilterRect32& rect, const FilterScalingInfo& scaling, const PixelMemory& memory) {
     const FilterRect32& from = scaling.sourceRect;
     const FilterRect32& to = scaling.destinationRect;
     if (!Usable(rect) || !Usable(from) || !Usable(to))
         return FILTER_ERR_PARAM;
-    const auto rows = Footprints(rect.top, rect.bottom, to.top, to.bottom, from.top, from.bottom, bounds_.top,
-                                 bounds_.bottom);
-    const auto columns = Footprints(rect.left, rect.right, to.left, to.right, from.left, from.right,
-                                    bounds_.left, bounds_.right);
+    const auto rows =
+        Footprints(rect.top, rect.bottom, to.top, to.bottom, from.top, from.bottom, bounds_.top, bounds_.bottom);
+    const auto columns =
+        Footprints(rect.left, rect.right, to.left, to.right, from.left, from.right, bounds_.left, bounds_.right);
     const Covered coveredRows = CoveredOf(rows);
     const Covered coveredColumns = CoveredOf(columns);
     if (coveredRows.first == coveredRows.last || coveredColumns.first == coveredColumns.last)

@@ -3,9 +3,9 @@
 #include "FilterAPI/FilterSuites.h"
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Documents/OutputDocument.h"
-#include "FilterHost/Suites/PixelMemory.h"
 #include "FilterHost/Documents/SampleCopy.h"
 #include "FilterHost/Documents/SourceImage.h"
+#include "FilterHost/Suites/PixelMemory.h"
 
 #include <memory>
 #include <optional>

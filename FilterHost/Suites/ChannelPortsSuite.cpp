@@ -36,9 +36,7 @@ const FilterChannelPortsSuite kProcs = {
 ChannelPortsSuite::ChannelPortsSuite(HostLog& log, RunStats& stats, uint64_t temporaryLimit)
     : log_(log), stats_(stats), temporaryLimit_(temporaryLimit), active_(*this) {}
 
-const FilterChannelPortsSuite* ChannelPortsSuite::Procs() {
-    return &kProcs;
-}
+const FilterChannelPortsSuite* ChannelPortsSuite::Procs() { return &kProcs; }
 
 std::string ChannelPortsSuite::Name(FilterChannelPort port) {
     return "port " + std::to_string(reinterpret_cast<uintptr_t>(port));
@@ -127,8 +125,7 @@ FilterResult ChannelPortsSuite::GetDataBounds(FilterChannelPort port, FilterRect
 
 template <class Operation>
 FilterResult ChannelPortsSuite::Transfer(const char* call, Direction direction, FilterChannelPort port,
-                                         FilterRect32* rect, const FilterPixelMemoryDesc* memory,
-                                         Operation transfer) {
+                                         FilterRect32* rect, const FilterPixelMemoryDesc* memory, Operation transfer) {
     const std::optional<FilterRect32> asked = rect ? std::optional(*rect) : std::nullopt;
     FilterResult result = FILTER_ERR_PARAM;
     ChannelPort* found = Find(port);
@@ -141,8 +138,8 @@ FilterResult ChannelPortsSuite::Transfer(const char* call, Direction direction, 
         }
     }
     if (result == FILTER_OK) {
-        const uint64_t bytes = uint64_t(rect->bottom - rect->top) * uint64_t(rect->right - rect->left) *
-                               pixels->SampleBytes();
+        const uint64_t bytes =
+            uint64_t(rect->bottom - rect->top) * uint64_t(rect->right - rect->left) * pixels->SampleBytes();
         direction == Direction::ToPlugin ? stats_.AddBytesRead(bytes) : stats_.AddBytesWritten(bytes);
     }
     // The line is made only when someone reads it: transfers run once per row on some paths.
@@ -165,10 +162,9 @@ FilterResult ChannelPortsSuite::ReadPixelsFromLevel(FilterChannelPort port, int3
 
 FilterResult ChannelPortsSuite::WritePixelsToBaseLevel(FilterChannelPort port, FilterRect32* rect,
                                                        const FilterPixelMemoryDesc* source) {
-    return Transfer("writePixelsToBaseLevel", Direction::FromPlugin, port, rect, source,
-                    [](ChannelPort& found, FilterRect32& area, const PixelMemory& memory) {
-                        return found.Write(area, memory);
-                    });
+    return Transfer(
+        "writePixelsToBaseLevel", Direction::FromPlugin, port, rect, source,
+        [](ChannelPort& found, FilterRect32& area, const PixelMemory& memory) { return found.Write(area, memory); });
 }
 
 FilterResult ChannelPortsSuite::ReadScaledPixels(FilterChannelPort port, FilterRect32* readRect,

@@ -2,9 +2,9 @@
 
 #include "FilterAPI/FilterSuites.h"
 #include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Suites/ChannelPort.h"
 #include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Suites/ChannelPort.h"
 
 #include <cstdint>
 #include <map>

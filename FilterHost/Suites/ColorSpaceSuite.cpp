@@ -22,9 +22,7 @@ const FilterColorSpaceSuite kProcs = {ColorSpaceSuite::Convert8, ColorSpaceSuite
 
 ColorSpaceSuite::ColorSpaceSuite(HostLog& log) : log_(log), active_(*this) {}
 
-const FilterColorSpaceSuite* ColorSpaceSuite::Procs() {
-    return &kProcs;
-}
+const FilterColorSpaceSuite* ColorSpaceSuite::Procs() { return &kProcs; }
 
 template <class Arguments>
 FilterResult ColorSpaceSuite::Logged(const char* call, Arguments arguments, FilterResult result) {
@@ -41,8 +39,8 @@ FilterResult ColorSpaceSuite::Logged(const char* call, Arguments arguments, Filt
 }
 
 template <class Color>
-FilterResult ColorSpaceSuite::ConvertColors(const char* call, int16_t sourceSpace, int16_t resultSpace,
-                                            Color* colors, int16_t count, int32_t depth) {
+FilterResult ColorSpaceSuite::ConvertColors(const char* call, int16_t sourceSpace, int16_t resultSpace, Color* colors,
+                                            int16_t count, int32_t depth) {
     const auto arguments = [=] {
         return std::to_string(sourceSpace) + ", " + std::to_string(resultSpace) + ", " + std::to_string(count) +
                " colours";
@@ -55,7 +53,8 @@ FilterResult ColorSpaceSuite::ConvertColors(const char* call, int16_t sourceSpac
         ColorConversion::Samples samples;
         std::copy(std::begin(color.c), std::end(color.c), samples.begin());
         samples = ColorConversion::Convert(sourceSpace, resultSpace, depth, samples);
-        std::transform(samples.begin(), samples.end(), std::begin(color.c), [](double sample) { return Sample(sample); });
+        std::transform(samples.begin(), samples.end(), std::begin(color.c),
+                       [](double sample) { return Sample(sample); });
     }
     return Logged(call, arguments, FILTER_OK);
 }
@@ -69,8 +68,7 @@ FilterResult ColorSpaceSuite::ConvertSamples(const char* call, const In* in, Out
     return Logged(call, arguments, FILTER_OK);
 }
 
-FilterResult ColorSpaceSuite::Convert8(int16_t sourceSpace, int16_t resultSpace, FilterColor8* colors,
-                                       int16_t count) {
+FilterResult ColorSpaceSuite::Convert8(int16_t sourceSpace, int16_t resultSpace, FilterColor8* colors, int16_t count) {
     return ConvertColors("convert8", sourceSpace, resultSpace, colors, count, 8);
 }
 

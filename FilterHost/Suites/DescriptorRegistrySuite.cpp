@@ -1,7 +1,7 @@
 #include "FilterHost/Suites/DescriptorRegistrySuite.h"
 
-#include "FilterHost/Run/CallbackGuard.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Run/CallbackGuard.h"
 
 namespace FilterHost {
 
@@ -20,13 +20,15 @@ FilterResult RegisterProc(const char* key, FilterActionDescriptor descriptor, Fi
 }
 
 FilterResult EraseProc(const char* key) {
-    return Guard::Run("descriptorRegistry.erase", kNoHost, [=] { return Quoted(key); },
-                      [=](DescriptorRegistrySuite& suite) { return suite.Erase(key); });
+    return Guard::Run(
+        "descriptorRegistry.erase", kNoHost, [=] { return Quoted(key); },
+        [=](DescriptorRegistrySuite& suite) { return suite.Erase(key); });
 }
 
 FilterResult GetProc(const char* key, FilterActionDescriptor* descriptor) {
-    return Guard::Run("descriptorRegistry.get", kNoHost, [=] { return Quoted(key); },
-                      [=](DescriptorRegistrySuite& suite) { return suite.Get(key, descriptor); });
+    return Guard::Run(
+        "descriptorRegistry.get", kNoHost, [=] { return Quoted(key); },
+        [=](DescriptorRegistrySuite& suite) { return suite.Get(key, descriptor); });
 }
 
 const FilterDescriptorRegistrySuite kTable{RegisterProc, EraseProc, GetProc};

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FilterAPI/FilterDescriptors.h"
-#include "FilterHost/Suites/ActionDescriptorSuite.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
 #include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Suites/ActionDescriptorSuite.h"
 
 namespace FilterHost {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FilterHost/Suites/ChannelPortsSuite.h"
-#include "FilterHost/Suites/ColorSpaceSuite.h"
+#include "FilterHost/CommandLine/HostOptions.h"
 #include "FilterHost/Documents/DocumentDescription.h"
 #include "FilterHost/Run/HostExtension.h"
 #include "FilterHost/Run/HostLog.h"
-#include "FilterHost/CommandLine/HostOptions.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/ChannelPortsSuite.h"
+#include "FilterHost/Suites/ColorSpaceSuite.h"
 
 #include <optional>
 

@@ -24,9 +24,7 @@ int32_t ReleaseProc(const char* name, int32_t version) {
 
 SuiteTable::SuiteTable(HostLog& log) : log_(log), basic_{AcquireProc, ReleaseProc} {}
 
-std::string SuiteTable::Name(const Key& key) {
-    return "\"" + key.first + "\" " + std::to_string(key.second);
-}
+std::string SuiteTable::Name(const Key& key) { return "\"" + key.first + "\" " + std::to_string(key.second); }
 
 void SuiteTable::Register(const std::string& name, int32_t version, const void* procedures) {
     suites_[{name, version}].procedures = procedures;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Descriptors/ActionDescriptor.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 
 #include <memory>
 #include <vector>

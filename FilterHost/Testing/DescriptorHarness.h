@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Services/AllocationBudget.h"
 #include "FilterHost/Descriptors/DescriptorProcs.h"
-#include "FilterHost/Services/HandleService.h"
+#include "FilterHost/Run/ActiveInstance.h"
 #include "FilterHost/Run/HostLog.h"
-#include "FilterHost/Services/PluginHandles.h"
 #include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Services/AllocationBudget.h"
+#include "FilterHost/Services/HandleService.h"
+#include "FilterHost/Services/PluginHandles.h"
 
 #include <cstring>
 #include <optional>
@@ -15,9 +15,7 @@
 
 namespace FilterHost::Testing {
 
-inline constexpr FilterFourCC Code(const char (&text)[5]) {
-    return FILTER_FOURCC(text[0], text[1], text[2], text[3]);
-}
+inline constexpr FilterFourCC Code(const char (&text)[5]) { return FILTER_FOURCC(text[0], text[1], text[2], text[3]); }
 
 // Host handles and the descriptor procedures, current for the C tables, as a plug-in sees them.
 struct DescriptorHarness {

@@ -20,8 +20,12 @@ inline Document PatternDocument(int32_t width, int32_t height, int32_t colorPlan
     doc.colorPlanes = colorPlanes;
     doc.depth = depth;
     doc.hasTransparency = alpha;
-    doc.mode = colorPlanes == 1 ? (depth == 8 ? FILTER_MODE_GRAY : depth == 16 ? FILTER_MODE_GRAY16 : FILTER_MODE_GRAY32)
-                                : (depth == 8 ? FILTER_MODE_RGB : depth == 16 ? FILTER_MODE_RGB48 : FILTER_MODE_RGB96);
+    doc.mode = colorPlanes == 1 ? (depth == 8    ? FILTER_MODE_GRAY
+                                   : depth == 16 ? FILTER_MODE_GRAY16
+                                                 : FILTER_MODE_GRAY32)
+                                : (depth == 8    ? FILTER_MODE_RGB
+                                   : depth == 16 ? FILTER_MODE_RGB48
+                                                 : FILTER_MODE_RGB96);
     doc.pixels.resize(doc.RowBytes() * size_t(height));
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
@@ -44,8 +48,8 @@ inline Document PatternDocument(int32_t width, int32_t height, int32_t colorPlan
 inline int32_t Pattern(int32_t x, int32_t y, int32_t plane) { return (x + 16 * y + 64 * plane) & 0xFF; }
 
 // Sample (row, column, plane) of a delivered area, as an integer (8 and 16 bit).
-inline int32_t AreaSample(const void* data, int32_t rowBytes, int32_t columnBytes, int32_t planeBytes,
-                          int32_t row, int32_t column, int32_t plane, int32_t depth = 8) {
+inline int32_t AreaSample(const void* data, int32_t rowBytes, int32_t columnBytes, int32_t planeBytes, int32_t row,
+                          int32_t column, int32_t plane, int32_t depth = 8) {
     const auto* at = static_cast<const uint8_t*>(data) + int64_t(row) * rowBytes + int64_t(column) * columnBytes +
                      int64_t(plane) * planeBytes;
     if (depth == 16) {
@@ -76,9 +80,7 @@ inline void SetOut(FilterRecord& r, FilterRect16 rect, int16_t lo, int16_t hi) {
     r.outHiPlane = hi;
 }
 
-inline void ClearRequests(FilterRecord& r) {
-    r.inRect = r.outRect = r.maskRect = {};
-}
+inline void ClearRequests(FilterRecord& r) { r.inRect = r.outRect = r.maskRect = {}; }
 
 // A host around the scripted plug-in, made afresh for each run so the options can change.
 class HostFixture : public ::testing::Test {

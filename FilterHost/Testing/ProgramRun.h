@@ -35,7 +35,7 @@ private:
 };
 
 struct ProgramResult {
-    int status = -1;  // the exit status; 128 + the signal when a signal ended it
+    int status = -1;      // the exit status; 128 + the signal when a signal ended it
     bool killed = false;  // it ran out of its time limit
     std::string out;
     std::string err;

@@ -13,12 +13,12 @@
 // Times are the host's own stage timing; peakHostMiB is the most host memory (buffers, handles
 // and delivery areas) the plug-in held at once. Without a display one of the host's own is
 // started, so xvfb-run is optional.
-#include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Descriptors/DescriptorServices.h"
-#include "FilterHost/Suites/PixelServices.h"
-#include "FilterHost/Run/PluginHost.h"
-#include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Display/PrivateDisplay.h"
+#include "FilterHost/Plugins/BundleInfo.h"
+#include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/PixelServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,9 +91,7 @@ const Document& DocumentOf(Kind kind) {
 }
 
 // The benchmark's own folder for the host's state and the plug-in's stored settings.
-std::filesystem::path Scratch() {
-    return std::filesystem::temp_directory_path() / "FilterRunBenchmark";
-}
+std::filesystem::path Scratch() { return std::filesystem::temp_directory_path() / "FilterRunBenchmark"; }
 
 // One plug-in loaded into a host with the pixel and descriptor services, as filterhost runs
 // it: one `apply` (no dialog), then `repeat`. Each session keeps its state (the registry) in a
@@ -111,9 +109,9 @@ public:
         const BundleInfo bundle = BundleInfo::Read(std::string(ZINDLE_PLUGINS_DIR) + "/" + plugin + ".plugin");
         entry_ = PluginModule::Load(bundle);
         host_ = std::make_unique<PluginHost>(entry_, options_, log_);
-        descriptors_ = std::make_unique<DescriptorServices>(
-            *host_, options_, Scratch() / (name + "-" + std::to_string(path)), log_,
-            DescriptorServices::PlayFile(options_, bundle.identifier));
+        descriptors_ =
+            std::make_unique<DescriptorServices>(*host_, options_, Scratch() / (name + "-" + std::to_string(path)),
+                                                 log_, DescriptorServices::PlayFile(options_, bundle.identifier));
         pixels_ = std::make_unique<PixelServices>(*host_, options_, log_);
     }
 

@@ -1,8 +1,8 @@
 // Passthrough copying a 6000 x 4000 RGB 8-bit document through advanceState, in process with
 // the real bundle, against a plain copy of the same bytes.
 #include "FilterHost/Plugins/BundleInfo.h"
-#include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/Run/PluginHost.h"
 
 #include <benchmark/benchmark.h>
 

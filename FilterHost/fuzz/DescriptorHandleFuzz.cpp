@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as a descriptor handle to the read procedures and the descriptor suite:
 // every input is refused or read to its end, and what is accepted encodes back to the same bytes.
 #include "DescriptorWalk.h"
-#include "FilterHost/Suites/ActionDescriptorSuite.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
+#include "FilterHost/Suites/ActionDescriptorSuite.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -12,15 +12,11 @@ namespace {
 
 char gInputPath[] = "/tmp/imagefile-fuzz-XXXXXX";
 
-void RemoveInput()
-{
-    unlink(gInputPath);
-}
+void RemoveInput() { unlink(gInputPath); }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const int fd = mkstemp(gInputPath);
     if (fd < 0) {
         std::perror("mkstemp");
@@ -31,8 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(gInputPath, "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
         std::abort();

@@ -1,10 +1,10 @@
 // Action files: the JSON form of descriptors, round trips, and malformed files.
-#include "FilterHost/Testing/CodeTable.h"
-#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Descriptors/ActionFile.h"
+#include "FilterHost/Descriptors/FourCharCode.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FormatError.h"
-#include "FilterHost/Descriptors/FourCharCode.h"
+#include "FilterHost/Testing/CodeTable.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -87,9 +87,7 @@ TEST(ActionFileTest, TheHexadecimalFormIsReadForPrintableCodesToo) {
     EXPECT_EQ(written["Znaa"]["enum"], (nlohmann::json{{"type", "Znab"}, {"value", "0xFFFEFDFC"}}));
 }
 
-std::string WithDescriptor(const std::string& members) {
-    return R"({"plugin": "p", "descriptor": {)" + members + "}}";
-}
+std::string WithDescriptor(const std::string& members) { return R"({"plugin": "p", "descriptor": {)" + members + "}}"; }
 
 TEST(ActionFileTest, MalformedFilesSayWhatIsWrongAndWhere) {
     const struct {
@@ -101,15 +99,20 @@ TEST(ActionFileTest, MalformedFilesSayWhatIsWrongAndWhere) {
         {R"({"descriptor": {}})", "/plugin: the member is missing"},
         {R"({"plugin": 7, "descriptor": {}})", "/plugin: expected the plug-in's identifier"},
         {R"({"plugin": "p", "descriptor": {}, "extra": 1})", "/extra: unexpected member"},
-        {R"({"plugin": "p", "descriptor": []})", "/descriptor: expected an object of four-character keys, found a array"},
+        {R"({"plugin": "p", "descriptor": []})",
+         "/descriptor: expected an object of four-character keys, found a array"},
         {WithDescriptor(R"("ZnE": {"int": 1})"), "/descriptor/ZnE: a key must be a four-character code"},
-        {WithDescriptor(R"("ZnEw": {"int": 1.5})"), "/descriptor/ZnEw/int: expected an integer from -2147483648 to 2147483647, found the number 1.5"},
+        {WithDescriptor(R"("ZnEw": {"int": 1.5})"),
+         "/descriptor/ZnEw/int: expected an integer from -2147483648 to 2147483647, found the number 1.5"},
         {WithDescriptor(R"("ZnEw": {"int": 2147483648})"), "/descriptor/ZnEw/int: expected an integer"},
-        {WithDescriptor(R"("ZnEw": {"float": "2"})"), "/descriptor/ZnEw/float: expected a finite number, found a string"},
+        {WithDescriptor(R"("ZnEw": {"float": "2"})"),
+         "/descriptor/ZnEw/float: expected a finite number, found a string"},
         {WithDescriptor(R"("ZnEw": {"float": 1e400})"), "number overflow parsing '1e400'"},
-        {WithDescriptor(R"("ZnEw": {"unit": "%", "value": 3})"), "/descriptor/ZnEw/unit: expected a four-character code"},
+        {WithDescriptor(R"("ZnEw": {"unit": "%", "value": 3})"),
+         "/descriptor/ZnEw/unit: expected a four-character code"},
         {WithDescriptor(R"("0x0000000": {"int": 1})"), "/descriptor/0x0000000: a key must be a four-character code"},
-        {WithDescriptor(R"("0x000000000": {"int": 1})"), "/descriptor/0x000000000: a key must be a four-character code"},
+        {WithDescriptor(R"("0x000000000": {"int": 1})"),
+         "/descriptor/0x000000000: a key must be a four-character code"},
         {WithDescriptor(R"("0X00000000": {"int": 1})"), "/descriptor/0X00000000: a key must be a four-character code"},
         {WithDescriptor(R"("ZnEl": {"enum": {"type": "Znab", "value": "0x0000000G"}})"),
          "/descriptor/ZnEl/enum/value: expected a four-character code (four printable ASCII characters, or \"0x\" and "
@@ -121,9 +124,11 @@ TEST(ActionFileTest, MalformedFilesSayWhatIsWrongAndWhere) {
         {WithDescriptor(R"("ZnFc": {"object": {"class": "0x 0000000", "descriptor": {}}})"),
          "/descriptor/ZnFc/object/class: expected a four-character code"},
         {WithDescriptor(R"("ZnEw": {"unit": "#Prc"})"), "/descriptor/ZnEw: the member \"value\" is missing"},
-        {WithDescriptor(R"("ZnEw": {"bool": 1})"), "/descriptor/ZnEw/bool: expected true or false, found the integer 1"},
+        {WithDescriptor(R"("ZnEw": {"bool": 1})"),
+         "/descriptor/ZnEw/bool: expected true or false, found the integer 1"},
         {WithDescriptor(R"("ZnEw": {"text": null})"), "/descriptor/ZnEw/text: expected a string, found null"},
-        {WithDescriptor(R"("ZnEl": {"enum": {"type": "Znab"}})"), "/descriptor/ZnEl/enum: the member \"value\" is missing"},
+        {WithDescriptor(R"("ZnEl": {"enum": {"type": "Znab"}})"),
+         "/descriptor/ZnEl/enum: the member \"value\" is missing"},
         {WithDescriptor(R"("ZnFc": {"object": {"class": "RGBC", "descriptor": {"Rd  ": {"colour": 1}}}})"),
          "/descriptor/ZnFc/object/descriptor/Rd  /colour: unknown kind \"colour\""},
         {WithDescriptor(R"("ZnEw": {"int": 1, "float": 2})"), "/descriptor/ZnEw: expected one of"},

@@ -1,9 +1,9 @@
 // Bundles and plug-in folders, module loading, the folders from the environment, and the
 // session file of the state folder.
+#include "FilterHost/CommandLine/HostPaths.h"
+#include "FilterHost/Files/FileError.h"
 #include "FilterHost/Plugins/BundleError.h"
 #include "FilterHost/Plugins/BundleInfo.h"
-#include "FilterHost/Files/FileError.h"
-#include "FilterHost/CommandLine/HostPaths.h"
 #include "FilterHost/Plugins/PluginCatalog.h"
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/State/SessionStore.h"
@@ -151,21 +151,21 @@ TEST(SessionStoreTest, RoundTripsTheStateAtomically) {
     EXPECT_EQ(store.Load(log), state);
     store.Save(SessionState{std::nullopt, std::vector<uint8_t>{}});
     EXPECT_EQ(store.Load(log), (SessionState{std::nullopt, std::vector<uint8_t>{}}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "state/deep"),
-                            std::filesystem::directory_iterator()),
-              1);  // no temporary file left behind
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(temp / "state/deep"), std::filesystem::directory_iterator()),
+        1);  // no temporary file left behind
 }
 
 TEST(SessionStoreTest, CorruptFilesAreIgnored) {
     TempFolder temp;
     HostLog log;
     const SessionStore store(temp.Path(), "org.test");
-    for (const char* text : {"", "{", "[]", R"({"identifier": "org.test", "data": "abc", "parameters": null})",
-                             R"({"identifier": "org.test", "data": "zz", "parameters": null})",
-                             R"({"identifier": "org.test", "data": "+1", "parameters": null})",
-                             R"({"identifier": "org.test", "data": 5, "parameters": null})",
-                             R"({"identifier": "org.test", "data": null})",
-                             R"({"identifier": "org.other", "data": null, "parameters": null})"}) {
+    for (const char* text :
+         {"", "{", "[]", R"({"identifier": "org.test", "data": "abc", "parameters": null})",
+          R"({"identifier": "org.test", "data": "zz", "parameters": null})",
+          R"({"identifier": "org.test", "data": "+1", "parameters": null})",
+          R"({"identifier": "org.test", "data": 5, "parameters": null})", R"({"identifier": "org.test", "data": null})",
+          R"({"identifier": "org.other", "data": null, "parameters": null})"}) {
         temp.Write("org.test.session", text);
         EXPECT_EQ(store.Load(log), SessionState{}) << text;
     }

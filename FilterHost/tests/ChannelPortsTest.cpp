@@ -196,9 +196,9 @@ TEST_F(ChannelPortsTest, ReadsFillTheAskedRectangleAtAnyStrideAndClipToTheBounds
         FilterPixelMemoryDesc cornerMemory = Memory(corner.data(), 3, 1);
         ASSERT_EQ(ports.readPixelsFromLevel(green, 0, &beyond, &cornerMemory), FILTER_OK);
         EXPECT_TRUE(Same(beyond, {0, 0, 2, 2}));
-        EXPECT_EQ(corner, (std::vector<uint8_t>{0x5A, 0x5A, 0x5A, 0x5A, uint8_t(Pattern(0, 0, 1)),
-                                                uint8_t(Pattern(1, 0, 1)), 0x5A, uint8_t(Pattern(0, 1, 1)),
-                                                uint8_t(Pattern(1, 1, 1))}));
+        EXPECT_EQ(corner,
+                  (std::vector<uint8_t>{0x5A, 0x5A, 0x5A, 0x5A, uint8_t(Pattern(0, 0, 1)), uint8_t(Pattern(1, 0, 1)),
+                                        0x5A, uint8_t(Pattern(0, 1, 1)), uint8_t(Pattern(1, 1, 1))}));
     });
 }
 

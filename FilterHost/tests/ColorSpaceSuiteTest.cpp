@@ -88,8 +88,8 @@ TEST_F(ColorSpaceSuiteTest, KnownColoursConvertToTheirReferenceValues) {
         const FilterColor8 got = Convert8(FILTER_SPACE_RGB, known.space, {{known.r, known.g, known.b, 0}});
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(got.c[i], known.expected.c[i], known.tolerance)
-                << "rgb " << int(known.r) << "," << int(known.g) << "," << int(known.b) << " to space "
-                << known.space << ", component " << i;
+                << "rgb " << int(known.r) << "," << int(known.g) << "," << int(known.b) << " to space " << known.space
+                << ", component " << i;
     }
     const FilterColor16 red = Convert16(FILTER_SPACE_RGB, FILTER_SPACE_LAB, {{32768, 0, 0, 0}});
     EXPECT_NEAR(red.c[0], 17446, 8);          // L 53.24
@@ -105,7 +105,8 @@ int RoundTripError(int16_t space, int32_t maximum, FilterResult (*convert)(int16
     for (int32_t r = 0; r <= maximum; r += step)
         for (int32_t g = 0; g <= maximum; g += step)
             for (int32_t b = 0; b <= maximum; b += step)
-                colors.push_back({{decltype(Color{}.c[0])(r), decltype(Color{}.c[0])(g), decltype(Color{}.c[0])(b), 0}});
+                colors.push_back(
+                    {{decltype(Color{}.c[0])(r), decltype(Color{}.c[0])(g), decltype(Color{}.c[0])(b), 0}});
     const std::vector<Color> original = colors;
     EXPECT_EQ(convert(FILTER_SPACE_RGB, space, colors.data(), int16_t(colors.size())), FILTER_OK);
     EXPECT_EQ(convert(space, FILTER_SPACE_RGB, colors.data(), int16_t(colors.size())), FILTER_OK);
@@ -123,8 +124,11 @@ TEST_F(ColorSpaceSuiteTest, RoundTripsThroughEverySpaceStayWithinTheQuantisation
         int16_t space;
         int tolerance8;
         int tolerance16;
-    } spaces[] = {{FILTER_SPACE_HSB, 3, 3}, {FILTER_SPACE_HSL, 4, 3}, {FILTER_SPACE_CMYK, 1, 1},
-                  {FILTER_SPACE_LAB, 17, 25}, {FILTER_SPACE_RGB, 0, 0}};
+    } spaces[] = {{FILTER_SPACE_HSB, 3, 3},
+                  {FILTER_SPACE_HSL, 4, 3},
+                  {FILTER_SPACE_CMYK, 1, 1},
+                  {FILTER_SPACE_LAB, 17, 25},
+                  {FILTER_SPACE_RGB, 0, 0}};
     for (const auto& s : spaces) {
         EXPECT_LE(RoundTripError<FilterColor8>(s.space, 255, ColorSpaceSuite::Convert8), s.tolerance8)
             << "space " << s.space;

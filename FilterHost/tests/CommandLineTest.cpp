@@ -12,11 +12,46 @@ std::vector<std::string> Words(std::initializer_list<const char*> words) { retur
 
 TEST(CommandLineTest, OptionsAnywhereFillTheirFields) {
     const CommandLine line = CommandLine::Parse(Words({
-        "--plugins", "a", "--state=s", "apply", "P", "in.png", "--plugins", "b", "out.png", "--tile", "64x32",
-        "--without", "handle-procs", "--without=big-document", "--fail-alloc-after", "3", "--cancel-after", "0",
-        "--fail-advance-after", "2:-30900", "--sampling", "integral", "--log", "l.txt", "--stats", "--no-progress",
-        "--mask", "m.png", "--resolution", "150.5", "--dialog", "--play", "p.json", "--record", "r.json",
-        "--mode", "cmyk", "--pick-color", "1,2,3", "--no-xvfb",
+        "--plugins",
+        "a",
+        "--state=s",
+        "apply",
+        "P",
+        "in.png",
+        "--plugins",
+        "b",
+        "out.png",
+        "--tile",
+        "64x32",
+        "--without",
+        "handle-procs",
+        "--without=big-document",
+        "--fail-alloc-after",
+        "3",
+        "--cancel-after",
+        "0",
+        "--fail-advance-after",
+        "2:-30900",
+        "--sampling",
+        "integral",
+        "--log",
+        "l.txt",
+        "--stats",
+        "--no-progress",
+        "--mask",
+        "m.png",
+        "--resolution",
+        "150.5",
+        "--dialog",
+        "--play",
+        "p.json",
+        "--record",
+        "r.json",
+        "--mode",
+        "cmyk",
+        "--pick-color",
+        "1,2,3",
+        "--no-xvfb",
     }));
     EXPECT_EQ(line.command, "apply");
     EXPECT_EQ(line.arguments, Words({"P", "in.png", "out.png"}));
@@ -48,9 +83,9 @@ TEST(CommandLineTest, OptionsAnywhereFillTheirFields) {
 }
 
 TEST(CommandLineTest, EveryFeatureOfWithoutIsKnown) {
-    for (const char* feature : {"channel-ports", "color-space", "registry", "descriptors", "properties", "display",
-                                "color-picker", "dummy-channels", "alternate-layouts", "big-document",
-                                "handle-procs", "error-string"})
+    for (const char* feature :
+         {"channel-ports", "color-space", "registry", "descriptors", "properties", "display", "color-picker",
+          "dummy-channels", "alternate-layouts", "big-document", "handle-procs", "error-string"})
         EXPECT_TRUE(HostOptions::FeatureNamed(feature)) << feature;
 }
 

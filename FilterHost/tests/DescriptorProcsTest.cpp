@@ -1,7 +1,7 @@
 // The read and write procedures of the descriptor parameters through their C tables, and the
 // bytes of descriptors in handles.
-#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -216,8 +216,8 @@ std::vector<uint8_t> Header(std::initializer_list<uint8_t> body) {
 
 // count 1, key "ZnFs", then the type bytes (little-endian) of type.
 std::vector<uint8_t> OneEntry(const char (&type)[5], std::initializer_list<uint8_t> payload) {
-    std::vector<uint8_t> bytes = Header({1, 0, 0, 0, 's', 'F', 'n', 'Z', uint8_t(type[3]), uint8_t(type[2]),
-                                         uint8_t(type[1]), uint8_t(type[0])});
+    std::vector<uint8_t> bytes = Header(
+        {1, 0, 0, 0, 's', 'F', 'n', 'Z', uint8_t(type[3]), uint8_t(type[2]), uint8_t(type[1]), uint8_t(type[0])});
     bytes.insert(bytes.end(), payload);
     return bytes;
 }
@@ -240,7 +240,8 @@ TEST(DescriptorCodecTest, MalformedBytesAreRefusedWithWhatAndWhere) {
         {"no mark", {'J', 'S', 'O', 'N', 1, 0, 0, 0, 0}, "no \"FDsc\" mark"},
         {"newer version", {'F', 'D', 's', 'c', 2, 0, 0, 0, 0}, "version 2 is not supported"},
         {"count beyond the bytes", Header({0xFF, 0xFF, 0xFF, 0x7F}), "exceeds the bytes that follow"},
-        {"text longer than the bytes", OneEntry("TEXT", {200, 0, 0, 0, 'x', 'y', 'z', 'w', 'v'}), "a text of 200 bytes"},
+        {"text longer than the bytes", OneEntry("TEXT", {200, 0, 0, 0, 'x', 'y', 'z', 'w', 'v'}),
+         "a text of 200 bytes"},
         {"boolean neither 0 nor 1", OneEntry("bool", {7}), "boolean byte 7"},
         {"unknown type", OneEntry("what", {0, 0, 0, 0}), "unknown type 'what'"},
         {"trailing bytes", Header({0, 0, 0, 0, 9}), "1 bytes follow the descriptor"},

@@ -1,8 +1,8 @@
 // registry.json: persistent entries across host instances, and a corrupt file set aside.
-#include "FilterHost/Testing/CodeTable.h"
-#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Testing/CodeTable.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -53,7 +53,8 @@ TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot
 
     second.Register("Orvane Zindle", Settings(13), false);  // no longer persistent: dropped from the file
     EXPECT_EQ(DescriptorRegistry(state / "filterhost", log).Find("Orvane Zindle"), nullptr);
-    EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"}) << "no temporaries left";
+    EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"})
+        << "no temporaries left";
 }
 
 std::string ReadText(const std::filesystem::path& file) {
@@ -110,7 +111,8 @@ TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) 
     } cases[] = {
         {"{\"version\": 1, \"entries\": {", "parse error at line 1, column 28"},
         {"{\"version\": 9, \"entries\": {}}", "/version: expected 1"},
-        {"{\"version\": 1, \"entries\": {\"K\": {\"ZnFs\": {\"int\": \"x\"}}}}", "/entries/K/ZnFs/int: expected an integer"},
+        {"{\"version\": 1, \"entries\": {\"K\": {\"ZnFs\": {\"int\": \"x\"}}}}",
+         "/entries/K/ZnFs/int: expected an integer"},
         {"{\"version\": 1, \"entries\": {\"K\": {\"ZnEt\": {\"float\": 1e999}}}}", "number overflow parsing '1e999'"},
     };
     for (const auto& c : cases) {

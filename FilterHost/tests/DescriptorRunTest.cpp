@@ -1,8 +1,8 @@
 // The descriptor services in a run of the host: playback, recording, the registry across two
 // host sessions, the resolution query, and hosts without descriptors or registry.
-#include "FilterHost/Testing/DescriptorHarness.h"
-#include "FilterHost/Services/ClassicHandle.h"
 #include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Services/ClassicHandle.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/HostFixture.h"
 #include "FilterHost/Testing/TempFolder.h"
 
@@ -61,7 +61,8 @@ void Play(FilterRecord& r, Seen& seen, bool dispose) {
 void Query(FilterRecord& r, Seen& seen) {
     const FilterBasicSuite& basic = *r.sSPBasic;
     const void* table = nullptr;
-    seen.registrySuite = basic.acquireSuite(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION, &table);
+    seen.registrySuite =
+        basic.acquireSuite(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION, &table);
     const auto* registry = static_cast<const FilterDescriptorRegistrySuite*>(table);
     seen.descriptorSuite = basic.acquireSuite(FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION, &table);
     const auto* descriptors = static_cast<const FilterActionDescriptorSuite*>(table);

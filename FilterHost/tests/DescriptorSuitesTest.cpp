@@ -1,9 +1,9 @@
 // The action descriptor, reference, control and registry suites through their C tables.
-#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Suites/ActionControlSuite.h"
 #include "FilterHost/Suites/ActionDescriptorSuite.h"
 #include "FilterHost/Suites/ActionReferenceSuite.h"
 #include "FilterHost/Suites/DescriptorRegistrySuite.h"
+#include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/TempFolder.h"
 
 #include <gtest/gtest.h>

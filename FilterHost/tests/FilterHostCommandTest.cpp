@@ -56,7 +56,8 @@ protected:
 TEST_F(FilterHostCommandTest, ApplyCopiesThroughTilesAndRepeatUsesTheKeptState) {
     const Document input = PatternDocument(300, 200);
     const std::string in = Image(input);
-    const ProgramResult applied = Run({"apply", kPassthrough, in, Output(), "--tile", "64x48", "--stats", "--no-progress"});
+    const ProgramResult applied =
+        Run({"apply", kPassthrough, in, Output(), "--tile", "64x48", "--stats", "--no-progress"});
     ASSERT_EQ(applied.status, 0) << applied.err;
     EXPECT_EQ(ImageFile::Read(Output()).pixels, input.pixels);
     const nlohmann::json stats = StatsOf(applied);
@@ -66,11 +67,11 @@ TEST_F(FilterHostCommandTest, ApplyCopiesThroughTilesAndRepeatUsesTheKeptState) 
     EXPECT_EQ(applied.err.find("leaked"), std::string::npos) << applied.err;
 
     std::filesystem::remove(Output());
-    const ProgramResult repeated = Run({"repeat", "Passthrough", in, Output(), "--plugins", ZINDLE_PLUGINS_DIR, "--stats"});
+    const ProgramResult repeated =
+        Run({"repeat", "Passthrough", in, Output(), "--plugins", ZINDLE_PLUGINS_DIR, "--stats"});
     ASSERT_EQ(repeated.status, 0) << repeated.err;
     EXPECT_EQ(StatsOf(repeated)["tiles"], 2);  // 256 x 256 tiles without a suggestion
-    const nlohmann::json session =
-        nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
+    const nlohmann::json session = nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
     EXPECT_EQ(session["data"], "01");
     EXPECT_EQ(session["parameters"], "02000000");  // the run counter of both runs
 }
@@ -103,7 +104,8 @@ TEST_F(FilterHostCommandTest, FaultSwitchesEndTheRunWithTheirStatus) {
         {{"--cancel-after", "2"}, 3, "cancelled"},
         {{"--fail-advance-after", "3:-30900"}, 1, "failed in the start stage"},
         {{"--fail-advance-after", "0:-4321"}, 1, "error -4321"},
-        {{"--fail-alloc-after", "0", "--state", (temp / "fresh").string()}, 1,
+        {{"--fail-alloc-after", "0", "--state", (temp / "fresh").string()},
+         1,
          "failed in the parameters stage: out of memory"},
     };
     for (const Case& c : cases) {
@@ -155,8 +157,9 @@ TEST_F(FilterHostCommandTest, TheLogHasALinePerCall) {
     const std::string in = Image(PatternDocument(8, 8));
     ASSERT_EQ(Run({"apply", kPassthrough, in, Output(), "--log", (temp / "log.txt").string()}).status, 0);
     const std::string log = ReadText(temp / "log.txt");
-    for (const char* line : {"PluginMain(parameters) -> 0", "handleProcs.new(1) -> handle", "advanceState #1 in=(0,0,8,8)",
-                             "progressProc(1, 1)", "abortProc #1 -> 0", "PluginMain(finish) -> 0"})
+    for (const char* line :
+         {"PluginMain(parameters) -> 0", "handleProcs.new(1) -> handle", "advanceState #1 in=(0,0,8,8)",
+          "progressProc(1, 1)", "abortProc #1 -> 0", "PluginMain(finish) -> 0"})
         EXPECT_THAT(log, HasSubstr(line));
 }
 
@@ -164,7 +167,7 @@ TEST_F(FilterHostCommandTest, InterruptCancelsTheRunAndKeepsTheOutputUnwritten) 
     const std::string in = Image(PatternDocument(3000, 3000, 1));
     // One-pixel tiles, each logged, keep the run going well past the signal.
     const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--tile", "1x1", "--log", "/dev/null"},
-                                    [](ProgramRun& run) { run.interruptAfter = std::chrono::milliseconds(500); });
+                                  [](ProgramRun& run) { run.interruptAfter = std::chrono::milliseconds(500); });
     EXPECT_EQ(ran.status, 3) << ran.err;
     EXPECT_THAT(ran.err, HasSubstr("cancelled"));
     EXPECT_FALSE(std::filesystem::exists(Output()));

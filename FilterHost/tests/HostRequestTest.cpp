@@ -184,23 +184,59 @@ TEST_F(HostRequestTest, MalformedOrImpossibleRequestsAreRefusedWithoutData) {
         FilterResult expected;
     };
     const Case cases[] = {
-        {"low plane above high", [](FilterRecord& r) { SetIn(r, {0, 0, 1, 1}, 2, 1); }, FILTER_ERR_PARAM},
-        {"negative plane", [](FilterRecord& r) { SetIn(r, {0, 0, 1, 1}, -1, 0); }, FILTER_ERR_PARAM},
-        {"negative dummies", [](FilterRecord& r) { SetIn(r, {0, 0, 1, 1}, 0, 0); r.inPreDummyPlanes = -2; },
+        {"low plane above high",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 0, 1, 1}, 2, 1);
+         },
          FILTER_ERR_PARAM},
-        {"dummy value", [](FilterRecord& r) { SetIn(r, {0, 0, 1, 1}, 0, 0); r.inPostDummyPlanes = 1; r.dummyPlaneValue = 300; },
+        {"negative plane",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 0, 1, 1}, -1, 0);
+         },
          FILTER_ERR_PARAM},
-        {"padding value", [](FilterRecord& r) { SetIn(r, {0, 0, 1, 1}, 0, 0); r.inputPadding = 256; }, FILTER_ERR_PARAM},
-        {"error padding outside", [](FilterRecord& r) { SetIn(r, {0, 5, 1, 7}, 0, 0); r.inputPadding = FILTER_PAD_ERROR; },
+        {"negative dummies",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 0, 1, 1}, 0, 0);
+             r.inPreDummyPlanes = -2;
+         },
          FILTER_ERR_PARAM},
-        {"unknown layout", [](FilterRecord& r) { SetIn(r, {0, 0, 1, 1}, 0, 0); r.wantLayout = 3; },
+        {"dummy value",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 0, 1, 1}, 0, 0);
+             r.inPostDummyPlanes = 1;
+             r.dummyPlaneValue = 300;
+         },
+         FILTER_ERR_PARAM},
+        {"padding value",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 0, 1, 1}, 0, 0);
+             r.inputPadding = 256;
+         },
+         FILTER_ERR_PARAM},
+        {"error padding outside",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 5, 1, 7}, 0, 0);
+             r.inputPadding = FILTER_PAD_ERROR;
+         },
+         FILTER_ERR_PARAM},
+        {"unknown layout",
+         [](FilterRecord& r) {
+             SetIn(r, {0, 0, 1, 1}, 0, 0);
+             r.wantLayout = 3;
+         },
          FILTER_ERR_HOST_CAPABILITY},
-        {"output planes malformed", [](FilterRecord& r) { SetOut(r, {0, 0, 1, 1}, 1, 0); }, FILTER_ERR_PARAM},
-        {"area beyond 2 GiB", [](FilterRecord& r) {
+        {"output planes malformed",
+         [](FilterRecord& r) {
+             SetOut(r, {0, 0, 1, 1}, 1, 0);
+         },
+         FILTER_ERR_PARAM},
+        {"area beyond 2 GiB",
+         [](FilterRecord& r) {
              r.bigDocumentData->pluginUsing32BitCoordinates = 1;
              r.bigDocumentData->inRect32 = {0, 0, 60000, 60000};
              r.inHiPlane = 2;
-         }, FILTER_ERR_MEMORY},
+         },
+         FILTER_ERR_MEMORY},
     };
     for (const Case& c : cases) {
         const RunOutcome outcome = RunStart([&](FilterRecord& r) {

@@ -151,9 +151,9 @@ TEST_F(HostServicesTest, PropertiesAnswerTheDisplayAndTakeTheWatchCursor) {
     RunStart([&](FilterRecord& r) {
         intptr_t value = 7;
         FilterHandle complex = reinterpret_cast<FilterHandle>(&value);
-        EXPECT_EQ(r.propertyProcs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value,
-                                                   &complex),
-                  FILTER_OK);
+        EXPECT_EQ(
+            r.propertyProcs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value, &complex),
+            FILTER_OK);
         EXPECT_EQ(value, 0);
         EXPECT_EQ(complex, nullptr);
         Host().Properties().SetHighResolutionDisplay(true);

@@ -13,8 +13,8 @@ void FillOutput(FilterRecord& r, int32_t rows, int32_t columns, int32_t planes, 
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < columns; ++column)
             for (int32_t plane = 0; plane < planes; ++plane)
-                static_cast<uint8_t*>(r.outData)[row * r.outRowBytes + column * r.outColumnBytes +
-                                                 plane * r.outPlaneBytes] = value;
+                static_cast<uint8_t*>(
+                    r.outData)[row * r.outRowBytes + column * r.outColumnBytes + plane * r.outPlaneBytes] = value;
 }
 
 TEST_F(HostWriteBackTest, OutputAreaIsWrittenBackAndTheRestKept) {
@@ -41,8 +41,7 @@ TEST_F(HostWriteBackTest, PartialPlanesDummiesAndPlanarAreasWriteOnlyRealPlanes)
         r.wantLayout = FILTER_LAYOUT_PLANAR;
         EXPECT_EQ(r.advanceState(), FILTER_OK);
         // The area holds the current output: plane 1 of pixel (1, 0) sits in area plane 1.
-        EXPECT_EQ(AreaSample(r.outData, r.outRowBytes, r.outColumnBytes, r.outPlaneBytes, 0, 1, 1),
-                  Pattern(1, 0, 1));
+        EXPECT_EQ(AreaSample(r.outData, r.outRowBytes, r.outColumnBytes, r.outPlaneBytes, 0, 1, 1), Pattern(1, 0, 1));
         FillOutput(r, 1, 2, 4, 0x11);
         return FILTER_OK;
     });
@@ -117,8 +116,8 @@ TEST_F(HostWriteBackTest, SixteenBitMaskingRoundsDownwardChangesToo) {
     });
     uint16_t samples[2];
     std::memcpy(samples, outcome.output.pixels.data(), 4);
-    EXPECT_EQ(samples[0], 0);                                     // pixel 0 held 0
-    EXPECT_EQ(samples[1], 100 - (100 * 64 + 127) / 255);          // 100 − 25.1, rounded: 75
+    EXPECT_EQ(samples[0], 0);                             // pixel 0 held 0
+    EXPECT_EQ(samples[1], 100 - (100 * 64 + 127) / 255);  // 100 − 25.1, rounded: 75
 }
 
 TEST_F(HostWriteBackTest, ContinueRunsUntilNoAreaIsRequested) {

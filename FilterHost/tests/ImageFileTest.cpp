@@ -36,20 +36,18 @@ struct ModeShape {
 };
 
 constexpr ModeShape kShapes[] = {
-    {FILTER_MODE_GRAY, 8, 1, "Gray"},     {FILTER_MODE_GRAY16, 16, 1, "Gray16"}, {FILTER_MODE_GRAY32, 32, 1, "Gray32"},
-    {FILTER_MODE_RGB, 8, 3, "RGB"},       {FILTER_MODE_RGB48, 16, 3, "RGB48"},   {FILTER_MODE_RGB96, 32, 3, "RGB96"},
-    {FILTER_MODE_CMYK, 8, 4, "CMYK"},     {FILTER_MODE_CMYK64, 16, 4, "CMYK64"}, {FILTER_MODE_LAB, 8, 3, "Lab"},
+    {FILTER_MODE_GRAY, 8, 1, "Gray"},    {FILTER_MODE_GRAY16, 16, 1, "Gray16"}, {FILTER_MODE_GRAY32, 32, 1, "Gray32"},
+    {FILTER_MODE_RGB, 8, 3, "RGB"},      {FILTER_MODE_RGB48, 16, 3, "RGB48"},   {FILTER_MODE_RGB96, 32, 3, "RGB96"},
+    {FILTER_MODE_CMYK, 8, 4, "CMYK"},    {FILTER_MODE_CMYK64, 16, 4, "CMYK64"}, {FILTER_MODE_LAB, 8, 3, "Lab"},
     {FILTER_MODE_LAB48, 16, 3, "Lab48"},
 };
 
-const ModeShape& ShapeOf(int16_t mode)
-{
+const ModeShape& ShapeOf(int16_t mode) {
     return *std::find_if(std::begin(kShapes), std::end(kShapes), [mode](const ModeShape& s) { return s.mode == mode; });
 }
 
 // A document whose samples run through the whole range of its depth, both ends included.
-Document MakeDocument(int16_t mode, bool alpha, int32_t width = 7, int32_t height = 5, double resolution = 300)
-{
+Document MakeDocument(int16_t mode, bool alpha, int32_t width = 7, int32_t height = 5, double resolution = 300) {
     const ModeShape& shape = ShapeOf(mode);
     Document doc;
     doc.width = width;
@@ -76,42 +74,36 @@ Document MakeDocument(int16_t mode, bool alpha, int32_t width = 7, int32_t heigh
     return doc;
 }
 
-std::vector<uint8_t> Bytes16(std::initializer_list<uint16_t> values)
-{
+std::vector<uint8_t> Bytes16(std::initializer_list<uint16_t> values) {
     std::vector<uint8_t> bytes(values.size() * 2);
     std::memcpy(bytes.data(), std::data(values), bytes.size());
     return bytes;
 }
 
-std::vector<uint8_t> FileBytes(const fs::path& path)
-{
+std::vector<uint8_t> FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class ImageFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char name[] = "/tmp/imagefile-test-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         folder = name;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(folder, ignored);
     }
 
-    std::vector<std::string> Entries(const fs::path& where) const
-    {
+    std::vector<std::string> Entries(const fs::path& where) const {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(where)) {
             names.push_back(entry.path().filename().string());
@@ -121,8 +113,7 @@ protected:
     }
 
     // Expects `action` to throw a FileError that names `path` and contains `reason`.
-    void ExpectFileError(const std::function<void()>& action, const fs::path& path, const std::string& reason)
-    {
+    void ExpectFileError(const std::function<void()>& action, const fs::path& path, const std::string& reason) {
         try {
             action();
             ADD_FAILURE() << "no FileError for " << path;
@@ -135,8 +126,7 @@ protected:
     fs::path folder;
 };
 
-void ExpectSameDocument(const Document& actual, const Document& expected)
-{
+void ExpectSameDocument(const Document& actual, const Document& expected) {
     EXPECT_EQ(actual.width, expected.width);
     EXPECT_EQ(actual.height, expected.height);
     EXPECT_EQ(actual.mode, expected.mode);
@@ -158,8 +148,7 @@ struct RoundTrip {
     double resolution;
 };
 
-std::vector<RoundTrip> LosslessRoundTrips()
-{
+std::vector<RoundTrip> LosslessRoundTrips() {
     std::vector<RoundTrip> cases;
     for (int16_t mode : {FILTER_MODE_GRAY, FILTER_MODE_GRAY16, FILTER_MODE_RGB, FILTER_MODE_RGB48}) {
         for (bool alpha : {false, true}) {
@@ -176,8 +165,7 @@ std::vector<RoundTrip> LosslessRoundTrips()
 
 class ImageFileRoundTrip : public ImageFileTest, public testing::WithParamInterface<RoundTrip> {};
 
-TEST_P(ImageFileRoundTrip, ReadsBackWhatWasWrittenAndRewritesIdentically)
-{
+TEST_P(ImageFileRoundTrip, ReadsBackWhatWasWrittenAndRewritesIdentically) {
     const RoundTrip& c = GetParam();
     const Document doc = MakeDocument(c.mode, c.alpha, 7, 5, c.resolution);
     const fs::path first = folder / (std::string("first") + c.extension);
@@ -189,8 +177,8 @@ TEST_P(ImageFileRoundTrip, ReadsBackWhatWasWrittenAndRewritesIdentically)
 
     ImageFile::Write(back, second);
     EXPECT_EQ(FileBytes(second), FileBytes(first));
-    EXPECT_THAT(Entries(folder), testing::ElementsAre(std::string("first") + c.extension,
-                                                      std::string("second") + c.extension));
+    EXPECT_THAT(Entries(folder),
+                testing::ElementsAre(std::string("first") + c.extension, std::string("second") + c.extension));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ImageFileRoundTrip, testing::ValuesIn(LosslessRoundTrips()),
@@ -199,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageFileRoundTrip, testing::ValuesIn(Lossless
                                     (tested.param.alpha ? "Alpha" : "");
                          });
 
-TEST(DocumentLayoutTest, SixteenBitFileMapUndoesDocumentMapForEveryValue)
-{
+TEST(DocumentLayoutTest, SixteenBitFileMapUndoesDocumentMapForEveryValue) {
     for (uint32_t u = 0; u <= 32768; ++u) {
         ASSERT_EQ(DocumentLayout::FileToDocument16(DocumentLayout::DocumentToFile16(static_cast<uint16_t>(u))), u);
     }
@@ -208,8 +195,7 @@ TEST(DocumentLayoutTest, SixteenBitFileMapUndoesDocumentMapForEveryValue)
     EXPECT_EQ(DocumentLayout::DocumentToFile16(16384), 32768);
 }
 
-TEST_F(ImageFileTest, EverySixteenBitValueSurvivesPngAndTiff)
-{
+TEST_F(ImageFileTest, EverySixteenBitValueSurvivesPngAndTiff) {
     Document doc = MakeDocument(FILTER_MODE_GRAY16, false, 32769, 1);
     for (uint16_t u = 0; u <= 32768; ++u) {
         std::memcpy(doc.pixels.data() + 2 * u, &u, 2);
@@ -220,8 +206,7 @@ TEST_F(ImageFileTest, EverySixteenBitValueSurvivesPngAndTiff)
     }
 }
 
-TEST_F(ImageFileTest, JpegKeepsModeSizeAndResolutionWithSmallError)
-{
+TEST_F(ImageFileTest, JpegKeepsModeSizeAndResolutionWithSmallError) {
     for (int16_t mode : {FILTER_MODE_GRAY, FILTER_MODE_RGB}) {
         Document doc = MakeDocument(mode, false, 16, 16, 240);
         for (size_t i = 0; i < doc.pixels.size(); ++i) {
@@ -262,8 +247,7 @@ struct ForeignPng {
     double resolution;
 };
 
-void WriteForeignPng(const fs::path& path, const ForeignPng& c)
-{
+void WriteForeignPng(const fs::path& path, const ForeignPng& c) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -292,8 +276,7 @@ void WriteForeignPng(const fs::path& path, const ForeignPng& c)
 
 class ForeignPngTest : public ImageFileTest, public testing::WithParamInterface<ForeignPng> {};
 
-TEST_P(ForeignPngTest, ReadsAsDocument)
-{
+TEST_P(ForeignPngTest, ReadsAsDocument) {
     const ForeignPng& c = GetParam();
     const fs::path path = folder / "foreign.png";
     WriteForeignPng(path, c);
@@ -305,21 +288,72 @@ TEST_P(ForeignPngTest, ReadsAsDocument)
     EXPECT_DOUBLE_EQ(doc.resolution, c.resolution);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Encodings, ForeignPngTest,
-    testing::Values(
-        // 16-bit file values to 0..32768: 65534 loses its lowest bit.
-        ForeignPng{"Gray16Ends", 4, 16, PNG_COLOR_TYPE_GRAY, {0, 0, 0, 1, 0xFF, 0xFE, 0xFF, 0xFF}, false, false, 0,
-                   FILTER_MODE_GRAY16, false, Bytes16({0, 1, 32767, 32768}), 72},
-        ForeignPng{"Palette", 2, 8, PNG_COLOR_TYPE_PALETTE, {0, 1}, true, false, 11811, FILTER_MODE_RGB, false,
-                   {10, 20, 30, 200, 100, 50}, 300},
-        ForeignPng{"PaletteWithTransparency", 2, 8, PNG_COLOR_TYPE_PALETTE, {1, 0}, true, true, 2835, FILTER_MODE_RGB,
-                   true, {200, 100, 50, 0, 10, 20, 30, 255}, 72},
-        ForeignPng{"OneBitGray", 4, 1, PNG_COLOR_TYPE_GRAY, {0xA0}, false, false, 0, FILTER_MODE_GRAY, false,
-                   {255, 0, 255, 0}, 72},
-        ForeignPng{"FourBitPalette", 3, 4, PNG_COLOR_TYPE_PALETTE, {0x10, 0x00}, true, false, 0, FILTER_MODE_RGB,
-                   false, {200, 100, 50, 10, 20, 30, 10, 20, 30}, 72}),
-    [](const testing::TestParamInfo<ForeignPng>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Encodings, ForeignPngTest,
+                         testing::Values(
+                             // 16-bit file values to 0..32768: 65534 loses its lowest bit.
+                             ForeignPng{"Gray16Ends",
+                                        4,
+                                        16,
+                                        PNG_COLOR_TYPE_GRAY,
+                                        {0, 0, 0, 1, 0xFF, 0xFE, 0xFF, 0xFF},
+                                        false,
+                                        false,
+                                        0,
+                                        FILTER_MODE_GRAY16,
+                                        false,
+                                        Bytes16({0, 1, 32767, 32768}),
+                                        72},
+                             ForeignPng{"Palette",
+                                        2,
+                                        8,
+                                        PNG_COLOR_TYPE_PALETTE,
+                                        {0, 1},
+                                        true,
+                                        false,
+                                        11811,
+                                        FILTER_MODE_RGB,
+                                        false,
+                                        {10, 20, 30, 200, 100, 50},
+                                        300},
+                             ForeignPng{"PaletteWithTransparency",
+                                        2,
+                                        8,
+                                        PNG_COLOR_TYPE_PALETTE,
+                                        {1, 0},
+                                        true,
+                                        true,
+                                        2835,
+                                        FILTER_MODE_RGB,
+                                        true,
+                                        {200, 100, 50, 0, 10, 20, 30, 255},
+                                        72},
+                             ForeignPng{"OneBitGray",
+                                        4,
+                                        1,
+                                        PNG_COLOR_TYPE_GRAY,
+                                        {0xA0},
+                                        false,
+                                        false,
+                                        0,
+                                        FILTER_MODE_GRAY,
+                                        false,
+                                        {255, 0, 255, 0},
+                                        72},
+                             ForeignPng{"FourBitPalette",
+                                        3,
+                                        4,
+                                        PNG_COLOR_TYPE_PALETTE,
+                                        {0x10, 0x00},
+                                        true,
+                                        false,
+                                        0,
+                                        FILTER_MODE_RGB,
+                                        false,
+                                        {200, 100, 50, 10, 20, 30, 10, 20, 30},
+                                        72}),
+                         [](const testing::TestParamInfo<ForeignPng>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 // A TIFF written with libtiff: contiguous or separate planes, strips or tiles.
 struct ForeignTiff {
@@ -331,14 +365,13 @@ struct ForeignTiff {
     uint16_t sampleFormat = SAMPLEFORMAT_UINT;
     std::vector<uint16_t> extraSamples;
     bool separate = false;
-    bool tiled = false;  // 16 × 16 tiles
+    bool tiled = false;    // 16 × 16 tiles
     float resolution = 0;  // 0: no resolution tags
     uint16_t resolutionUnit = RESUNIT_INCH;
     std::vector<uint8_t> data;  // contiguous pixels top to bottom, native byte order
 };
 
-std::vector<uint8_t> PlaneOf(const ForeignTiff& t, uint16_t plane, uint32_t x, uint32_t y, uint32_t w, uint32_t h)
-{
+std::vector<uint8_t> PlaneOf(const ForeignTiff& t, uint16_t plane, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
     // The samples of the block at (x, y) of w × h pixels (zero outside the image), in the
     // file's layout: all samples per pixel, or the one plane when planes are separate.
     const size_t sampleBytes = std::max(1, t.bits / 8);  // a byte per pixel below 8 bits
@@ -357,8 +390,7 @@ std::vector<uint8_t> PlaneOf(const ForeignTiff& t, uint16_t plane, uint32_t x, u
     return block;
 }
 
-void WriteForeignTiff(const fs::path& path, const ForeignTiff& t)
-{
+void WriteForeignTiff(const fs::path& path, const ForeignTiff& t) {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tiff, nullptr);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, t.width);
@@ -400,8 +432,7 @@ void WriteForeignTiff(const fs::path& path, const ForeignTiff& t)
     TIFFClose(tiff);
 }
 
-std::vector<uint8_t> Pattern(size_t count)
-{
+std::vector<uint8_t> Pattern(size_t count) {
     std::vector<uint8_t> bytes(count);
     for (size_t i = 0; i < count; ++i) {
         bytes[i] = static_cast<uint8_t>(i * 7 + i / 5);
@@ -409,8 +440,7 @@ std::vector<uint8_t> Pattern(size_t count)
     return bytes;
 }
 
-TEST_F(ImageFileTest, ReadsCielabWithSignedAxes)
-{
+TEST_F(ImageFileTest, ReadsCielabWithSignedAxes) {
     ForeignTiff lab8;
     lab8.width = 2;
     lab8.samples = 3;
@@ -430,16 +460,15 @@ TEST_F(ImageFileTest, ReadsCielabWithSignedAxes)
     EXPECT_EQ(doc16.pixels, Bytes16({32768, 0, 32768, 0, 16384, 16384}));
 }
 
-TEST_F(ImageFileTest, ReadsTiffTilesAndSeparatePlanes)
-{
+TEST_F(ImageFileTest, ReadsTiffTilesAndSeparatePlanes) {
     struct Case {
         const char* name;
         bool tiled;
         bool separate;
         uint16_t bits;
     };
-    for (const Case& c : {Case{"tiles", true, false, 8}, Case{"planes", false, true, 8},
-                          Case{"tiled planes", true, true, 16}}) {
+    for (const Case& c :
+         {Case{"tiles", true, false, 8}, Case{"planes", false, true, 8}, Case{"tiled planes", true, true, 16}}) {
         ForeignTiff t;
         t.width = 20;  // tiles cut at the right and bottom edges
         t.height = 18;
@@ -465,8 +494,7 @@ TEST_F(ImageFileTest, ReadsTiffTilesAndSeparatePlanes)
     }
 }
 
-TEST_F(ImageFileTest, TiffAlphaAndResolutionUnits)
-{
+TEST_F(ImageFileTest, TiffAlphaAndResolutionUnits) {
     ForeignTiff t;
     t.samples = 5;
     t.photometric = PHOTOMETRIC_SEPARATED;
@@ -504,8 +532,7 @@ struct UnsupportedTiff {
     uint16_t sampleFormat;
 };
 
-TEST_F(ImageFileTest, UnsupportedTiffsAreRefused)
-{
+TEST_F(ImageFileTest, UnsupportedTiffsAreRefused) {
     const UnsupportedTiff cases[] = {
         {"float CMYK", 32, 4, PHOTOMETRIC_SEPARATED, SAMPLEFORMAT_IEEEFP},
         {"float Lab", 32, 3, PHOTOMETRIC_CIELAB, SAMPLEFORMAT_IEEEFP},
@@ -532,8 +559,7 @@ TEST_F(ImageFileTest, UnsupportedTiffsAreRefused)
     }
 }
 
-TEST_F(ImageFileTest, CmykJpegIsRefused)
-{
+TEST_F(ImageFileTest, CmykJpegIsRefused) {
     const fs::path path = folder / "cmyk.jpg";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -557,8 +583,7 @@ TEST_F(ImageFileTest, CmykJpegIsRefused)
     ExpectFileError([&] { ImageFile::Read(path); }, path, "CMYK JPEG");
 }
 
-TEST_F(ImageFileTest, TruncatedFilesAreRefused)
-{
+TEST_F(ImageFileTest, TruncatedFilesAreRefused) {
     struct Source {
         const char* name;
         int16_t mode;
@@ -569,8 +594,8 @@ TEST_F(ImageFileTest, TruncatedFilesAreRefused)
         const fs::path whole = folder / (std::string("whole-") + s.name);
         ImageFile::Write(MakeDocument(s.mode, s.alpha, 40, 30), whole);
         const std::vector<uint8_t> bytes = FileBytes(whole);
-        for (size_t keep : {size_t{0}, size_t{3}, size_t{9}, bytes.size() / 4, bytes.size() / 2,
-                            bytes.size() * 3 / 4, bytes.size() - 1}) {
+        for (size_t keep : {size_t{0}, size_t{3}, size_t{9}, bytes.size() / 4, bytes.size() / 2, bytes.size() * 3 / 4,
+                            bytes.size() - 1}) {
             SCOPED_TRACE(std::string(s.name) + " cut to " + std::to_string(keep));
             const fs::path path = folder / s.name;
             WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)));
@@ -579,8 +604,7 @@ TEST_F(ImageFileTest, TruncatedFilesAreRefused)
     }
 }
 
-TEST_F(ImageFileTest, UnreadableFilesAreRefused)
-{
+TEST_F(ImageFileTest, UnreadableFilesAreRefused) {
     WriteBytes(folder / "text.png", {'h', 'e', 'l', 'l', 'o'});
     fs::create_directory(folder / "folder.png");
     ExpectFileError([&] { ImageFile::Read(folder / "missing.png"); }, folder / "missing.png", "cannot open");
@@ -588,8 +612,7 @@ TEST_F(ImageFileTest, UnreadableFilesAreRefused)
     ExpectFileError([&] { ImageFile::Read(folder / "folder.png"); }, folder / "folder.png", "");
 }
 
-TEST_F(ImageFileTest, AbsurdSizeIsRefusedBeforeReadingPixels)
-{
+TEST_F(ImageFileTest, AbsurdSizeIsRefusedBeforeReadingPixels) {
     // A PNG that claims 20000 × 20000 RGBA pixels (1.6 GB) and holds one row of noise, which
     // does not compress, so libpng writes it out in IDAT chunks at once.
     const fs::path path = folder / "huge.png";
@@ -598,8 +621,8 @@ TEST_F(ImageFileTest, AbsurdSizeIsRefusedBeforeReadingPixels)
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_init_io(png, file);
-    png_set_IHDR(png, info, 20000, 20000, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, 20000, 20000, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<uint8_t> row(20000 * 4);
     std::minstd_rand noise;
@@ -610,8 +633,7 @@ TEST_F(ImageFileTest, AbsurdSizeIsRefusedBeforeReadingPixels)
     ExpectFileError([&] { ImageFile::Read(path); }, path, "too large");
 }
 
-TEST(DocumentLayoutTest, RefusesShapesNoDocumentTakes)
-{
+TEST(DocumentLayoutTest, RefusesShapesNoDocumentTakes) {
     using Kind = DocumentLayout::Kind;
     EXPECT_THROW(DocumentLayout(Kind::CMYK, 32, 1, 1, false), FileError);
     EXPECT_THROW(DocumentLayout(Kind::Lab, 32, 1, 1, false), FileError);
@@ -630,8 +652,7 @@ struct UnwritableCase {
     const char* reason;
 };
 
-TEST_F(ImageFileTest, FormatsThatCannotHoldTheDocumentLeaveTheTargetAlone)
-{
+TEST_F(ImageFileTest, FormatsThatCannotHoldTheDocumentLeaveTheTargetAlone) {
     const UnwritableCase cases[] = {
         {"CMYK as PNG", "out.png", FILTER_MODE_CMYK, false, "PNG file cannot hold 8-bit CMYK"},
         {"Lab as PNG", "out.png", FILTER_MODE_LAB48, false, "PNG file cannot hold 16-bit Lab"},
@@ -652,8 +673,7 @@ TEST_F(ImageFileTest, FormatsThatCannotHoldTheDocumentLeaveTheTargetAlone)
     }
 }
 
-TEST_F(ImageFileTest, InconsistentDocumentIsNotWritten)
-{
+TEST_F(ImageFileTest, InconsistentDocumentIsNotWritten) {
     Document doc = MakeDocument(FILTER_MODE_RGB, false);
     doc.pixels.pop_back();
     ExpectFileError([&] { ImageFile::Write(doc, folder / "short.tif"); }, folder / "short.tif", "pixel storage");
@@ -663,8 +683,7 @@ TEST_F(ImageFileTest, InconsistentDocumentIsNotWritten)
     EXPECT_TRUE(Entries(folder).empty());
 }
 
-TEST_F(ImageFileTest, FailedWriteLeavesNoFileAndNoTemporary)
-{
+TEST_F(ImageFileTest, FailedWriteLeavesNoFileAndNoTemporary) {
     const Document doc = MakeDocument(FILTER_MODE_RGB, false);
     const fs::path missing = folder / "missing" / "out.png";
     ExpectFileError([&] { ImageFile::Write(doc, missing); }, missing, "cannot create a temporary file");
@@ -679,8 +698,7 @@ TEST_F(ImageFileTest, FailedWriteLeavesNoFileAndNoTemporary)
     EXPECT_THAT(Entries(blocked), testing::ElementsAre("inside"));
 }
 
-TEST_F(ImageFileTest, ReadOnlyFolderKeepsExistingTarget)
-{
+TEST_F(ImageFileTest, ReadOnlyFolderKeepsExistingTarget) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "permissions do not stop root";
     }
@@ -693,8 +711,7 @@ TEST_F(ImageFileTest, ReadOnlyFolderKeepsExistingTarget)
     EXPECT_THAT(Entries(folder), testing::ElementsAre("kept.png"));
 }
 
-TEST_F(ImageFileTest, SuccessfulWriteReplacesTarget)
-{
+TEST_F(ImageFileTest, SuccessfulWriteReplacesTarget) {
     const fs::path path = folder / "replaced.tif";
     WriteBytes(path, {'o', 'l', 'd'});
     const Document doc = MakeDocument(FILTER_MODE_GRAY16, true);
@@ -706,8 +723,7 @@ TEST_F(ImageFileTest, SuccessfulWriteReplacesTarget)
 // ---------------------------------------------------------------------------------------------
 // Masks.
 
-TEST_F(ImageFileTest, MaskIsFirstChannelScaledToEightBits)
-{
+TEST_F(ImageFileTest, MaskIsFirstChannelScaledToEightBits) {
     struct Case {
         int16_t mode;
         std::vector<uint8_t> pixels;
@@ -730,8 +746,7 @@ TEST_F(ImageFileTest, MaskIsFirstChannelScaledToEightBits)
     }
 }
 
-TEST_F(ImageFileTest, MaskOfOtherSizeIsRefused)
-{
+TEST_F(ImageFileTest, MaskOfOtherSizeIsRefused) {
     const fs::path path = folder / "mask.png";
     ImageFile::Write(MakeDocument(FILTER_MODE_GRAY, false, 4, 3), path);
     ExpectFileError([&] { ImageFile::ReadMask(path, 4, 4); }, path, "the mask is 4 x 3 pixels, the document 4 x 4");

@@ -2,9 +2,9 @@
 // selection and resolution kept; the modes a depth does not allow are refused; and the
 // converted document is what filterhost filters and writes.
 #include "FilterHost/CommandLine/FilterHostApp.h"
-#include "FilterHost/ImageFiles/ImageFile.h"
-#include "FilterHost/Documents/ModeConversion.h"
 #include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/Documents/ModeConversion.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/Testing/HostFixture.h"
 #include "FilterHost/Testing/TempFolder.h"
 
@@ -30,9 +30,9 @@ TEST(ModeConversionTest, EveryModeHasItsNumberPlanesAndDepth) {
         int16_t expectedMode;
         int32_t expectedPlanes;
     } cases[] = {
-        {3, 8, "gray", FILTER_MODE_GRAY, 1},    {3, 16, "cmyk", FILTER_MODE_CMYK64, 4},
-        {3, 8, "lab", FILTER_MODE_LAB, 3},      {1, 16, "lab", FILTER_MODE_LAB48, 3},
-        {1, 32, "rgb", FILTER_MODE_RGB96, 3},   {3, 32, "gray", FILTER_MODE_GRAY32, 1},
+        {3, 8, "gray", FILTER_MODE_GRAY, 1},  {3, 16, "cmyk", FILTER_MODE_CMYK64, 4},
+        {3, 8, "lab", FILTER_MODE_LAB, 3},    {1, 16, "lab", FILTER_MODE_LAB48, 3},
+        {1, 32, "rgb", FILTER_MODE_RGB96, 3}, {3, 32, "gray", FILTER_MODE_GRAY32, 1},
         {3, 8, "rgb", FILTER_MODE_RGB, 3},
     };
     for (const auto& c : cases) {
@@ -49,11 +49,12 @@ TEST(ModeConversionTest, EveryModeHasItsNumberPlanesAndDepth) {
         ASSERT_EQ(converted.pixels.size(), converted.RowBytes() * 3);
         // The transparency plane is carried over sample for sample.
         for (int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(std::memcmp(converted.Row(2) + (size_t(x) * size_t(converted.Planes()) + size_t(c.expectedPlanes)) *
-                                                      converted.SampleBytes(),
-                                  doc.Row(2) + (size_t(x) * size_t(doc.Planes()) + size_t(c.colorPlanes)) * doc.SampleBytes(),
-                                  doc.SampleBytes()),
-                      0);
+            EXPECT_EQ(
+                std::memcmp(converted.Row(2) + (size_t(x) * size_t(converted.Planes()) + size_t(c.expectedPlanes)) *
+                                                   converted.SampleBytes(),
+                            doc.Row(2) + (size_t(x) * size_t(doc.Planes()) + size_t(c.colorPlanes)) * doc.SampleBytes(),
+                            doc.SampleBytes()),
+                0);
     }
 }
 
@@ -116,10 +117,10 @@ TEST(ModeConversionTest, FilterhostFiltersAndWritesTheConvertedDocument) {
     EXPECT_EQ(written.pixels, ModeConversion::Convert(input, "cmyk").pixels);
 
     ImageFile::Write(PatternDocument(4, 4, 3, 32), temp / "deep.tif");
-    EXPECT_EQ(FilterHostApp::Run({"--state", (temp / "state").string(), "apply", passthrough,
-                                  (temp / "deep.tif").string(), (temp / "never.tif").string(), "--mode", "lab",
-                                  "--no-xvfb"}),
-              FilterHostApp::kUsageOrFileError);
+    EXPECT_EQ(
+        FilterHostApp::Run({"--state", (temp / "state").string(), "apply", passthrough, (temp / "deep.tif").string(),
+                            (temp / "never.tif").string(), "--mode", "lab", "--no-xvfb"}),
+        FilterHostApp::kUsageOrFileError);
     EXPECT_FALSE(std::filesystem::exists(temp / "never.tif"));
 }
 

@@ -35,9 +35,7 @@ private:
     std::optional<std::string> old_;
 };
 
-bool XvfbInstalled() {
-    return access("/usr/bin/Xvfb", X_OK) == 0;
-}
+bool XvfbInstalled() { return access("/usr/bin/Xvfb", X_OK) == 0; }
 
 // True when a client can connect to the display's socket.
 bool Accepts(const std::string& display) {

@@ -14,8 +14,7 @@ constexpr double kAntiAliasMargin = 3.0;
 // resolves (24.8 fixed point); a bubble that reaches there is always drawn, never assumed absent.
 constexpr double kResolvedRange = double(1 << 22);
 
-double PenReach(const BubbleGeometry::Pen& pen)
-{
+double PenReach(const BubbleGeometry::Pen& pen) {
     return (pen.visible ? std::max(double(pen.width), 1.0) : 0.0) + kAntiAliasMargin;
 }
 
@@ -33,9 +32,7 @@ Interval Span(double a, double b, double c) { return {std::min({a, b, c}), std::
 
 // Both body passes draw inside the body's box (the second one pixel smaller); the edge pen is
 // centred on the outline. The pointer's pen strokes two sides of the filled triangle.
-BubbleExtent::BubbleExtent(const BubbleGeometry& g)
-    : pointer_(g.Pointer(0, 0)), pointerReach_(PenReach(g.pointerPen))
-{
+BubbleExtent::BubbleExtent(const BubbleGeometry& g) : pointer_(g.Pointer(0, 0)), pointerReach_(PenReach(g.pointerPen)) {
     const double bodyReach = PenReach(g.edgePen) + 1.0;
     shapes_.Add(double(g.left), double(g.top), bodyReach);
     shapes_.Add(double(int64_t(g.left) + g.width), double(int64_t(g.top) + g.height), bodyReach);
@@ -44,20 +41,17 @@ BubbleExtent::BubbleExtent(const BubbleGeometry& g)
         all_.Add(corner.x, corner.y, pointerReach_);
 }
 
-void BubbleExtent::AddTextLine(double x, double y, double width, double height)
-{
+void BubbleExtent::AddTextLine(double x, double y, double width, double height) {
     const Box line = TextLineBox(x, y, width, height);
     shapes_.Add(line);
     all_.Add(line);
 }
 
-bool BubbleExtent::TextLineMeets(double x, double y, double width, double height, const Rect& rect)
-{
+bool BubbleExtent::TextLineMeets(double x, double y, double width, double height, const Rect& rect) {
     return TextLineBox(x, y, width, height).Overlaps(rect);
 }
 
-BubbleExtent::Box BubbleExtent::TextLineBox(double x, double y, double width, double height)
-{
+BubbleExtent::Box BubbleExtent::TextLineBox(double x, double y, double width, double height) {
     const double reach = height + kAntiAliasMargin;
     Box box;
     box.Add(x, y, reach);
@@ -65,18 +59,16 @@ BubbleExtent::Box BubbleExtent::TextLineBox(double x, double y, double width, do
     return box;
 }
 
-bool BubbleExtent::Meets(const Rect& rect) const
-{
-    const double extent = std::max({rect.left - all_.left, all_.right - rect.left, rect.top - all_.top,
-                                    all_.bottom - rect.top});
+bool BubbleExtent::Meets(const Rect& rect) const {
+    const double extent =
+        std::max({rect.left - all_.left, all_.right - rect.left, rect.top - all_.top, all_.bottom - rect.top});
     return shapes_.Overlaps(rect) || PointerMeets(rect) || !(extent < kResolvedRange);
 }
 
 // Separating axes of the triangle and of rect grown by the pointer's reach: the two axes of the
 // rectangle and the normal of each side of the triangle. Coordinates are taken from rect's
 // centre, so that the products stay exact enough within the rasteriser's range.
-bool BubbleExtent::PointerMeets(const Rect& rect) const
-{
+bool BubbleExtent::PointerMeets(const Rect& rect) const {
     const double centreX = (double(rect.left) + double(rect.right)) / 2.0;
     const double centreY = (double(rect.top) + double(rect.bottom)) / 2.0;
     const double halfWidth = (double(rect.right) - double(rect.left)) / 2.0 + pointerReach_;
@@ -104,29 +96,25 @@ bool BubbleExtent::PointerMeets(const Rect& rect) const
 // the text box but for half a line; glyphs reach a line height further. A line is less than a
 // few times the font's point size high at any screen resolution, so a band of 16 point sizes
 // around the body holds all text.
-bool BubbleExtent::OutsideTextBand(const BubbleGeometry& g, int32_t pointSize, const Rect& rect)
-{
+bool BubbleExtent::OutsideTextBand(const BubbleGeometry& g, int32_t pointSize, const Rect& rect) {
     const double reach = 16.0 * pointSize + 32.0;
     return double(rect.bottom) < double(g.top) - reach || double(rect.top) > double(g.top) + g.height + reach;
 }
 
-void BubbleExtent::Box::Add(double x, double y, double margin)
-{
+void BubbleExtent::Box::Add(double x, double y, double margin) {
     left = std::min(left, x - margin);
     right = std::max(right, x + margin);
     top = std::min(top, y - margin);
     bottom = std::max(bottom, y + margin);
 }
 
-void BubbleExtent::Box::Add(const Box& other)
-{
+void BubbleExtent::Box::Add(const Box& other) {
     left = std::min(left, other.left);
     right = std::max(right, other.right);
     top = std::min(top, other.top);
     bottom = std::max(bottom, other.bottom);
 }
 
-bool BubbleExtent::Box::Overlaps(const Rect& rect) const
-{
+bool BubbleExtent::Box::Overlaps(const Rect& rect) const {
     return right >= rect.left && left <= rect.right && bottom >= rect.top && top <= rect.bottom;
 }

@@ -17,20 +17,17 @@ constexpr int32_t kMaxPointSize = 40000;
 constexpr double kEllipseTextInset = 1.4086809257715194;
 
 // A size in pixels: trunc(value × scale), or 1 where that is 0.
-int32_t BodySize(double value, double scale)
-{
+int32_t BodySize(double value, double scale) {
     const int32_t size = TruncToInt32(value * scale);
     return size == 0 ? 1 : size;
 }
 
 // A percentage of the area's extent, from the area's start.
-int32_t AreaPosition(double percent, int64_t extent, int32_t start)
-{
+int32_t AreaPosition(double percent, int64_t extent, int32_t start) {
     return TruncToInt32(percent / 100.0 * double(extent) + double(start));
 }
 
-BubbleGeometry::Pen MakePen(double width)
-{
+BubbleGeometry::Pen MakePen(double width) {
     if (!(width > 0.0))
         return {};
     return {true, TruncToInt32(width)};
@@ -50,31 +47,25 @@ BubbleGeometry::BubbleGeometry(const BubbleSettings& s, const Area& area, double
       tipY(AreaPosition(s.yIndicator, area.height, area.top)),
       indicatorWidth(TruncToInt32(scale * s.indicatorWidth)),
       edgePen(MakePen(2.0 * s.edgeThickness * scale)),
-      pointerPen(MakePen(s.indicatorThickness * scale))
-{
-}
+      pointerPen(MakePen(s.indicatorThickness * scale)) {}
 
-int32_t BubbleGeometry::PointSize(double size, double scale)
-{
+int32_t BubbleGeometry::PointSize(double size, double scale) {
     return std::clamp(TruncToInt32(scale * size), 1, kMaxPointSize);
 }
 
-double BubbleGeometry::PointerAngle() const
-{
+double BubbleGeometry::PointerAngle() const {
     const double quotient = double(tipY - centreY) / double(tipX - centreX);
     return std::abs(std::atan(quotient)) * 180.0 / std::numbers::pi;
 }
 
 bool BubbleGeometry::HasHorizontalBase() const { return PointerAngle() > 45.0; }
 
-int64_t BubbleGeometry::HalfBase() const
-{
+int64_t BubbleGeometry::HalfBase() const {
     const int64_t limit = HasHorizontalBase() ? width / 2 : std::min(width, height) / 2;
     return indicatorWidth <= limit ? indicatorWidth : limit - 1;
 }
 
-std::array<BubbleGeometry::PointD, 3> BubbleGeometry::Pointer(int64_t originX, int64_t originY) const
-{
+std::array<BubbleGeometry::PointD, 3> BubbleGeometry::Pointer(int64_t originX, int64_t originY) const {
     const int64_t halfBase = HalfBase();
     const int64_t x = centreX - originX;
     const int64_t y = centreY - originY;
@@ -84,8 +75,7 @@ std::array<BubbleGeometry::PointD, 3> BubbleGeometry::Pointer(int64_t originX, i
     return {PointD{double(x), double(y - halfBase)}, tip, PointD{double(x), double(y + halfBase)}};
 }
 
-BubbleGeometry::TextBox BubbleGeometry::Text(int64_t charWidth) const
-{
+BubbleGeometry::TextBox BubbleGeometry::Text(int64_t charWidth) const {
     TextBox box;
     if (shape == BubbleParameters::Ellipse) {
         box.width = TruncToInt32(2.0 * double(width / 2) / kEllipseTextInset);

@@ -69,6 +69,6 @@ public:
     int32_t tipX;
     int32_t tipY;
     int32_t indicatorWidth;
-    Pen edgePen;     // twice the edge thickness: half of it is covered by the body's second pass
+    Pen edgePen;  // twice the edge thickness: half of it is covered by the body's second pass
     Pen pointerPen;
 };

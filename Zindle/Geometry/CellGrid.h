@@ -18,8 +18,7 @@ public:
     // Calls visit(cell, part) for each cell that meets rect, row by row from the top and left to
     // right within a row; part is the cell's intersection with rect.
     template <class Visit>
-    static void ForEachCell(const OV::Host::PS::Rect& rect, Visit visit)
-    {
+    static void ForEachCell(const OV::Host::PS::Rect& rect, Visit visit) {
         if (rect.IsEmpty())
             return;
         for (int32_t y = rect.top; y < rect.bottom;) {

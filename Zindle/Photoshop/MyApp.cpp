@@ -1,8 +1,6 @@
 #include "Zindle/Photoshop/MyApp.h"
 
-bool MyApp::OnInit() {
-    return wxApp::OnInit();
-}
+bool MyApp::OnInit() { return wxApp::OnInit(); }
 
 // Registers the creation function, which checks the toolkit's build options first; the host
 // owns the process, so there is no main function of the toolkit's.

@@ -7,8 +7,8 @@
 // destroyed before returning. Dispatch turns every failure of the stage into a result code;
 // a failure to build the object itself (out of memory) is caught here, so no exception leaves.
 // Without a display the toolkit does not start: only the about stage runs, the others say why.
-extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record,
-                                                                  intptr_t* data, int16_t* result) {
+extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
+                                                                  int16_t* result) {
     try {
         ZindlePluginPS plugin;
         plugin.Attach(selector == FILTER_SELECTOR_ABOUT, record, data, result, ZindlePluginPS::kPluginName);
@@ -17,6 +17,7 @@ extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t select
         else
             plugin.Dispatch(selector);
     } catch (...) {
-        if (result) *result = FILTER_ERR_MEMORY;
+        if (result)
+            *result = FILTER_ERR_MEMORY;
     }
 }

@@ -22,13 +22,9 @@ ZindlePluginPS::ZindlePluginPS() {
     wxInitialize();
 }
 
-ZindlePluginPS::~ZindlePluginPS() {
-    wxUninitialize();
-}
+ZindlePluginPS::~ZindlePluginPS() { wxUninitialize(); }
 
-bool ZindlePluginPS::ToolkitStarted() {
-    return wxTheApp && wxTheApp->IsGUI();
-}
+bool ZindlePluginPS::ToolkitStarted() { return wxTheApp && wxTheApp->IsGUI(); }
 
 std::string ZindlePluginPS::AboutText() {
     char text[kAboutBufferSize];
@@ -37,9 +33,7 @@ std::string ZindlePluginPS::AboutText() {
     return text;
 }
 
-void ZindlePluginPS::DoAbout() {
-    OV::Host::System::Alert(AboutText(), "Zindle", OV::Host::System::kAlertOk);
-}
+void ZindlePluginPS::DoAbout() { OV::Host::System::Alert(AboutText(), "Zindle", OV::Host::System::kAlertOk); }
 
 bool ZindlePluginPS::ShowDialog(OV::Host::PS::Parameters&) {
     throw std::runtime_error("the dialog is not available in this build");

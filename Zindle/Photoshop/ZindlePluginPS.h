@@ -18,8 +18,7 @@ public:
 
     // Whether the toolkit runs with a display; without one only the about stage can work.
     static bool ToolkitStarted();
-    static constexpr const char* kNoDisplay =
-        "No display: the plug-in needs an X display to draw (is DISPLAY set?)";
+    static constexpr const char* kNoDisplay = "No display: the plug-in needs an X display to draw (is DISPLAY set?)";
 
     void DoAbout() override;
     // The bubble dialog comes with the dialog layer; until then asking for it is an error.

@@ -12,12 +12,9 @@
 using OV::Host::PS::Rect;
 
 BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale)
-    : settings_(settings), area_(area), scale_(scale), geometry_(settings, area, scale), shapes_(geometry_)
-{
-}
+    : settings_(settings), area_(area), scale_(scale), geometry_(settings, area, scale), shapes_(geometry_) {}
 
-bool BubbleBounds::Touches(const Rect& rect)
-{
+bool BubbleBounds::Touches(const Rect& rect) {
     if (shapes_.Meets(rect))
         return true;
     if (BubbleExtent::OutsideTextBand(geometry_, BubbleGeometry::PointSize(settings_.fontSize, scale_), rect))
@@ -25,8 +22,7 @@ bool BubbleBounds::Touches(const Rect& rect)
     return WithText().Meets(rect);
 }
 
-const std::vector<BubbleTextLayout::PlacedLine>& BubbleBounds::Lines()
-{
+const std::vector<BubbleTextLayout::PlacedLine>& BubbleBounds::Lines() {
     if (lines_)
         return *lines_;
     wxBitmap bitmap;
@@ -38,8 +34,7 @@ const std::vector<BubbleTextLayout::PlacedLine>& BubbleBounds::Lines()
     return lines_.emplace(BubbleDrawing::PlaceText(*context, dc, settings_, area_, scale_));
 }
 
-const BubbleExtent& BubbleBounds::WithText()
-{
+const BubbleExtent& BubbleBounds::WithText() {
     if (withText_)
         return *withText_;
     BubbleExtent extent = shapes_;

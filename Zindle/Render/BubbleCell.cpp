@@ -15,8 +15,7 @@ namespace {
 
 // A 32-bit bitmap of the given size with every pixel transparent: the toolkit's new bitmap is a
 // cleared image surface (nothing is converted into it before drawing).
-wxBitmap TransparentBitmap(int32_t width, int32_t height)
-{
+wxBitmap TransparentBitmap(int32_t width, int32_t height) {
     wxBitmap bitmap;
     if (!bitmap.Create(width, height, 32))
         throw std::bad_alloc();
@@ -25,8 +24,7 @@ wxBitmap TransparentBitmap(int32_t width, int32_t height)
 
 // The lines that can reach rect: the others draw nothing in it.
 std::vector<BubbleTextLayout::PlacedLine> LinesMeeting(const std::vector<BubbleTextLayout::PlacedLine>& lines,
-                                                       const OV::Host::PS::Rect& rect)
-{
+                                                       const OV::Host::PS::Rect& rect) {
     std::vector<BubbleTextLayout::PlacedLine> meeting;
     for (const auto& line : lines)
         if (BubbleExtent::TextLineMeets(line.x, line.y, line.width, line.height, rect))
@@ -36,8 +34,7 @@ std::vector<BubbleTextLayout::PlacedLine> LinesMeeting(const std::vector<BubbleT
 
 // The body, edge and pointer as DrawBubble draws them, then the lines as DrawBubbleText would.
 void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
-              const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
-{
+              const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines) {
     const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
     if (!context)
         throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
@@ -48,8 +45,7 @@ void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS
 
 // Draws into a bitmap of rect's size; the graphics context is gone before the bitmap is read.
 wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-             float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
-{
+             float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines) {
     wxBitmap bitmap = TransparentBitmap(rect.Width(), rect.Height());
     {
         wxMemoryDC dc(bitmap);
@@ -63,15 +59,11 @@ wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, con
 
 }  // namespace
 
-BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
-                       const BubbleGeometry::Area& area, float scale,
-                       const std::vector<BubbleTextLayout::PlacedLine>& lines)
-    : rect_(rect), drawn_(Draw(settings, rect, area, scale, lines))
-{
-}
+BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
+                       float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
+    : rect_(rect), drawn_(Draw(settings, rect, area, scale, lines)) {}
 
-TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const
-{
+TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const {
     const ptrdiff_t rowPixels = drawn_.GetWidth();
     const ptrdiff_t pixel = (ptrdiff_t(y) - rect_.top) * rowPixels + (ptrdiff_t(x) - rect_.left);
     return {drawn_.GetData() + 3 * pixel, drawn_.GetAlpha() + pixel, rowPixels};

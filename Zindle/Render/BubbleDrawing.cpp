@@ -15,13 +15,11 @@ namespace {
 // The corner radius of a rectangular body, the same at every scale.
 constexpr double kCornerRadius = 3.0;
 
-wxColour ColourOf(const OV::Host::Param::Color& color)
-{
+wxColour ColourOf(const OV::Host::Param::Color& color) {
     return wxColour(ColorByte(color.red), ColorByte(color.green), ColorByte(color.blue));
 }
 
-wxPen MakePen(const BubbleGeometry::Pen& pen, const wxColour& colour)
-{
+wxPen MakePen(const BubbleGeometry::Pen& pen, const wxColour& colour) {
     return pen.visible ? wxPen(colour, pen.width) : *wxTRANSPARENT_PEN;
 }
 
@@ -30,15 +28,12 @@ struct BodyBox {
     double x, y, width, height;
 };
 
-BodyBox BodyIn(const BubbleGeometry& g, BubbleDrawing::Origin origin)
-{
-    return {double(int64_t(g.left) - origin.x), double(int64_t(g.top) - origin.y), double(g.width),
-            double(g.height)};
+BodyBox BodyIn(const BubbleGeometry& g, BubbleDrawing::Origin origin) {
+    return {double(int64_t(g.left) - origin.x), double(int64_t(g.top) - origin.y), double(g.width), double(g.height)};
 }
 
 // First pass: fills and strokes the body with the edge pen; an unknown shape draws nothing.
-void DrawBodyWithEdge(wxGraphicsContext& context, int32_t shape, const BodyBox& body)
-{
+void DrawBodyWithEdge(wxGraphicsContext& context, int32_t shape, const BodyBox& body) {
     if (shape == BubbleParameters::Ellipse)
         context.DrawEllipse(body.x, body.y, body.width, body.height);
     else if (shape == BubbleParameters::Rectangle)
@@ -46,59 +41,66 @@ void DrawBodyWithEdge(wxGraphicsContext& context, int32_t shape, const BodyBox& 
 }
 
 // Second pass, without outline: covers the inner half of the edge and the pointer's base.
-void FillBody(wxGraphicsContext& context, int32_t shape, const BodyBox& body)
-{
+void FillBody(wxGraphicsContext& context, int32_t shape, const BodyBox& body) {
     if (shape == BubbleParameters::Ellipse)
         context.DrawEllipse(body.x, body.y, body.width, body.height);
     else
         context.DrawRoundedRectangle(body.x, body.y, body.width - 1.0, body.height - 1.0, kCornerRadius);
 }
 
-void DrawPointer(wxGraphicsContext& context, const BubbleGeometry& g, BubbleDrawing::Origin origin)
-{
+void DrawPointer(wxGraphicsContext& context, const BubbleGeometry& g, BubbleDrawing::Origin origin) {
     const auto corners = g.Pointer(origin.x, origin.y);
-    const wxPoint2DDouble points[3] = {{corners[0].x, corners[0].y},
-                                       {corners[1].x, corners[1].y},
-                                       {corners[2].x, corners[2].y}};
+    const wxPoint2DDouble points[3] = {
+        {corners[0].x, corners[0].y}, {corners[1].x, corners[1].y}, {corners[2].x, corners[2].y}};
     // The open path P1 → P2 → P3 is filled as a triangle; its base is not stroked.
     context.DrawLines(3, points, wxODDEVEN_RULE);
 }
 
-wxFontFamily FamilyOf(int32_t value)
-{
+wxFontFamily FamilyOf(int32_t value) {
     switch (value) {
-    case 1: return wxFONTFAMILY_DECORATIVE;
-    case 2: return wxFONTFAMILY_ROMAN;
-    case 3: return wxFONTFAMILY_SCRIPT;
-    case 4: return wxFONTFAMILY_SWISS;
-    case 5: return wxFONTFAMILY_MODERN;
-    case 6: return wxFONTFAMILY_TELETYPE;
-    case 7: return wxFONTFAMILY_UNKNOWN;
-    default: return wxFONTFAMILY_DEFAULT;
+    case 1:
+        return wxFONTFAMILY_DECORATIVE;
+    case 2:
+        return wxFONTFAMILY_ROMAN;
+    case 3:
+        return wxFONTFAMILY_SCRIPT;
+    case 4:
+        return wxFONTFAMILY_SWISS;
+    case 5:
+        return wxFONTFAMILY_MODERN;
+    case 6:
+        return wxFONTFAMILY_TELETYPE;
+    case 7:
+        return wxFONTFAMILY_UNKNOWN;
+    default:
+        return wxFONTFAMILY_DEFAULT;
     }
 }
 
-wxFontStyle StyleOf(int32_t value)
-{
+wxFontStyle StyleOf(int32_t value) {
     switch (value) {
-    case 1: return wxFONTSTYLE_ITALIC;
-    case 2: return wxFONTSTYLE_SLANT;
-    default: return wxFONTSTYLE_NORMAL;
+    case 1:
+        return wxFONTSTYLE_ITALIC;
+    case 2:
+        return wxFONTSTYLE_SLANT;
+    default:
+        return wxFONTSTYLE_NORMAL;
     }
 }
 
-wxFontWeight WeightOf(int32_t value)
-{
+wxFontWeight WeightOf(int32_t value) {
     switch (value) {
-    case 1: return wxFONTWEIGHT_LIGHT;
-    case 2: return wxFONTWEIGHT_BOLD;
-    default: return wxFONTWEIGHT_NORMAL;
+    case 1:
+        return wxFONTWEIGHT_LIGHT;
+    case 2:
+        return wxFONTWEIGHT_BOLD;
+    default:
+        return wxFONTWEIGHT_NORMAL;
     }
 }
 
 // The width of "g" in the dc's current font: the inset of a rectangular body's text box.
-int64_t CharWidth(wxMemoryDC& dc)
-{
+int64_t CharWidth(wxMemoryDC& dc) {
     wxCoord width = 0;
     wxCoord height = 0;
     dc.GetTextExtent(wxS("g"), &width, &height);
@@ -108,8 +110,7 @@ int64_t CharWidth(wxMemoryDC& dc)
 }  // namespace
 
 void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const BubbleSettings& settings, Origin origin,
-                               const BubbleGeometry::Area& area, float scale)
-{
+                               const BubbleGeometry::Area& area, float scale) {
     const BubbleGeometry g(settings, area, scale);
     const wxBrush fill(ColourOf(settings.fillColor));
     const wxColour edgeColour = ColourOf(settings.edgeColor);
@@ -129,13 +130,11 @@ void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const BubbleSettings&
 }
 
 void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& parameters, Origin origin,
-                               const BubbleGeometry::Area& area, float scale)
-{
+                               const BubbleGeometry::Area& area, float scale) {
     DrawBubble(context, BubbleSettings::FromParameters(parameters), origin, area, scale);
 }
 
-wxFont BubbleDrawing::MakeBubbleFont(const BubbleSettings& settings, float scale)
-{
+wxFont BubbleDrawing::MakeBubbleFont(const BubbleSettings& settings, float scale) {
     return wxFont(wxFontInfo(BubbleGeometry::PointSize(settings.fontSize, scale))
                       .Family(FamilyOf(settings.fontFamily))
                       .Style(StyleOf(settings.fontStyle))
@@ -145,15 +144,13 @@ wxFont BubbleDrawing::MakeBubbleFont(const BubbleSettings& settings, float scale
                       .Encoding(wxFONTENCODING_DEFAULT));
 }
 
-wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale)
-{
+wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale) {
     return MakeBubbleFont(BubbleSettings::FromParameters(parameters), scale);
 }
 
 std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
                                                                    const BubbleSettings& settings,
-                                                                   const BubbleGeometry::Area& area, float scale)
-{
+                                                                   const BubbleGeometry::Area& area, float scale) {
     const BubbleGeometry g(settings, area, scale);
     const int64_t inset = g.shape == BubbleParameters::Ellipse ? 0 : CharWidth(dc);
     const BubbleGeometry::TextBox box = g.Text(inset);
@@ -180,8 +177,7 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
 // Placing in image coordinates and shifting each line gives the coordinates placing in the
 // context's would: they are sums of integers and of halves of measured sizes, all exact.
 void BubbleDrawing::DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
-                                   const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale)
-{
+                                   const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale) {
     const wxFont font = MakeBubbleFont(settings, scale);
     const wxColour colour = ColourOf(settings.textColor);
     dc.SetTextForeground(colour);
@@ -192,13 +188,11 @@ void BubbleDrawing::DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, c
 }
 
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
-                                   Origin origin, const BubbleGeometry::Area& area, float scale)
-{
+                                   Origin origin, const BubbleGeometry::Area& area, float scale) {
     DrawPlacedText(context, dc, settings, PlaceText(context, dc, settings, area, scale), origin, scale);
 }
 
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const Parameters& parameters,
-                                   Origin origin, const BubbleGeometry::Area& area, float scale)
-{
+                                   Origin origin, const BubbleGeometry::Area& area, float scale) {
     DrawBubbleText(context, dc, BubbleSettings::FromParameters(parameters), origin, area, scale);
 }

@@ -27,8 +27,8 @@ public:
 
     static void DrawBubble(wxGraphicsContext& context, const BubbleSettings& settings, Origin origin,
                            const BubbleGeometry::Area& area, float scale);
-    static void DrawBubble(wxGraphicsContext& context, const OV::Host::Param::Parameters& parameters,
-                           Origin origin, const BubbleGeometry::Area& area, float scale);
+    static void DrawBubble(wxGraphicsContext& context, const OV::Host::Param::Parameters& parameters, Origin origin,
+                           const BubbleGeometry::Area& area, float scale);
 
     // dc holds the context's bitmap; its normal font sets the text inset of a rectangular body.
     static void DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,

@@ -11,22 +11,19 @@ using OV::Host::PS::Rect;
 
 namespace {
 
-BubbleGeometry::Area AreaOf(const ImageBuffer& out)
-{
+BubbleGeometry::Area AreaOf(const ImageBuffer& out) {
     const Rect& bounds = out.imageBounds;
     return {int64_t(bounds.right) - bounds.left, int64_t(bounds.bottom) - bounds.top, bounds.left, bounds.top};
 }
 
 // The output tile with its samples and the input's samples of the same pixels.
-TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out)
-{
+TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out) {
     const Rect tile = out.GetRect();
     const Rect source = in.GetRect();
     TileCompositor::Target target;
     target.source.rowBytes = in.pixelMap.rowBytes;
     target.source.columnBytes = in.pixelMap.colBytes;
-    target.source.data = static_cast<uint8_t*>(in.Data()) +
-                         (int64_t(tile.top) - source.top) * target.source.rowBytes +
+    target.source.data = static_cast<uint8_t*>(in.Data()) + (int64_t(tile.top) - source.top) * target.source.rowBytes +
                          (int64_t(tile.left) - source.left) * target.source.columnBytes;
     target.destination = {static_cast<uint8_t*>(out.Data()), out.pixelMap.rowBytes, out.pixelMap.colBytes};
     target.width = tile.Width();
@@ -38,16 +35,14 @@ TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out)
 
 }  // namespace
 
-void BubbleRenderer::Reset()
-{
+void BubbleRenderer::Reset() {
     drawing_.reset();
     bounds_.reset();
     cells_.clear();
 }
 
 void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& in, const ImageBuffer& out,
-                            float scale)
-{
+                            float scale) {
     const Rect tile = out.GetRect();
     if (tile.IsEmpty())
         return;
@@ -56,8 +51,7 @@ void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& i
 }
 
 void BubbleRenderer::RenderArea(const BubbleSettings& settings, const TileCompositor::Target& target, const Rect& rect,
-                                const BubbleGeometry::Area& area, float scale)
-{
+                                const BubbleGeometry::Area& area, float scale) {
     if (!TileCompositor::Supports(target.planes, target.depth))
         return;
     Use({settings, area, scale});
@@ -73,8 +67,7 @@ void BubbleRenderer::RenderArea(const BubbleSettings& settings, const TileCompos
 }
 
 // Cells drawn from other settings, another filter rectangle or scale are of no use any more.
-void BubbleRenderer::Use(const Drawing& drawing)
-{
+void BubbleRenderer::Use(const Drawing& drawing) {
     if (drawing_ == drawing)
         return;
     Reset();
@@ -82,10 +75,9 @@ void BubbleRenderer::Use(const Drawing& drawing)
     bounds_.emplace(drawing.settings, drawing.area, drawing.scale);
 }
 
-const BubbleCell& BubbleRenderer::CellAt(const Rect& cell)
-{
-    const auto kept = std::find_if(cells_.begin(), cells_.end(),
-                                   [&cell](const BubbleCell& c) { return c.Bounds() == cell; });
+const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
+    const auto kept =
+        std::find_if(cells_.begin(), cells_.end(), [&cell](const BubbleCell& c) { return c.Bounds() == cell; });
     if (kept != cells_.end())
         return *kept;
     if (cells_.size() >= kMaxCells)

@@ -5,15 +5,13 @@
 namespace {
 
 // The position of the next space or line feed at or after pos, or the text's length.
-size_t WordEnd(const wxString& text, size_t pos)
-{
+size_t WordEnd(const wxString& text, size_t pos) {
     const size_t space = text.find(wxUniChar(' '), pos);
     const size_t lineFeed = text.find(wxUniChar('\n'), pos);
     return std::min({space, lineFeed, text.length()});
 }
 
-size_t SkipSpaces(const wxString& text, size_t pos)
-{
+size_t SkipSpaces(const wxString& text, size_t pos) {
     while (pos < text.length() && text[pos] == ' ')
         ++pos;
     return pos;
@@ -21,10 +19,8 @@ size_t SkipSpaces(const wxString& text, size_t pos)
 
 }  // namespace
 
-BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const wxString& text, int64_t boxWidth,
-                                                     int64_t boxTop, int64_t boxBottom,
-                                                     const Measure& measure)
-{
+BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const wxString& text, int64_t boxWidth, int64_t boxTop,
+                                                     int64_t boxBottom, const Measure& measure) {
     Lines result;
     result.lineHeight = measure(text).height;
     if (boxWidth <= 0)
@@ -43,8 +39,7 @@ BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const wxString& text, int64
 // Takes words while the line is narrower than the box. A break at the line's start counts as
 // none, so the first word is always taken, however wide; a line feed after a word ends the line.
 BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t start, int64_t boxWidth,
-                                                   const Measure& measure, double& lineHeight)
-{
+                                                   const Measure& measure, double& lineHeight) {
     double width = 0.0;
     size_t lastBreak = start;
     size_t pos = start;
@@ -64,16 +59,15 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t 
     return {lastBreak, pos};
 }
 
-std::vector<BubbleTextLayout::PlacedLine> BubbleTextLayout::Place(const Lines& lines, int64_t boxLeft,
-                                                                  int64_t boxTop, int64_t boxWidth,
-                                                                  int64_t boxHeight, const Measure& measure)
-{
+std::vector<BubbleTextLayout::PlacedLine> BubbleTextLayout::Place(const Lines& lines, int64_t boxLeft, int64_t boxTop,
+                                                                  int64_t boxWidth, int64_t boxHeight,
+                                                                  const Measure& measure) {
     std::vector<PlacedLine> placed;
     double y = double(boxTop) + (double(boxHeight) - double(lines.lines.size()) * lines.lineHeight) * 0.5;
     for (const wxString& line : lines.lines) {
         const Extent extent = measure(line);
-        placed.push_back({line, (double(boxWidth) - extent.width) * 0.5 + double(boxLeft), y,
-                          extent.width, extent.height});
+        placed.push_back(
+            {line, (double(boxWidth) - extent.width) * 0.5 + double(boxLeft), y, extent.width, extent.height});
         y += extent.height;
     }
     return placed;

@@ -38,8 +38,8 @@ public:
                             const Measure& measure);
 
     // Each line centred horizontally in the box, the block of lines centred vertically.
-    static std::vector<PlacedLine> Place(const Lines& lines, int64_t boxLeft, int64_t boxTop,
-                                         int64_t boxWidth, int64_t boxHeight, const Measure& measure);
+    static std::vector<PlacedLine> Place(const Lines& lines, int64_t boxLeft, int64_t boxTop, int64_t boxWidth,
+                                         int64_t boxHeight, const Measure& measure);
 
 private:
     struct Break {

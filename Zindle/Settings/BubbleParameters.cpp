@@ -5,8 +5,8 @@
 
 using OV::Host::Param::FourCC;
 using OV::Host::Param::Param;
-using OV::Host::Param::ParamFlags;
 using OV::Host::Param::Parameters;
+using OV::Host::Param::ParamFlags;
 using OV::Host::Param::ParamType;
 using OV::Host::Param::ParamValue;
 
@@ -18,9 +18,8 @@ void SetNumber(ParamValue& slot, int32_t number) { slot.SetInt(number); }
 
 // A number entry whose slider and range both start at 0.
 template <class T>
-void AddNumber(Parameters& set, ParamType kind, const char* name, uint32_t key, uint32_t flags,
-               T defaultValue, T sliderMax, T max)
-{
+void AddNumber(Parameters& set, ParamType kind, const char* name, uint32_t key, uint32_t flags, T defaultValue,
+               T sliderMax, T max) {
     Param& entry = set.entries.emplace_back(kind, name, key, 0, flags);
     SetNumber(entry.value, defaultValue);
     SetNumber(entry.defaultValue, defaultValue);
@@ -30,19 +29,16 @@ void AddNumber(Parameters& set, ParamType kind, const char* name, uint32_t key, 
     SetNumber(entry.max, max);
 }
 
-void AddFloat(Parameters& set, const char* name, uint32_t key, uint32_t flags, double defaultValue,
-              double sliderMax, double max)
-{
+void AddFloat(Parameters& set, const char* name, uint32_t key, uint32_t flags, double defaultValue, double sliderMax,
+              double max) {
     AddNumber(set, ParamType::Float, name, key, flags, defaultValue, sliderMax, max);
 }
 
-void AddInt(Parameters& set, const char* name, uint32_t key, int32_t defaultValue)
-{
+void AddInt(Parameters& set, const char* name, uint32_t key, int32_t defaultValue) {
     AddNumber(set, ParamType::Int, name, key, 0, defaultValue, 100, 100);
 }
 
-void AddBool(Parameters& set, const char* name, uint32_t key, bool defaultValue)
-{
+void AddBool(Parameters& set, const char* name, uint32_t key, bool defaultValue) {
     Param& entry = set.entries.emplace_back(ParamType::Bool, name, key, 0, 0);
     entry.value.SetBool(defaultValue);
     entry.defaultValue.SetBool(defaultValue);
@@ -52,20 +48,17 @@ void AddBool(Parameters& set, const char* name, uint32_t key, bool defaultValue)
     entry.max.SetBool(true);
 }
 
-void AddColor(Parameters& set, const char* name, uint32_t key, double level)
-{
+void AddColor(Parameters& set, const char* name, uint32_t key, double level) {
     set.entries.emplace_back(name, key, 0, level, level, level);
 }
 
-void AddString(Parameters& set, const char* name, uint32_t key, const char* text)
-{
+void AddString(Parameters& set, const char* name, uint32_t key, const char* text) {
     set.entries.emplace_back(name, key, text, 0);
 }
 
 }  // namespace
 
-void BubbleParameters::Define(Parameters& set)
-{
+void BubbleParameters::Define(Parameters& set) {
     constexpr uint32_t percent = ParamFlags::Percent;
     set.entries.emplace_back(ParamType::Choice, "Ellipse", FourCC("Znaa"), FourCC("Znab"), 0)
         .AddChoice("Ellipse", FourCC("Znac"))

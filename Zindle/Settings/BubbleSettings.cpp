@@ -4,8 +4,7 @@
 
 using OV::Host::Param::Parameters;
 
-BubbleSettings BubbleSettings::FromParameters(const Parameters& p)
-{
+BubbleSettings BubbleSettings::FromParameters(const Parameters& p) {
     using BP = BubbleParameters;
     BubbleSettings s;
     s.shape = p.GetInt(BP::Shape);

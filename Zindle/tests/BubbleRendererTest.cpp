@@ -30,8 +30,7 @@ class BubbleRendererTest : public ::testing::Test {
 protected:
     BubbleRendererTest() : set(plugin.NewParameters()) { plugin.DefineParameters(*set); }
 
-    void Body(int32_t shape, double left, double top, double width, double height)
-    {
+    void Body(int32_t shape, double left, double top, double width, double height) {
         set->StoreInt(shape, BP::Shape);
         set->StoreFloat(left * 100.0 / kArea.Width(), BP::XPosition);
         set->StoreFloat(top * 100.0 / kArea.Height(), BP::YPosition);
@@ -39,14 +38,12 @@ protected:
         set->StoreFloat(height, BP::Height);
     }
 
-    void Tip(double x, double y)
-    {
+    void Tip(double x, double y) {
         set->StoreFloat(x * 100.0 / kArea.Width(), BP::XIndicator);
         set->StoreFloat(y * 100.0 / kArea.Height(), BP::YIndicator);
     }
 
-    void Render(TestImage& in, TestImage& out, const Rect& tile)
-    {
+    void Render(TestImage& in, TestImage& out, const Rect& tile) {
         const auto input = in.View(in.rect);
         const auto output = out.View(tile);
         OV::Host::PS::ImageBuffer mask(&plugin);
@@ -55,8 +52,7 @@ protected:
 
     // Renders the whole image in tiles of the given size, as one filter run: prepared first,
     // then the tiles row by row.
-    void RenderTiles(TestImage& in, TestImage& out, int32_t tileWidth, int32_t tileHeight)
-    {
+    void RenderTiles(TestImage& in, TestImage& out, int32_t tileWidth, int32_t tileHeight) {
         plugin.PrepareRender(*set, in.rect);
         ForEachTile(in.rect, tileWidth, tileHeight, [&](const Rect& tile) { Render(in, out, tile); });
     }
@@ -65,8 +61,7 @@ protected:
     std::unique_ptr<OV::Host::PS::Parameters> set;
 };
 
-TEST_F(BubbleRendererTest, FullCoverageGivesTheBubbleColourAtEveryDepth)
-{
+TEST_F(BubbleRendererTest, FullCoverageGivesTheBubbleColourAtEveryDepth) {
     Body(BP::Rectangle, 0, 0, 200, 200);
     set->StoreString("", BP::Text);
     set->StoreColor({1.0, 0.0, 0.0}, BP::FillColor);
@@ -75,9 +70,16 @@ TEST_F(BubbleRendererTest, FullCoverageGivesTheBubbleColourAtEveryDepth)
         int32_t planes, depth;
         std::array<double, 4> expected;
     } cases[] = {
-        {1, 8, {85}}, {2, 8, {85, 255}}, {3, 8, {255, 0, 0}}, {4, 8, {255, 0, 0, 255}},
-        {1, 16, {10922}}, {3, 16, {32768, 0, 0}}, {4, 16, {32768, 0, 0, 32768}},
-        {2, 32, {85.0f / 255.0f, 1.0}}, {3, 32, {1.0, 0.0, 0.0}}, {4, 32, {1.0, 0.0, 0.0, 1.0}},
+        {1, 8, {85}},
+        {2, 8, {85, 255}},
+        {3, 8, {255, 0, 0}},
+        {4, 8, {255, 0, 0, 255}},
+        {1, 16, {10922}},
+        {3, 16, {32768, 0, 0}},
+        {4, 16, {32768, 0, 0, 32768}},
+        {2, 32, {85.0f / 255.0f, 1.0}},
+        {3, 32, {1.0, 0.0, 0.0}},
+        {4, 32, {1.0, 0.0, 0.0, 1.0}},
     };
     for (const auto& c : cases) {
         TestImage in(plugin, kArea, kArea, c.planes, c.depth);
@@ -89,8 +91,7 @@ TEST_F(BubbleRendererTest, FullCoverageGivesTheBubbleColourAtEveryDepth)
     }
 }
 
-TEST_F(BubbleRendererTest, ColourComponentHalfIsDrawnAs127)
-{
+TEST_F(BubbleRendererTest, ColourComponentHalfIsDrawnAs127) {
     Body(BP::Ellipse, 10, 10, 100, 100);
     set->StoreColor({0.5, 0.5, 0.5}, BP::FillColor);
     set->StoreString("", BP::Text);
@@ -101,8 +102,7 @@ TEST_F(BubbleRendererTest, ColourComponentHalfIsDrawnAs127)
         EXPECT_EQ(out.Sample(kArea.left + 60, kArea.top + 60, k), 127);
 }
 
-TEST_F(BubbleRendererTest, OtherLayoutsAreLeftUntouched)
-{
+TEST_F(BubbleRendererTest, OtherLayoutsAreLeftUntouched) {
     Body(BP::Rectangle, 0, 0, 320, 240);
     for (const auto& [planes, depth] : {std::pair{5, 8}, std::pair{3, 1}}) {
         TestImage in(plugin, kArea, kArea, planes, depth == 1 ? 8 : depth, 9);
@@ -115,8 +115,7 @@ TEST_F(BubbleRendererTest, OtherLayoutsAreLeftUntouched)
 
 // The rectangle's two passes: the first fills the whole box, the second (one pixel smaller)
 // covers the inner half of the doubled edge pen, so the outline lies outside the body.
-TEST_F(BubbleRendererTest, EdgeLiesOutsideTheBodyAndTheFirstPassFillsIt)
-{
+TEST_F(BubbleRendererTest, EdgeLiesOutsideTheBodyAndTheFirstPassFillsIt) {
     set->StoreColor({1.0, 1.0, 1.0}, BP::FillColor);
     set->StoreColor({0.0, 0.0, 1.0}, BP::EdgeColor);
     set->StoreString("", BP::Text);
@@ -131,14 +130,13 @@ TEST_F(BubbleRendererTest, EdgeLiesOutsideTheBodyAndTheFirstPassFillsIt)
         EXPECT_EQ(out.Sample(207, row, 0), 255) << thickness;  // fill inside the body
         EXPECT_EQ(out.Sample(207, row, 2), 255) << thickness;
         EXPECT_EQ(out.Sample(209, row, 0), thickness == 0 ? 255 : 0) << thickness;  // last column
-        EXPECT_EQ(out.Sample(211, row, 2), thickness == 0 ? 0 : 255) << thickness;   // the edge outside
+        EXPECT_EQ(out.Sample(211, row, 2), thickness == 0 ? 0 : 255) << thickness;  // the edge outside
         EXPECT_EQ(out.Sample(211, row, 0), 0) << thickness;
         EXPECT_EQ(out.Sample(215, row, 2), 0) << thickness;
     }
 }
 
-TEST_F(BubbleRendererTest, PointerJoinsTheBodyAndReachesTheTip)
-{
+TEST_F(BubbleRendererTest, PointerJoinsTheBodyAndReachesTheTip) {
     set->StoreString("", BP::Text);
     set->StoreColor({0.0, 1.0, 0.0}, BP::FillColor);
     Body(BP::Ellipse, 100, 20, 100, 60);  // centre (150, 50) in the area
@@ -148,14 +146,13 @@ TEST_F(BubbleRendererTest, PointerJoinsTheBodyAndReachesTheTip)
     TestImage out(plugin, kArea, kArea, 3, 8);
     Render(in, out, kArea);
     const int32_t x = kArea.left + 150;
-    EXPECT_EQ(out.Sample(x, kArea.top + 120, 1), 255);       // inside the triangle below the body
-    EXPECT_EQ(out.Sample(x + 18, kArea.top + 120, 1), 0);    // beside it
-    EXPECT_EQ(out.Sample(x, kArea.top + 210, 1), 0);         // beyond the tip
+    EXPECT_EQ(out.Sample(x, kArea.top + 120, 1), 255);     // inside the triangle below the body
+    EXPECT_EQ(out.Sample(x + 18, kArea.top + 120, 1), 0);  // beside it
+    EXPECT_EQ(out.Sample(x, kArea.top + 210, 1), 0);       // beyond the tip
 }
 
 // Counts dark pixels (text drawn in black over a white body) inside the body's box.
-int DarkPixels(const TestImage& out, const Rect& box)
-{
+int DarkPixels(const TestImage& out, const Rect& box) {
     int dark = 0;
     for (int32_t y = box.top; y < box.bottom; ++y)
         for (int32_t x = box.left; x < box.right; ++x)
@@ -163,8 +160,7 @@ int DarkPixels(const TestImage& out, const Rect& box)
     return dark;
 }
 
-TEST_F(BubbleRendererTest, RectangleTooSmallForItsInsetShowsNoText)
-{
+TEST_F(BubbleRendererTest, RectangleTooSmallForItsInsetShowsNoText) {
     set->StoreFloat(0.0, BP::EdgeThickness);
     set->StoreFloat(0.0, BP::IndicatorThickness);
     Tip(10, 10);
@@ -185,8 +181,7 @@ TEST_F(BubbleRendererTest, RectangleTooSmallForItsInsetShowsNoText)
     }
 }
 
-TEST_F(BubbleRendererTest, TextThatIsNotUtf8IsNotDrawn)
-{
+TEST_F(BubbleRendererTest, TextThatIsNotUtf8IsNotDrawn) {
     set->StoreFloat(0.0, BP::EdgeThickness);
     Tip(10, 10);
     Body(BP::Rectangle, 100, 100, 100, 60);
@@ -201,8 +196,7 @@ TEST_F(BubbleRendererTest, TextThatIsNotUtf8IsNotDrawn)
 }
 
 // A bubble with a body, a pointer and text that crosses many tile edges.
-void CrossingBubble(OV::Host::PS::Parameters& set)
-{
+void CrossingBubble(OV::Host::PS::Parameters& set) {
     set.StoreString("Words across tiles\nand lines", BP::Text);
     set.StoreFloat(14.0, BP::FontSize);
     set.StoreFloat(3.0, BP::EdgeThickness);
@@ -211,8 +205,7 @@ void CrossingBubble(OV::Host::PS::Parameters& set)
     set.StoreColor({0.1, 0.2, 0.6}, BP::EdgeColor);
 }
 
-TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
-{
+TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile) {
     Body(BP::Ellipse, 40, 30, 200, 120);
     Tip(300, 220);
     CrossingBubble(*set);
@@ -229,11 +222,10 @@ TEST_F(BubbleRendererTest, TilesGiveTheSamePixelsAsOneTile)
 }
 
 // Settings that arrive unclamped (from presets, blocks or descriptors) still render.
-TEST_F(BubbleRendererTest, UnclampedSettingsRenderTheSameEachTime)
-{
-    const uint64_t floats[] = {BP::Width, BP::Height, BP::IndicatorWidth, BP::EdgeThickness,
-                               BP::IndicatorThickness, BP::XPosition, BP::YPosition, BP::XIndicator,
-                               BP::YIndicator, BP::FontSize};
+TEST_F(BubbleRendererTest, UnclampedSettingsRenderTheSameEachTime) {
+    const uint64_t floats[] = {
+        BP::Width,     BP::Height,    BP::IndicatorWidth, BP::EdgeThickness, BP::IndicatorThickness,
+        BP::XPosition, BP::YPosition, BP::XIndicator,     BP::YIndicator,    BP::FontSize};
     const Rect tile(kArea.top, kArea.left, kArea.top + 40, kArea.left + 40);
     for (double value : {double(NAN), double(INFINITY), -double(INFINITY), 1e300, -1e300, 3e9}) {
         for (uint64_t index : floats) {
@@ -252,8 +244,7 @@ TEST_F(BubbleRendererTest, UnclampedSettingsRenderTheSameEachTime)
 }
 
 // A tile far wider than a cell takes its pixels from many cells, as narrow tiles do.
-TEST_F(BubbleRendererTest, WideTileGivesThePixelsOfNarrowTiles)
-{
+TEST_F(BubbleRendererTest, WideTileGivesThePixelsOfNarrowTiles) {
     const Rect wide(0, 0, 48, 4400);
     set->StoreFloat(4040.0 * 100.0 / 4400.0, BP::XPosition);
     set->StoreFloat(4.0 * 100.0 / 48.0, BP::YPosition);
@@ -272,8 +263,7 @@ TEST_F(BubbleRendererTest, WideTileGivesThePixelsOfNarrowTiles)
     EXPECT_NE(whole.Sample(4096, 24, 0), 128.0);  // the bubble crosses a cell's border
 }
 
-TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
-{
+TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly) {
     Body(BP::Ellipse, 10, 10, 60, 40);
     Tip(50, 60);
     for (int32_t depth : {8, 16}) {
@@ -284,12 +274,13 @@ TEST_F(BubbleRendererTest, TilesTheBubbleCannotTouchAreCopiedExactly)
         const Rect far(kArea.top + 100, kArea.left + 150, kArea.bottom, kArea.right);
         Render(in, out, far);
         for (int32_t y = far.top; y < far.bottom; ++y)
-            EXPECT_EQ(std::memcmp(out.SampleAt(far.left, y), in.SampleAt(far.left, y), size_t(far.Width()) * out.ColumnBytes()), 0);
+            EXPECT_EQ(std::memcmp(out.SampleAt(far.left, y), in.SampleAt(far.left, y),
+                                  size_t(far.Width()) * out.ColumnBytes()),
+                      0);
     }
 }
 
-TEST_F(BubbleRendererTest, BoundsAreFalseOnlyFarFromEverythingDrawn)
-{
+TEST_F(BubbleRendererTest, BoundsAreFalseOnlyFarFromEverythingDrawn) {
     Body(BP::Ellipse, 100, 100, 60, 40);  // image box (110, 120) .. (170, 160)
     Tip(130, 220);
     set->StoreString("Incomprehensibilities", BP::Text);
@@ -304,15 +295,14 @@ TEST_F(BubbleRendererTest, BoundsAreFalseOnlyFarFromEverythingDrawn)
     EXPECT_FALSE(touches(Rect(180, 250, 260, 330)));  // beside the body, right of the word
     EXPECT_FALSE(touches(Rect(20, 10, 260, 30)));     // left of the word
 
-    set->StoreFloat(1e7, BP::XPosition);              // beyond what the rasteriser resolves
+    set->StoreFloat(1e7, BP::XPosition);  // beyond what the rasteriser resolves
     set->StoreFloat(1e7, BP::XIndicator);
     EXPECT_TRUE(touches(Rect(20, 10, 60, 330)));
 }
 
 // A bubble over every cell of a wide image, drawn into 64 × 48 tiles: the cells kept stay within
 // their limit, and cells that have to be drawn again give the same pixels.
-TEST_F(BubbleRendererTest, CellsKeptStayFewAndGiveThePixelsOfOneTile)
-{
+TEST_F(BubbleRendererTest, CellsKeptStayFewAndGiveThePixelsOfOneTile) {
     const Rect wide(0, 0, 200, 9000);
     const BubbleGeometry::Area area{wide.Width(), wide.Height(), wide.left, wide.top};
     set->StoreInt(BP::Rectangle, BP::Shape);
@@ -341,8 +331,7 @@ TEST_F(BubbleRendererTest, CellsKeptStayFewAndGiveThePixelsOfOneTile)
 
 // Cells drawn for other settings, another filter rectangle or scale are not used again, even
 // when nothing starts a new run between the renders (as between two previews).
-TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing)
-{
+TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing) {
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
     const BubbleGeometry::Area moved{kArea.Width(), kArea.Height(), kArea.left + 7, kArea.top};
     Body(BP::Ellipse, 40, 30, 200, 120);
@@ -355,8 +344,8 @@ TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing)
         const BubbleSettings& settings;
         const BubbleGeometry::Area& area;
         float scale;
-    } cases[] = {{"settings", second, area, 1.0f}, {"filter rectangle", first, moved, 1.0f},
-                 {"scale", first, area, 0.5f}};
+    } cases[] = {
+        {"settings", second, area, 1.0f}, {"filter rectangle", first, moved, 1.0f}, {"scale", first, area, 0.5f}};
     TestImage in(plugin, kArea, kArea, 3, 8);
     Noise(in, 5);
     for (const auto& c : cases) {
@@ -377,8 +366,7 @@ class RandomBubble {
 public:
     explicit RandomBubble(uint32_t seed) : random(seed), wordy(seed % 2 == 0) {}
 
-    void Fill(OV::Host::PS::Parameters& set)
-    {
+    void Fill(OV::Host::PS::Parameters& set) {
         set.StoreInt(Int(0, 2), BP::Shape);
         set.StoreFloat(wordy ? Real(10, 60) : Chance(10) ? 0.3 : Real(1, 140), BP::Width);
         set.StoreFloat(wordy ? Real(40, 120) : Real(1, 120), BP::Height);
@@ -409,10 +397,9 @@ private:
     double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
     bool Chance(int32_t oneIn) { return Int(1, oneIn) == 1; }
 
-    std::string Text()
-    {
-        static const char* const words[] = {"Incomprehensibilities", "Wonderwall-Wonderwall", "Text", "Hi",
-                                            "W", "a", "\n", "  ", "Äöü"};
+    std::string Text() {
+        static const char* const words[] = {
+            "Incomprehensibilities", "Wonderwall-Wonderwall", "Text", "Hi", "W", "a", "\n", "  ", "Äöü"};
         std::string text;
         for (int32_t n = Int(0, 7); n > 0; --n)
             text += std::string(words[Int(0, wordy ? 1 : 8)]) + (Chance(2) ? " " : "");
@@ -423,8 +410,7 @@ private:
     bool wordy;
 };
 
-TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel)
-{
+TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel) {
     constexpr int32_t kTile = 32;
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
     int skipped = 0;
@@ -454,8 +440,7 @@ TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel)
 
 // The drawing's entry points on the parameter set, into a bitmap of the cell's own.
 wxImage DrawnByTheEntryPoints(const OV::Host::PS::Parameters& set, const Rect& cell, const BubbleGeometry::Area& area,
-                              float scale)
-{
+                              float scale) {
     wxBitmap bitmap;
     bitmap.Create(cell.Width(), cell.Height(), 32);
     {
@@ -470,8 +455,7 @@ wxImage DrawnByTheEntryPoints(const OV::Host::PS::Parameters& set, const Rect& c
 
 // A cell draws what DrawBubble and DrawBubbleText draw: its text, placed once for all cells in a
 // context of its own, lands where DrawBubbleText places it in each bitmap.
-TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw)
-{
+TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw) {
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         RandomBubble bubble(seed);
@@ -493,8 +477,7 @@ TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw)
 
 // Whatever tiles a host cuts the image into, the random bubbles give the bytes of the tiling a
 // host picks when it suggests none, at every depth.
-TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes)
-{
+TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
     const std::pair<int32_t, int32_t> tilings[] = {{37, 53}, {64, 48}, {100, 77}, {256, 17}, {1000, 1000}};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         RandomBubble bubble(seed);

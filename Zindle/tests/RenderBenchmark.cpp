@@ -20,9 +20,10 @@ const Rect kDocument(0, 0, 4000, 6000);
 
 class Document {
 public:
-    Document() : set(plugin.NewParameters()), in(plugin, kDocument, kDocument, 3, 8, 90),
-                 out(plugin, kDocument, kDocument, 3, 8)
-    {
+    Document()
+        : set(plugin.NewParameters()),
+          in(plugin, kDocument, kDocument, 3, 8, 90),
+          out(plugin, kDocument, kDocument, 3, 8) {
         plugin.DefineParameters(*set);
     }
 
@@ -33,8 +34,7 @@ public:
 };
 
 // Tiles of range(0) × range(1) pixels.
-void PlainTileCopy(benchmark::State& state)
-{
+void PlainTileCopy(benchmark::State& state) {
     Document document;
     for (auto _ : state) {
         ForEachTile(kDocument, int32_t(state.range(0)), int32_t(state.range(1)), [&](const Rect& tile) {
@@ -47,8 +47,7 @@ void PlainTileCopy(benchmark::State& state)
 }
 
 // The default bubble (100 × 100 near the left edge, with its text) as one filter run.
-void RenderDefaultBubble(benchmark::State& state)
-{
+void RenderDefaultBubble(benchmark::State& state) {
     Document document;
     OV::Host::PS::ImageBuffer mask(&document.plugin);
     for (auto _ : state) {
@@ -62,8 +61,7 @@ void RenderDefaultBubble(benchmark::State& state)
     }
 }
 
-void DrawWithoutSkipping(benchmark::State& state)
-{
+void DrawWithoutSkipping(benchmark::State& state) {
     Document document;
     const BubbleGeometry::Area area{kDocument.Width(), kDocument.Height(), 0, 0};
     const BubbleSettings settings = BubbleSettings::FromParameters(*document.set);
@@ -79,8 +77,7 @@ BENCHMARK(DrawWithoutSkipping)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     wxApp::SetInstance(new wxApp);
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};

@@ -3,12 +3,12 @@
 // Images in test memory viewed as the host's buffers, and the effect on a bare host object,
 // for rendering tiles of a bubble in process.
 
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Parameters.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
 #include "Zindle/Geometry/CellGrid.h"
-#include "Zindle/Geometry/TileCompositor.h"
 #include "Zindle/Geometry/Testing/SampleValue.h"
+#include "Zindle/Geometry/TileCompositor.h"
 #include "Zindle/Render/BubbleBounds.h"
 #include "Zindle/Render/BubbleCell.h"
 #include "Zindle/Settings/BubbleParameters.h"
@@ -36,9 +36,11 @@ class TestImage {
 public:
     TestImage(OV::Host::PS::Host& host, const Rect& extent, const Rect& area, int32_t planeCount, int32_t sampleDepth,
               uint8_t fill = 0)
-        : rect(extent), planes(planeCount), depth(sampleDepth),
-          bytes(size_t(rect.Width()) * rect.Height() * ColumnBytes(), fill), buffer(&host)
-    {
+        : rect(extent),
+          planes(planeCount),
+          depth(sampleDepth),
+          bytes(size_t(rect.Width()) * rect.Height() * ColumnBytes(), fill),
+          buffer(&host) {
         auto& map = buffer.pixelMap;
         map.bounds = rect;
         map.colBytes = ColumnBytes();
@@ -53,16 +55,14 @@ public:
     int32_t ColumnBytes() const { return planes * (depth / 8); }
 
     // The view of tile, as a filter run hands it to the effect.
-    std::unique_ptr<ImageBuffer> View(const Rect& tile) const
-    {
+    std::unique_ptr<ImageBuffer> View(const Rect& tile) const {
         auto view = std::make_unique<ImageBuffer>(buffer.host);
         view->SubView(buffer, tile);
         return view;
     }
 
     // The samples of tile (this image's and those of source) as the compositing sees them.
-    TileCompositor::Target Target(const TestImage& source, const Rect& tile)
-    {
+    TileCompositor::Target Target(const TestImage& source, const Rect& tile) {
         return {{source.SampleAt(tile.left, tile.top), source.buffer.pixelMap.rowBytes, source.ColumnBytes()},
                 {SampleAt(tile.left, tile.top), buffer.pixelMap.rowBytes, ColumnBytes()},
                 tile.Width(),
@@ -84,24 +84,21 @@ public:
 
 // Calls visit(tile) for the tiles of the given size over area, row by row, as a host cuts it.
 template <class Visit>
-void ForEachTile(const Rect& area, int32_t tileWidth, int32_t tileHeight, Visit visit)
-{
+void ForEachTile(const Rect& area, int32_t tileWidth, int32_t tileHeight, Visit visit) {
     for (int32_t top = area.top; top < area.bottom; top += tileHeight)
         for (int32_t left = area.left; left < area.right; left += tileWidth)
             visit(Rect(top, left, std::min(top + tileHeight, area.bottom), std::min(left + tileWidth, area.right)));
 }
 
 // Random bytes below 64 (floats among them are ordinary numbers, never NaN).
-inline void Noise(TestImage& image, uint32_t seed)
-{
+inline void Noise(TestImage& image, uint32_t seed) {
     std::mt19937 noise(seed);
     std::generate(image.bytes.begin(), image.bytes.end(), [&] { return uint8_t(noise() & 0x3F); });
 }
 
 // The bubble drawn into every cell that meets out's rectangle and blended over in, none skipped.
 inline void DrawEveryCell(const BubbleSettings& settings, const TestImage& in, TestImage& out,
-                          const BubbleGeometry::Area& area, float scale)
-{
+                          const BubbleGeometry::Area& area, float scale) {
     BubbleBounds bounds(settings, area, scale);
     CellGrid::ForEachCell(out.rect, [&](const Rect& cell, const Rect& part) {
         const BubbleCell drawn(settings, cell, area, scale, bounds.Lines());

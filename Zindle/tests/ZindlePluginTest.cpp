@@ -13,8 +13,7 @@ public:
     bool ShowDialog(OV::Host::PS::Parameters&) override { return false; }
 };
 
-TEST(ZindlePlugin, DefinesTheBubbleSetOnTheHostsParameters)
-{
+TEST(ZindlePlugin, DefinesTheBubbleSetOnTheHostsParameters) {
     TestPlugin plugin;
     const auto set = plugin.NewParameters();
     plugin.DefineParameters(*set);
@@ -23,8 +22,7 @@ TEST(ZindlePlugin, DefinesTheBubbleSetOnTheHostsParameters)
     EXPECT_EQ(set->host, &plugin);
 }
 
-TEST(ZindlePlugin, ProcessesGrayAndLeavesOtherSpacesToTheHost)
-{
+TEST(ZindlePlugin, ProcessesGrayAndLeavesOtherSpacesToTheHost) {
     TestPlugin plugin;
     EXPECT_TRUE(plugin.SupportsGray());
     EXPECT_FALSE(plugin.SupportsCMYK());
@@ -33,8 +31,7 @@ TEST(ZindlePlugin, ProcessesGrayAndLeavesOtherSpacesToTheHost)
 }
 
 // The Photoshop set converts points at the host's drawing scale; percent points are exempt.
-TEST(PhotoshopParameters, PointsUseTheHostsDrawingScale)
-{
+TEST(PhotoshopParameters, PointsUseTheHostsDrawingScale) {
     TestPlugin plugin;
     const auto set = plugin.NewParameters();
     set->entries.emplace_back(ParamType::Point, "Scaled", 0, 0, 0).value.SetPoint({10.0, 30.0});

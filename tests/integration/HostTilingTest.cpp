@@ -1,11 +1,11 @@
 // The real module in a host run in process, as filterhost runs it: the document a run gives does
 // not depend on the tiles the host suggests (`--tile`), on either way of reading pixels
 // (channel ports, or advanceState alone as with `--without channel-ports`).
-#include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Descriptors/DescriptorServices.h"
-#include "FilterHost/Suites/PixelServices.h"
-#include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Plugins/PluginModule.h"
+#include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/PixelServices.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,8 +27,7 @@ const std::string kBundle = std::string(ZINDLE_PLUGINS_DIR) + "/Zindle.plugin";
 const std::string kBalloon = std::string(ZINDLE_SOURCE_DIR) + "/samples/hello-balloon.json";
 
 // A 400 × 300 document of random samples in each depth's range.
-Document NoiseDocument(int16_t mode, int32_t colorPlanes, int32_t depth)
-{
+Document NoiseDocument(int16_t mode, int32_t colorPlanes, int32_t depth) {
     Document doc;
     doc.width = 400;
     doc.height = 300;
@@ -54,8 +53,7 @@ Document NoiseDocument(int16_t mode, int32_t colorPlanes, int32_t depth)
 
 // A selection away from the image's corner, so that the filter rectangle and the host's tiles
 // start at an odd place.
-void SelectInside(Document& doc)
-{
+void SelectInside(Document& doc) {
     doc.selection.emplace(size_t(doc.width) * size_t(doc.height), uint8_t(0));
     for (int32_t y = 9; y < 287; ++y)
         for (int32_t x = 13; x < 381; ++x)
@@ -64,8 +62,7 @@ void SelectInside(Document& doc)
 
 class HostTiling : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         folder = fs::temp_directory_path() / ("zindle-host-tiling-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
@@ -74,8 +71,7 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     // `apply` with the balloon played back, tiles of width × height suggested (0 × 0: none).
-    Document Apply(const Document& input, bool channelPorts, int32_t width, int32_t height)
-    {
+    Document Apply(const Document& input, bool channelPorts, int32_t width, int32_t height) {
         HostOptions options;
         options.progress = false;
         options.playFile = kBalloon;
@@ -97,8 +93,7 @@ protected:
     fs::path folder;
 };
 
-TEST_F(HostTiling, SuggestedTilesGiveTheDocumentOfTheDefaultTiling)
-{
+TEST_F(HostTiling, SuggestedTilesGiveTheDocumentOfTheDefaultTiling) {
     struct Case {
         const char* what;
         Document input;
@@ -120,8 +115,7 @@ TEST_F(HostTiling, SuggestedTilesGiveTheDocumentOfTheDefaultTiling)
 }
 
 // Both ways of reading pixels give the same document.
-TEST_F(HostTiling, ChannelPortsAndAdvanceStateGiveTheSameDocument)
-{
+TEST_F(HostTiling, ChannelPortsAndAdvanceStateGiveTheSameDocument) {
     const Document input = NoiseDocument(FILTER_MODE_RGB, 3, 8);
     EXPECT_TRUE(Apply(input, true, 64, 48).pixels == Apply(input, false, 0, 0).pixels);
 }

@@ -2,27 +2,27 @@
 // plug-in meets them in a run.
 #include "OVHostPS/Testing/SampleSets.h"
 
+#include "FilterHost/Descriptors/DescriptorProcs.h"
+#include "FilterHost/Descriptors/DescriptorRegistry.h"
+#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Services/AllocationBudget.h"
+#include "FilterHost/Services/HandleService.h"
 #include "FilterHost/Suites/ActionControlSuite.h"
 #include "FilterHost/Suites/ActionDescriptorSuite.h"
 #include "FilterHost/Suites/ActionReferenceSuite.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Services/AllocationBudget.h"
-#include "FilterHost/Descriptors/DescriptorProcs.h"
-#include "FilterHost/Descriptors/DescriptorRegistry.h"
 #include "FilterHost/Suites/DescriptorRegistrySuite.h"
-#include "FilterHost/Services/HandleService.h"
-#include "FilterHost/Run/RunStats.h"
 #include "FilterHost/Suites/SuiteTable.h"
-#include "OVHostPS/Persistence/ActionDescriptorIO.h"
 #include "OVHostPS/CurrentCall.h"
 #include "OVHostPS/HostLock.h"
+#include "OVHostPS/Persistence/ActionDescriptorIO.h"
 #include "OVHostPS/Persistence/ParameterBlock.h"
 #include "OVHostPS/Persistence/RegistryDescriptorIO.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -37,10 +37,12 @@ constexpr const char* kKey = "Orvane Zindle";
 // One host session: its handles, descriptor procedures and suites over a registry folder.
 struct Session {
     explicit Session(const fs::path& folder) : registry(folder, log) {
-        suites.Register(FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION, ActionDescriptorSuite::Table());
+        suites.Register(FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION,
+                        ActionDescriptorSuite::Table());
         suites.Register(FILTER_ACTION_REFERENCE_SUITE, FILTER_ACTION_REFERENCE_VERSION, ActionReferenceSuite::Table());
         suites.Register(FILTER_ACTION_CONTROL_SUITE, FILTER_ACTION_CONTROL_VERSION, ActionControlSuite::Table());
-        suites.Register(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION, DescriptorRegistrySuite::Table());
+        suites.Register(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION,
+                        DescriptorRegistrySuite::Table());
         parameters.version = FILTER_DESCRIPTOR_PARAMETERS_VERSION;
         parameters.writeDescriptorProcs = procs.WriteProcs();
         parameters.readDescriptorProcs = procs.ReadProcs();

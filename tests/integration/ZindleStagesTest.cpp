@@ -2,8 +2,8 @@
 // processes, the places its settings persist, every document mode on both ways of reading
 // pixels, and the failures a run must report instead of writing wrong pixels.
 #include "FilterHost/Documents/ColorConversion.h"
-#include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/Documents/ModeConversion.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/Testing/HostFixture.h"
 #include "FilterHost/Testing/ProgramRun.h"
 #include "FilterHost/Testing/TempFolder.h"
@@ -35,9 +35,10 @@ const std::vector<std::pair<int32_t, int32_t>> kFarPixels = {{2, 2}, {2, 87}, {4
 constexpr double kFill[3] = {0.8, 0.4, 0.2};
 
 nlohmann::json Color(double red, double green, double blue) {
-    return {{"object",
-             {{"class", "RGBC"},
-              {"descriptor", {{"Rd  ", {{"float", red}}}, {"Grn ", {{"float", green}}}, {"Bl  ", {{"float", blue}}}}}}}};
+    return {
+        {"object",
+         {{"class", "RGBC"},
+          {"descriptor", {{"Rd  ", {{"float", red}}}, {"Grn ", {{"float", green}}}, {"Bl  ", {{"float", blue}}}}}}}};
 }
 
 nlohmann::json Percent(double value) { return {{"unit", "#Prc"}, {"value", value}}; }
@@ -238,8 +239,8 @@ TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {
     temp.Write("wider.json",
                R"({"plugin": "com.orvane.zindle", "descriptor": {"Znae": {"unit": "#Prc", "value": 70}}})");
 
-    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("wider.json"), "--record",
-                                  Path("rec.json")});
+    const ProgramResult ran = Run(
+        "state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("wider.json"), "--record", Path("rec.json")});
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(fs::exists(temp / "out.png"));
     const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "rec.json"))["descriptor"];
@@ -250,7 +251,8 @@ TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {
     // Without the session, the registry alone gives every setting back; 0 names no shape, so
     // the shape is the default one.
     ASSERT_TRUE(fs::remove(session));
-    const ProgramResult later = Run("state", {"apply", kZindle, In(), Path("later.png"), "--record", Path("later.json")});
+    const ProgramResult later =
+        Run("state", {"apply", kZindle, In(), Path("later.png"), "--record", Path("later.json")});
     ASSERT_EQ(later.status, 0) << later.err;
     nlohmann::json expected = recorded;
     expected["Znaa"]["enum"]["value"] = "Znac";
@@ -296,7 +298,8 @@ TEST_F(ZindleStages, ARegistryThatCannotBeWrittenSendsTheSettingsToThePreference
 // The image is the run's product: an action that cannot be recorded does not keep it back.
 TEST_F(ZindleStages, RecordingIntoAMissingFolderStillWritesTheImage) {
     const std::string action = Path("no/such/folder/rec.json");
-    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--record", action});
+    const ProgramResult ran =
+        Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--record", action});
     EXPECT_EQ(ran.status, 4) << ran.err;
     EXPECT_NE(ran.err.find(action), std::string::npos) << ran.err;
     EXPECT_NE(ran.err.find("is written, but the recorded action is not"), std::string::npos) << ran.err;
@@ -306,8 +309,8 @@ TEST_F(ZindleStages, RecordingIntoAMissingFolderStillWritesTheImage) {
 }
 
 TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {
-    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--tile", "32x32",
-                                  "--cancel-after", "3"});
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--tile",
+                                            "32x32", "--cancel-after", "3"});
     EXPECT_EQ(ran.status, 3) << ran.err;
     EXPECT_FALSE(fs::exists(temp / "out.png"));
 }
@@ -335,8 +338,8 @@ TEST_F(ZindleStages, ConversionWithoutTheColorSpaceSuiteFailsClearly) {
     for (const char* mode : {"cmyk", "lab"})
         for (bool ports : {true, false}) {
             SCOPED_TRACE(std::string(mode) + (ports ? " ports" : " classic"));
-            std::vector<std::string> words = {"apply", kZindle, In(), Path("out.tif"), "--play", Balloon(),
-                                              "--mode", mode, "--without", "color-space"};
+            std::vector<std::string> words = {"apply",   kZindle,  In(), Path("out.tif"), "--play",
+                                              Balloon(), "--mode", mode, "--without",     "color-space"};
             if (!ports)
                 words.insert(words.end(), {"--without", "channel-ports"});
             const ProgramResult ran = Run("state", words);
@@ -381,10 +384,9 @@ TEST_F(ZindleStages, EveryModeDepthAndTransparencyOnBothPaths) {
                     SCOPED_TRACE(std::string(m.mode) + " " + std::to_string(depth) + (alpha ? " alpha" : " flat") +
                                  (ports ? " ports" : " classic"));
                     ImageFile::Write(PatternDocument(kWidth, kHeight, 3, depth, alpha), temp / "source.png");
-                    const Document document =
-                        ModeConversion::Convert(ImageFile::Read(temp / "source.png"), m.mode);
-                    std::vector<std::string> words = {"apply", kZindle, Path("source.png"), Path("out.tif"),
-                                                      "--play", Balloon(), "--mode", m.mode};
+                    const Document document = ModeConversion::Convert(ImageFile::Read(temp / "source.png"), m.mode);
+                    std::vector<std::string> words = {"apply",  kZindle,   Path("source.png"), Path("out.tif"),
+                                                      "--play", Balloon(), "--mode",           m.mode};
                     if (!ports)
                         words.insert(words.end(), {"--without", "channel-ports"});
                     const ProgramResult ran = Run("state-" + std::string(m.mode), words);

@@ -1,11 +1,11 @@
 #include "OVHostPS/Host.h"
 
 #include "OVHostPS/CurrentCall.h"
-#include "OVHostPS/Memory/HandleMemory.h"
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Interrupted.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Parameters.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostSystem/Alert.h"
 
 #include <algorithm>
@@ -21,13 +21,9 @@ namespace {
 
 constexpr size_t kErrorStringLength = 255;
 
-Rect Widen(const FilterRect16& r) {
-    return {r.top, r.left, r.bottom, r.right};
-}
+Rect Widen(const FilterRect16& r) { return {r.top, r.left, r.bottom, r.right}; }
 
-FilterRect16 Narrow(const Rect& r) {
-    return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
-}
+FilterRect16 Narrow(const Rect& r) { return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)}; }
 
 }  // namespace
 
@@ -47,28 +43,19 @@ Host::~Host() {
 
 void Host::DoAbout() {}
 
-bool Host::HasChannelPorts() {
-    return channelPorts != nullptr;
-}
+bool Host::HasChannelPorts() { return channelPorts != nullptr; }
 
-std::unique_ptr<Parameters> Host::NewParameters() {
-    return std::make_unique<Parameters>(this);
-}
+std::unique_ptr<Parameters> Host::NewParameters() { return std::make_unique<Parameters>(this); }
 
-std::unique_ptr<Parameters> Host::CloneParameters(const Parameters& set) {
-    return std::make_unique<Parameters>(set);
-}
+std::unique_ptr<Parameters> Host::CloneParameters(const Parameters& set) { return std::make_unique<Parameters>(set); }
 
 void Host::DialogClosed() {}
 
-std::pair<double, double> Host::PrepareRender(Parameters&, const Rect&) {
-    return {0.0, 0.0};
-}
+std::pair<double, double> Host::PrepareRender(Parameters&, const Rect&) { return {0.0, 0.0}; }
 
 void Host::PrepareRenderLate(Parameters&, const Rect&, std::pair<double, double>) {}
 
-void Host::RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask,
-                      ImageBuffer* extras) {
+void Host::RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask, ImageBuffer* extras) {
     const Rect area = out.GetRect();
     PrepareRenderLate(set, area, PrepareRender(set, area));
     Render(set, in, out, mask, extras);
@@ -76,13 +63,9 @@ void Host::RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageB
 
 void Host::ReservedHook() {}
 
-Rect Host::InputRect(Parameters&, const Rect& tile, const Rect&, std::vector<ExtraInput>&) {
-    return tile;
-}
+Rect Host::InputRect(Parameters&, const Rect& tile, const Rect&, std::vector<ExtraInput>&) { return tile; }
 
-Rect Host::MaskRect(Parameters&, const Rect& tile, const Rect&) {
-    return tile;
-}
+Rect Host::MaskRect(Parameters&, const Rect& tile, const Rect&) { return tile; }
 
 bool Host::SupportsHighDepth() { return true; }
 bool Host::SupportsGray() { return false; }
@@ -109,30 +92,44 @@ int32_t Host::WorkingMode(int32_t mode) {
     const int32_t rgb48 = FILTER_MODE_RGB48;
     if (SupportsHighDepth() || !ImageModes::IsHighDepth(mode)) {
         switch (mode) {
-        case FILTER_MODE_GRAY: return SupportsGray() ? mode : rgb;
-        case FILTER_MODE_CMYK: return SupportsCMYK() ? mode : rgb;
-        case FILTER_MODE_HSL: return SupportsHSL() ? mode : rgb;
-        case FILTER_MODE_HSB: return SupportsHSB() ? mode : rgb;
+        case FILTER_MODE_GRAY:
+            return SupportsGray() ? mode : rgb;
+        case FILTER_MODE_CMYK:
+            return SupportsCMYK() ? mode : rgb;
+        case FILTER_MODE_HSL:
+            return SupportsHSL() ? mode : rgb;
+        case FILTER_MODE_HSB:
+            return SupportsHSB() ? mode : rgb;
         case FILTER_MODE_DUOTONE:
             return SupportsDuotone() ? mode : SupportsGray() ? FILTER_MODE_GRAY : rgb;
-        case FILTER_MODE_LAB: return SupportsLab() ? mode : rgb;
-        case FILTER_MODE_GRAY16: return SupportsGray() ? mode : rgb48;
-        case FILTER_MODE_LAB48: return SupportsLab() ? mode : rgb48;
-        case FILTER_MODE_CMYK64: return SupportsCMYK() ? mode : rgb48;
+        case FILTER_MODE_LAB:
+            return SupportsLab() ? mode : rgb;
+        case FILTER_MODE_GRAY16:
+            return SupportsGray() ? mode : rgb48;
+        case FILTER_MODE_LAB48:
+            return SupportsLab() ? mode : rgb48;
+        case FILTER_MODE_CMYK64:
+            return SupportsCMYK() ? mode : rgb48;
         case FILTER_MODE_DUOTONE16:
             return SupportsDuotone() ? mode : SupportsGray() ? FILTER_MODE_GRAY16 : rgb48;
-        case FILTER_MODE_GRAY32: return SupportsGray() ? mode : FILTER_MODE_RGB96;
-        default: return mode;
+        case FILTER_MODE_GRAY32:
+            return SupportsGray() ? mode : FILTER_MODE_RGB96;
+        default:
+            return mode;
         }
     }
     switch (mode) {
     case FILTER_MODE_RGB48:
-    case FILTER_MODE_RGB96: return rgb;
-    case FILTER_MODE_LAB48: return SupportsLab() ? FILTER_MODE_LAB : rgb;
-    case FILTER_MODE_CMYK64: return SupportsCMYK() ? FILTER_MODE_CMYK : rgb;
+    case FILTER_MODE_RGB96:
+        return rgb;
+    case FILTER_MODE_LAB48:
+        return SupportsLab() ? FILTER_MODE_LAB : rgb;
+    case FILTER_MODE_CMYK64:
+        return SupportsCMYK() ? FILTER_MODE_CMYK : rgb;
     case FILTER_MODE_DUOTONE16:
         return SupportsDuotone() ? FILTER_MODE_DUOTONE : SupportsGray() ? FILTER_MODE_GRAY : rgb;
-    default: return SupportsGray() ? FILTER_MODE_GRAY : rgb;
+    default:
+        return SupportsGray() ? FILTER_MODE_GRAY : rgb;
     }
 }
 
@@ -157,8 +154,8 @@ void Host::Attach(bool about, void* record, intptr_t* data, int16_t* resultCode,
     cancelled = false;
     channelPorts = static_cast<const FilterChannelPortsSuite*>(
         AcquireSuite(FILTER_CHANNEL_PORTS_SUITE, FILTER_CHANNEL_PORTS_VERSION));
-    colorSpace = static_cast<const FilterColorSpaceSuite*>(
-        AcquireSuite(FILTER_COLOR_SPACE_SUITE, FILTER_COLOR_SPACE_VERSION));
+    colorSpace =
+        static_cast<const FilterColorSpaceSuite*>(AcquireSuite(FILTER_COLOR_SPACE_SUITE, FILTER_COLOR_SPACE_VERSION));
     poolStorage.Bind(filterRecord ? filterRecord->bufferProcs : nullptr);
 }
 
@@ -211,12 +208,23 @@ void Host::RunSelector(int16_t selector) {
     if (filterRecord && filterRecord->bigDocumentData)
         filterRecord->bigDocumentData->pluginUsing32BitCoordinates = 1;
     switch (selector) {
-    case FILTER_SELECTOR_PARAMETERS: DoParameters(); break;
-    case FILTER_SELECTOR_PREPARE: DoPrepare(); break;
-    case FILTER_SELECTOR_START: DoStart(); break;
-    case FILTER_SELECTOR_CONTINUE: DoContinue(); break;
-    case FILTER_SELECTOR_FINISH: DoFinish(); break;
-    default: break;
+    case FILTER_SELECTOR_PARAMETERS:
+        DoParameters();
+        break;
+    case FILTER_SELECTOR_PREPARE:
+        DoPrepare();
+        break;
+    case FILTER_SELECTOR_START:
+        DoStart();
+        break;
+    case FILTER_SELECTOR_CONTINUE:
+        DoContinue();
+        break;
+    case FILTER_SELECTOR_FINISH:
+        DoFinish();
+        break;
+    default:
+        break;
     }
     UnlockHandles();
 }
@@ -304,13 +312,10 @@ void Host::CheckAbort(bool quiet) {
 // ---- Rectangles ----
 
 Rect Host::RectIntersect(const Rect& a, const Rect& b) {
-    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
-            std::min(a.right, b.right)};
+    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
 }
 
-bool Host::RectContains(const Rect& outer, const Rect& inner) {
-    return RectIntersect(outer, inner) == inner;
-}
+bool Host::RectContains(const Rect& outer, const Rect& inner) { return RectIntersect(outer, inner) == inner; }
 
 Rect Host::ScaleRect(const Rect& rect, double factor) {
     const auto side = [factor](int32_t v) { return int32_t(std::trunc(v * factor)); };
@@ -325,8 +330,7 @@ bool Host::UsesBigDocument() const {
 Rect Host::GetFilterRect() const {
     if (!filterRecord)
         return {};
-    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->filterRect32)
-                             : Widen(filterRecord->filterRect);
+    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->filterRect32) : Widen(filterRecord->filterRect);
 }
 
 Rect Host::GetInRect() const {
@@ -338,8 +342,7 @@ Rect Host::GetInRect() const {
 Rect Host::GetMaskRect() const {
     if (!filterRecord)
         return {};
-    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->maskRect32)
-                             : Widen(filterRecord->maskRect);
+    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->maskRect32) : Widen(filterRecord->maskRect);
 }
 
 void Host::SetInRect(const Rect& rect) {
@@ -365,13 +368,9 @@ void Host::SetMaskRect(const Rect& rect) {
 
 // ---- Modes, depth and scale ----
 
-int32_t Host::ColorSpaceOf(int32_t mode) {
-    return ImageModes::ColorSpace(mode);
-}
+int32_t Host::ColorSpaceOf(int32_t mode) { return ImageModes::ColorSpace(mode); }
 
-int32_t Host::ColorChannels(int32_t mode, int32_t fallback) {
-    return ImageModes::ColorChannels(mode, fallback);
-}
+int32_t Host::ColorChannels(int32_t mode, int32_t fallback) { return ImageModes::ColorChannels(mode, fallback); }
 
 int32_t Host::Depth() const {
     if (!filterRecord)
@@ -379,9 +378,7 @@ int32_t Host::Depth() const {
     return filterRecord->depth != 0 ? filterRecord->depth : ImageModes::BitsPerSample(filterRecord->imageMode);
 }
 
-bool Host::IsGrayDocument() const {
-    return filterRecord && ColorSpaceOf(filterRecord->imageMode) == FILTER_SPACE_GRAY;
-}
+bool Host::IsGrayDocument() const { return filterRecord && ColorSpaceOf(filterRecord->imageMode) == FILTER_SPACE_GRAY; }
 
 int32_t Host::PreviewMode() const {
     const int32_t mode = filterRecord ? filterRecord->imageMode : int32_t(FILTER_MODE_RGB);
@@ -420,13 +417,10 @@ double Host::FitScale(const Rect& rect) const {
         return 1.0;
     const double height = filter.Height();
     const double width = filter.Width();
-    return std::min(std::min<double>(rect.Height(), height) / height,
-                    std::min<double>(rect.Width(), width) / width);
+    return std::min(std::min<double>(rect.Height(), height) / height, std::min<double>(rect.Width(), width) / width);
 }
 
-SampleConverter Host::Converter() {
-    return SampleConverter(colorSpace, &hostLock);
-}
+SampleConverter Host::Converter() { return SampleConverter(colorSpace, &hostLock); }
 
 // ---- Host services ----
 
@@ -436,14 +430,12 @@ bool Host::IsHighResolutionDisplay() {
         return false;
     intptr_t value = 0;
     HostLock::Scope lock(&hostLock);
-    return procs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value,
-                                  nullptr) == FILTER_OK &&
+    return procs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value, nullptr) ==
+               FILTER_OK &&
            value != 0;
 }
 
-std::optional<System::Bundle> Host::PluginBundle() const {
-    return System::Bundle::OfThisModule();
-}
+std::optional<System::Bundle> Host::PluginBundle() const { return System::Bundle::OfThisModule(); }
 
 std::optional<std::string> Host::BundleIdentifier() const {
     const auto bundle = PluginBundle();

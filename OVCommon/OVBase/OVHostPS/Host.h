@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FilterAPI/FilterRecord.h"
-#include "OVHostPS/Memory/BufferHolder.h"
 #include "OVHostPS/HostLock.h"
-#include "OVHostPS/Rect.h"
+#include "OVHostPS/Memory/BufferHolder.h"
 #include "OVHostPS/Pixels/SampleConverter.h"
+#include "OVHostPS/Rect.h"
 #include "OVHostSystem/Bundle.h"
 #include "OVHostSystem/Host.h"
 #include "OVMemoryPool/MemoryPool.h"
@@ -68,14 +68,11 @@ public:
     virtual std::pair<double, double> PrepareRender(Parameters& set, const Rect& rect);
     virtual void PrepareRenderLate(Parameters& set, const Rect& rect, std::pair<double, double> prepared);
     // extras: the first extra input buffer, or null when InputRect asked for none.
-    virtual void Render(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask,
-                        ImageBuffer* extras) = 0;
-    virtual void RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask,
-                            ImageBuffer* extras);
+    virtual void Render(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask, ImageBuffer* extras) = 0;
+    virtual void RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask, ImageBuffer* extras);
     // A hook without a use in this system; it keeps the later slots in their places.
     virtual void ReservedHook();
-    virtual Rect InputRect(Parameters& set, const Rect& tile, const Rect& whole,
-                           std::vector<ExtraInput>& extras);
+    virtual Rect InputRect(Parameters& set, const Rect& tile, const Rect& whole, std::vector<ExtraInput>& extras);
     virtual Rect MaskRect(Parameters& set, const Rect& tile, const Rect& whole);
     virtual bool SupportsHighDepth();
     virtual bool SupportsGray();

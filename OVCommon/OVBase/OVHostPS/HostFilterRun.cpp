@@ -1,11 +1,11 @@
 // The filter run of the host object: tiles, passes, pixel acquisition and write-back, and the
 // requests of the record's advance protocol.
 
+#include "OVHostPS/Host.h"
+#include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Pixels/ChannelPortIO.h"
 #include "OVHostPS/Pixels/ClassicIO.h"
-#include "OVHostPS/Host.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
-#include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Pixels/TileGrid.h"
 
 #include <memory>
@@ -41,9 +41,7 @@ private:
     ImageBuffer* buffers_;
 };
 
-bool IsSampleDepth(int32_t depth) {
-    return depth == 8 || depth == 16 || depth == 32;
-}
+bool IsSampleDepth(int32_t depth) { return depth == 8 || depth == 16 || depth == 32; }
 
 }  // namespace
 

@@ -35,13 +35,9 @@ void HostLock::MainRelease() {
     pthread_mutex_unlock(&hostMutex_);
 }
 
-bool HostLock::IsMainThread() const {
-    return std::this_thread::get_id() == mainThread_;
-}
+bool HostLock::IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-bool HostLock::MainHolds() const {
-    return mainHolds_;
-}
+bool HostLock::MainHolds() const { return mainHolds_; }
 
 void HostLock::FreeNow(const FilterBufferProcs* procs, FilterBufferID id) {
     if (procs && procs->freeProc)

@@ -2,10 +2,10 @@
 
 #include "FilterAPI/FilterServices.h"
 
+#include <pthread.h>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <pthread.h>
 #include <optional>
 #include <thread>
 #include <vector>

@@ -1,11 +1,11 @@
 // The stage operations of the host object: what each selector does with the parameter set,
 // its stores and the dialog, around the filter run.
 
-#include "OVHostPS/Persistence/ActionDescriptorIO.h"
-#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Host.h"
-#include "OVHostPS/Persistence/ParameterBlock.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Parameters.h"
+#include "OVHostPS/Persistence/ActionDescriptorIO.h"
+#include "OVHostPS/Persistence/ParameterBlock.h"
 #include "OVHostPS/Persistence/PreferencesIO.h"
 #include "OVHostPS/Persistence/RegistryDescriptorIO.h"
 #include "OVHostPS/Pixels/TileGrid.h"
@@ -114,7 +114,8 @@ void Host::DoFinish() {
 // The registry under the plug-in's name, else the preferences of its bundle.
 void Host::LoadLastUsed(Parameters& set) {
     bool suitesMissing = true;
-    const FilterResult status = RegistryDescriptorIO::ReadRegistryDescriptor(set, basicSuite, pluginName, suitesMissing);
+    const FilterResult status =
+        RegistryDescriptorIO::ReadRegistryDescriptor(set, basicSuite, pluginName, suitesMissing);
     if (status == FILTER_OK || !suitesMissing)
         return;
     if (const auto identifier = BundleIdentifier())
@@ -123,7 +124,8 @@ void Host::LoadLastUsed(Parameters& set) {
 
 void Host::SaveLastUsed(const Parameters& set) {
     bool suitesMissing = true;
-    const FilterResult status = RegistryDescriptorIO::WriteRegistryDescriptor(set, basicSuite, pluginName, suitesMissing);
+    const FilterResult status =
+        RegistryDescriptorIO::WriteRegistryDescriptor(set, basicSuite, pluginName, suitesMissing);
     if (status == FILTER_OK || !suitesMissing)
         return;
     if (const auto identifier = BundleIdentifier())

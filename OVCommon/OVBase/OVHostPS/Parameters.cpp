@@ -12,8 +12,7 @@ bool Parameters::HasDependentParams() const { return host->HasDependentParams();
 
 void Parameters::UpdateDependentParams(uint64_t index) { host->UpdateDependentParams(*this, index); }
 
-void Parameters::GetScale(float& scaleX, float& scaleY) const
-{
+void Parameters::GetScale(float& scaleX, float& scaleY) const {
     scaleX = host->Scale();
     scaleY = scaleX;
 }

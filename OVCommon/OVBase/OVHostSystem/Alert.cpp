@@ -48,9 +48,7 @@ wxString TextOf(const std::string& text) {
     return converted;
 }
 
-wxString LabelOf(const std::string& label) {
-    return wxGetTranslation(TextOf(label));
-}
+wxString LabelOf(const std::string& label) { return wxGetTranslation(TextOf(label)); }
 
 int AnswerOf(int id) {
     switch (id) {

@@ -7,14 +7,14 @@ namespace OV::Host::System {
 
 // Style bits of Alert.
 enum AlertStyle : unsigned {
-    kAlertOk = 0x0001,          // one button, OK
-    kAlertYesNo = 0x0002,       // "Yes" (default) and "No"
-    kAlertCancel = 0x0004,      // with kAlertOk or kAlertYesNo: a third button "Cancel"
-    kAlertSave = 0x0080,        // default "Save" (with kAlertOk), alternate "Don't Save"
-    kAlertRevert = 0x0100,      // default "Revert"
+    kAlertOk = 0x0001,      // one button, OK
+    kAlertYesNo = 0x0002,   // "Yes" (default) and "No"
+    kAlertCancel = 0x0004,  // with kAlertOk or kAlertYesNo: a third button "Cancel"
+    kAlertSave = 0x0080,    // default "Save" (with kAlertOk), alternate "Don't Save"
+    kAlertRevert = 0x0100,  // default "Revert"
     kAlertWarning = 0x1000,
     kAlertCritical = 0x2000,
-    kAlertCaution = 0x4000,     // warning, unless kAlertCautionOff is also set
+    kAlertCaution = 0x4000,  // warning, unless kAlertCautionOff is also set
     kAlertCautionOff = 0x8000
 };
 

@@ -8,9 +8,7 @@ namespace OV::Host::System {
 namespace {
 
 // The handle is the address of the block's first field.
-FilterHandleBlock* BlockOf(FilterHandle handle) {
-    return reinterpret_cast<FilterHandleBlock*>(handle);
-}
+FilterHandleBlock* BlockOf(FilterHandle handle) { return reinterpret_cast<FilterHandleBlock*>(handle); }
 
 }  // namespace
 
@@ -39,9 +37,7 @@ void ClassicMemory::DisposeHandle(FilterHandle handle) {
     std::free(BlockOf(handle));
 }
 
-int32_t ClassicMemory::GetHandleSize(FilterHandle handle) {
-    return handle ? int32_t(BlockOf(handle)->size) : 0;
-}
+int32_t ClassicMemory::GetHandleSize(FilterHandle handle) { return handle ? int32_t(BlockOf(handle)->size) : 0; }
 
 FilterResult ClassicMemory::SetHandleSize(FilterHandle handle, int32_t size) {
     if (!handle || size < 0)

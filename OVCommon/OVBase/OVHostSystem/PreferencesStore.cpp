@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
 
 namespace OV::Host::System {
 
@@ -122,9 +122,7 @@ bool ReplaceAtomically(const fs::path& file, const std::string& text) {
 
 }  // namespace
 
-PreferencesStore::PreferencesStore(fs::path file) : file_(std::move(file)) {
-    Reload();
-}
+PreferencesStore::PreferencesStore(fs::path file) : file_(std::move(file)) { Reload(); }
 
 std::optional<PreferencesStore> PreferencesStore::Open(const std::string& identifier) {
     std::optional<fs::path> folder = ConfigFolder();
@@ -133,8 +131,7 @@ std::optional<PreferencesStore> PreferencesStore::Open(const std::string& identi
     return Open(identifier, *folder);
 }
 
-std::optional<PreferencesStore> PreferencesStore::Open(const std::string& identifier,
-                                                       const fs::path& folder) {
+std::optional<PreferencesStore> PreferencesStore::Open(const std::string& identifier, const fs::path& folder) {
     if (!IsValidIdentifier(identifier))
         return std::nullopt;
     return PreferencesStore(folder / (identifier + ".json"));
@@ -173,9 +170,7 @@ std::optional<PreferencesStore::Value> PreferencesStore::Get(const std::string& 
     return std::nullopt;
 }
 
-void PreferencesStore::Set(const std::string& name, const Value& value) {
-    changes_.insert_or_assign(name, value);
-}
+void PreferencesStore::Set(const std::string& name, const Value& value) { changes_.insert_or_assign(name, value); }
 
 bool PreferencesStore::Synchronize() {
     if (changes_.empty())

@@ -27,8 +27,7 @@ public:
     // The store of identifier in the user's configuration folder, or none when the identifier
     // is not a plain file name or there is no configuration folder.
     static std::optional<PreferencesStore> Open(const std::string& identifier);
-    static std::optional<PreferencesStore> Open(const std::string& identifier,
-                                                const std::filesystem::path& folder);
+    static std::optional<PreferencesStore> Open(const std::string& identifier, const std::filesystem::path& folder);
     // Not empty, no path separator, no zero byte, no "..", not ".".
     static bool IsValidIdentifier(const std::string& identifier);
     // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; none without either.

@@ -11,9 +11,7 @@ uintptr_t RoundUp(uintptr_t value) {
     return (value + MemoryPool::kAlignment - 1) & ~uintptr_t(MemoryPool::kAlignment - 1);
 }
 
-uintptr_t RoundDown(uintptr_t value) {
-    return value & ~uintptr_t(MemoryPool::kAlignment - 1);
-}
+uintptr_t RoundDown(uintptr_t value) { return value & ~uintptr_t(MemoryPool::kAlignment - 1); }
 
 }  // namespace
 
@@ -51,8 +49,7 @@ void MemoryPool::PoolFree(void* address) {
         return;
     std::lock_guard lock(mutex_);
     const auto start = reinterpret_cast<uintptr_t>(address);
-    const auto used = std::find_if(used_.begin(), used_.end(),
-                                   [start](const Region& r) { return r.start == start; });
+    const auto used = std::find_if(used_.begin(), used_.end(), [start](const Region& r) { return r.start == start; });
     assert(used != used_.end() && "free");
     if (used == used_.end())
         return;
@@ -61,8 +58,7 @@ void MemoryPool::PoolFree(void* address) {
 }
 
 void MemoryPool::InsertFree(Region block) {
-    auto next = std::find_if(free_.begin(), free_.end(),
-                             [&](const Region& r) { return r.start >= block.start; });
+    auto next = std::find_if(free_.begin(), free_.end(), [&](const Region& r) { return r.start >= block.start; });
     next = free_.insert(next, block);
     if (next != free_.begin()) {
         auto previous = next - 1;

@@ -8,8 +8,7 @@ namespace OV::Host::Param {
 namespace {
 
 template <class T>
-T ReadNumeric(const std::array<uint8_t, ParamValue::NumericSize>& numeric)
-{
+T ReadNumeric(const std::array<uint8_t, ParamValue::NumericSize>& numeric) {
     static_assert(sizeof(T) <= ParamValue::NumericSize && std::is_trivially_copyable_v<T>);
     T value;
     std::memcpy(&value, numeric.data(), sizeof value);
@@ -17,8 +16,7 @@ T ReadNumeric(const std::array<uint8_t, ParamValue::NumericSize>& numeric)
 }
 
 template <class T>
-void WriteNumeric(std::array<uint8_t, ParamValue::NumericSize>& numeric, const T& value)
-{
+void WriteNumeric(std::array<uint8_t, ParamValue::NumericSize>& numeric, const T& value) {
     static_assert(sizeof(T) <= ParamValue::NumericSize);
     std::memcpy(numeric.data(), &value, sizeof value);
 }

@@ -16,15 +16,15 @@ class ParamValue {
 public:
     static constexpr size_t NumericSize = 24;
 
-    int32_t AsInt() const;       // first 4 bytes, signed
-    double AsFloat() const;      // first double
-    bool AsBool() const;         // first byte; any non-zero byte is true
-    Color AsColor() const;       // three doubles
-    Point AsPoint() const;       // two doubles
+    int32_t AsInt() const;   // first 4 bytes, signed
+    double AsFloat() const;  // first double
+    bool AsBool() const;     // first byte; any non-zero byte is true
+    Color AsColor() const;   // three doubles
+    Point AsPoint() const;   // two doubles
 
     void SetInt(int32_t value);
     void SetFloat(double value);
-    void SetBool(bool value);    // writes 1 or 0 into the first byte
+    void SetBool(bool value);  // writes 1 or 0 into the first byte
     void SetColor(const Color& value);
     void SetPoint(const Point& value);
 

@@ -10,8 +10,7 @@ namespace {
 // The lower bound takes precedence: an entry whose min exceeds its max always receives min.
 // A NaN fails both comparisons and is kept as it is.
 template <class T>
-T Clamped(T value, T min, T max)
-{
+T Clamped(T value, T min, T max) {
     if (value > max)
         value = max;
     if (value < min)
@@ -23,8 +22,7 @@ T Clamped(T value, T min, T max)
 
 Parameters::~Parameters() = default;
 
-void Parameters::ResetToDefaults()
-{
+void Parameters::ResetToDefaults() {
     for (uint64_t index = 0; index < entries.size(); ++index) {
         entries[index].value = entries[index].defaultValue;
         ParamChanged(index);
@@ -32,8 +30,7 @@ void Parameters::ResetToDefaults()
 }
 
 void Parameters::WritePreset(const std::filesystem::path& path, const std::string& pluginName,
-                             const std::string& version) const
-{
+                             const std::string& version) const {
     PresetFile::Write(*this, path, pluginName, version);
 }
 
@@ -43,14 +40,12 @@ void Parameters::ParamWillChange(uint64_t) {}
 
 void Parameters::ParamChanged(uint64_t) {}
 
-void Parameters::AllParamsWillChange()
-{
+void Parameters::AllParamsWillChange() {
     for (uint64_t index = 0; index < entries.size(); ++index)
         ParamWillChange(index);
 }
 
-void Parameters::AllParamsChanged()
-{
+void Parameters::AllParamsChanged() {
     for (uint64_t index = 0; index < entries.size(); ++index)
         ParamChanged(index);
 }
@@ -65,8 +60,7 @@ bool Parameters::GetBool(uint64_t index) const { return entries[index].value.AsB
 
 Color Parameters::GetColor(uint64_t index) const { return entries[index].value.AsColor(); }
 
-Point Parameters::GetPoint(uint64_t index) const
-{
+Point Parameters::GetPoint(uint64_t index) const {
     const Param& entry = entries[index];
     Point point = entry.value.AsPoint();
     if (!(entry.flags & ParamFlags::Percent)) {
@@ -96,14 +90,12 @@ std::string Parameters::ReadString(uint64_t index) const { return GetString(inde
 
 const void* Parameters::ReadData(uint64_t index) const { return GetData(index); }
 
-void Parameters::SetFloat(double value, uint64_t index)
-{
+void Parameters::SetFloat(double value, uint64_t index) {
     Param& entry = entries[index];
     entry.value.SetFloat(Clamped(value, entry.min.AsFloat(), entry.max.AsFloat()));
 }
 
-void Parameters::SetInt(int32_t value, uint64_t index)
-{
+void Parameters::SetInt(int32_t value, uint64_t index) {
     Param& entry = entries[index];
     entry.value.SetInt(Clamped(value, entry.min.AsInt(), entry.max.AsInt()));
 }
@@ -112,8 +104,7 @@ void Parameters::SetBool(bool value, uint64_t index) { entries[index].value.SetB
 
 void Parameters::SetColor(const Color& value, uint64_t index) { entries[index].value.SetColor(value); }
 
-void Parameters::SetPoint(const Point& value, uint64_t index)
-{
+void Parameters::SetPoint(const Point& value, uint64_t index) {
     Param& entry = entries[index];
     Point stored = value;
     if (!(entry.flags & ParamFlags::Percent)) {
@@ -149,33 +140,28 @@ bool Parameters::HasDependentParams() const { return false; }
 
 void Parameters::UpdateDependentParams(uint64_t) {}
 
-void Parameters::GetScale(float& scaleX, float& scaleY) const
-{
+void Parameters::GetScale(float& scaleX, float& scaleY) const {
     scaleX = 1.0f;
     scaleY = 1.0f;
 }
 
-void Parameters::BeginChangeGroup()
-{
+void Parameters::BeginChangeGroup() {
     if (groupDepth++ <= 0)
         undoGroups.emplace_back();
 }
 
-void Parameters::EndChangeGroup()
-{
+void Parameters::EndChangeGroup() {
     if (groupDepth-- <= 1)
         CloseChangeGroup();
 }
 
-void Parameters::CloseChangeGroup()
-{
+void Parameters::CloseChangeGroup() {
     groupDepth = 0;
     if (!undoGroups.empty() && undoGroups.back().empty())
         undoGroups.pop_back();
 }
 
-void Parameters::RecordChange(uint64_t index)
-{
+void Parameters::RecordChange(uint64_t index) {
     if (entries[index].flags & ParamFlags::NoUndo)
         return;
     redoGroups.clear();
@@ -189,16 +175,14 @@ void Parameters::RecordChange(uint64_t index)
     group.emplace(index, entries[index].value);
 }
 
-void Parameters::RecordAllChanges()
-{
+void Parameters::RecordAllChanges() {
     BeginChangeGroup();
     for (uint64_t index = 0; index < entries.size(); ++index)
         RecordChange(index);
     EndChangeGroup();
 }
 
-void Parameters::ApplyLastGroup(std::vector<ChangeGroup>& from, std::vector<ChangeGroup>& to)
-{
+void Parameters::ApplyLastGroup(std::vector<ChangeGroup>& from, std::vector<ChangeGroup>& to) {
     ChangeGroup& inverse = to.emplace_back();
     for (const auto& [index, saved] : from.back()) {
         ParamWillChange(index);
@@ -209,8 +193,7 @@ void Parameters::ApplyLastGroup(std::vector<ChangeGroup>& from, std::vector<Chan
     from.pop_back();
 }
 
-bool Parameters::Undo()
-{
+bool Parameters::Undo() {
     CloseChangeGroup();
     if (undoGroups.empty())
         return false;
@@ -218,8 +201,7 @@ bool Parameters::Undo()
     return true;
 }
 
-bool Parameters::Redo()
-{
+bool Parameters::Redo() {
     CloseChangeGroup();
     if (redoGroups.empty())
         return false;
@@ -229,8 +211,7 @@ bool Parameters::Redo()
 
 void Parameters::SetMark() { mark = undoGroups.size() + 1; }
 
-bool Parameters::RevertToMark()
-{
+bool Parameters::RevertToMark() {
     CloseChangeGroup();
     if (mark == 0)
         return false;

@@ -23,34 +23,29 @@ constexpr std::string_view WhiteSpace = " \t\n\v\f\r";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimTrailing(std::string_view text)
-{
+std::string_view TrimTrailing(std::string_view text) {
     const size_t last = text.find_last_not_of(WhiteSpace);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-std::string_view TrimLeading(std::string_view text)
-{
+std::string_view TrimLeading(std::string_view text) {
     const size_t first = text.find_first_not_of(WhiteSpace);
     return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-size_t SkipDigits(std::string_view text, size_t pos)
-{
+size_t SkipDigits(std::string_view text, size_t pos) {
     while (pos < text.size() && IsDigit(text[pos]))
         ++pos;
     return pos;
 }
 
-size_t SkipSign(std::string_view text, size_t pos)
-{
+size_t SkipSign(std::string_view text, size_t pos) {
     return pos < text.size() && (text[pos] == '+' || text[pos] == '-') ? pos + 1 : pos;
 }
 
 // The decimal integer at the start of text; no digits give 0. A number beyond the 32-bit range
 // saturates at the range's end instead of overflowing.
-int32_t ParseInt(std::string_view text)
-{
+int32_t ParseInt(std::string_view text) {
     text = TrimLeading(text);
     const bool negative = !text.empty() && text[0] == '-';
     const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
@@ -62,8 +57,7 @@ int32_t ParseInt(std::string_view text)
 
 // Length of the decimal number at the start of text: sign, digits with an optional point and
 // fraction, an optional exponent. 0 when no digit starts it ("nan", "inf", "x" read as 0).
-size_t NumberLength(std::string_view text)
-{
+size_t NumberLength(std::string_view text) {
     const size_t integerStart = SkipSign(text, 0);
     size_t pos = SkipDigits(text, integerStart);
     size_t digits = pos - integerStart;
@@ -85,8 +79,7 @@ size_t NumberLength(std::string_view text)
 
 // The decimal number at the start of text, independent of the process locale. A number too
 // large for a double becomes an infinity, one too small becomes 0 or a subnormal.
-double ParseFloat(std::string_view text)
-{
+double ParseFloat(std::string_view text) {
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
     text = TrimLeading(text);
     const std::string number(text.substr(0, NumberLength(text)));
@@ -97,8 +90,7 @@ double ParseFloat(std::string_view text)
 
 // The text between double quotes; a backslash takes the next character literally. Without a
 // leading quote the text is empty; without a closing quote it runs to the end of the value.
-std::string ParseQuoted(std::string_view value)
-{
+std::string ParseQuoted(std::string_view value) {
     std::string text;
     if (value.empty() || value[0] != '"')
         return text;
@@ -112,8 +104,7 @@ std::string ParseQuoted(std::string_view value)
 
 // The pieces of value between spaces (runs of spaces count as one; other white space does not
 // split), at most `count` of them.
-std::vector<std::string_view> SpaceSeparated(std::string_view value, size_t count)
-{
+std::vector<std::string_view> SpaceSeparated(std::string_view value, size_t count) {
     std::vector<std::string_view> pieces;
     size_t pos = value.find_first_not_of(' ');
     while (pos != std::string_view::npos && pieces.size() < count) {
@@ -125,16 +116,14 @@ std::vector<std::string_view> SpaceSeparated(std::string_view value, size_t coun
 }
 
 // Reads up to three numbers into the components; missing pieces keep the current value.
-std::vector<double> ReadComponents(std::string_view value, std::vector<double> components)
-{
+std::vector<double> ReadComponents(std::string_view value, std::vector<double> components) {
     const auto pieces = SpaceSeparated(value, components.size());
     for (size_t i = 0; i < pieces.size(); ++i)
         components[i] = ParseFloat(pieces[i]);
     return components;
 }
 
-void ApplyValue(Param& entry, std::string_view value)
-{
+void ApplyValue(Param& entry, std::string_view value) {
     switch (entry.kind) {
     case ParamType::Int:
     case ParamType::Int2:
@@ -168,8 +157,7 @@ void ApplyValue(Param& entry, std::string_view value)
     }
 }
 
-std::string Quoted(const std::string& text)
-{
+std::string Quoted(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\')
@@ -180,8 +168,7 @@ std::string Quoted(const std::string& text)
 }
 
 // Writes the value text of an entry; false for kinds that have no line.
-bool WriteValue(std::ostream& out, const Param& entry)
-{
+bool WriteValue(std::ostream& out, const Param& entry) {
     switch (entry.kind) {
     case ParamType::Int:
     case ParamType::Int2:
@@ -213,8 +200,7 @@ bool WriteValue(std::ostream& out, const Param& entry)
     }
 }
 
-std::string PresetText(const Parameters& set, const std::string& pluginName, const std::string& version)
-{
+std::string PresetText(const Parameters& set, const std::string& pluginName, const std::string& version) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << "Plugin Name: " << pluginName << '\n' << "Version Number: " << version << '\n';
@@ -231,9 +217,8 @@ std::string PresetText(const Parameters& set, const std::string& pluginName, con
 
 }  // namespace
 
-void PresetFile::Write(const Parameters& set, const std::filesystem::path& path,
-                       const std::string& pluginName, const std::string& version)
-{
+void PresetFile::Write(const Parameters& set, const std::filesystem::path& path, const std::string& pluginName,
+                       const std::string& version) {
     const std::string text = PresetText(set, pluginName, version);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -242,8 +227,7 @@ void PresetFile::Write(const Parameters& set, const std::filesystem::path& path,
 // Keys and values are read whole whatever their length: a line of 256 characters or more is
 // taken like a short one and the rest of the file is read after it. Reading ends at the end of
 // the file (a key without a colon before it is dropped) or at the first failed read.
-void PresetFile::Read(Parameters& set, const std::filesystem::path& path)
-{
+void PresetFile::Read(Parameters& set, const std::filesystem::path& path) {
     set.ResetToDefaults();
     std::ifstream file(path, std::ios::binary);
     std::string key, value;

@@ -7,8 +7,7 @@
 
 namespace ZindleTesting {
 
-inline double ReadSample(const uint8_t* at, int32_t depth)
-{
+inline double ReadSample(const uint8_t* at, int32_t depth) {
     if (depth == 8)
         return *at;
     if (depth == 16) {
@@ -21,8 +20,7 @@ inline double ReadSample(const uint8_t* at, int32_t depth)
     return value;
 }
 
-inline void WriteSample(uint8_t* at, int32_t depth, double value)
-{
+inline void WriteSample(uint8_t* at, int32_t depth, double value) {
     if (depth == 8) {
         *at = uint8_t(value);
     } else if (depth == 16) {

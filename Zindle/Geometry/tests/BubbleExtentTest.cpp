@@ -13,8 +13,7 @@ using OV::Host::PS::Rect;
 // to the right, to (1150, 1130), with a 1-pixel outline: its reach is 1 + 3 pixels.
 class BubbleExtentTest : public ::testing::Test {
 protected:
-    BubbleExtentTest()
-    {
+    BubbleExtentTest() {
         OV::Host::Param::Parameters set;
         BubbleParameters::Define(set);
         settings = BubbleSettings::FromParameters(set);
@@ -34,8 +33,7 @@ protected:
     BubbleSettings settings;
 };
 
-TEST_F(BubbleExtentTest, PointerMeetsWhatItsTriangleReachesOnly)
-{
+TEST_F(BubbleExtentTest, PointerMeetsWhatItsTriangleReachesOnly) {
     const BubbleExtent extent = Extent();
     const struct {
         const char* what;
@@ -56,8 +54,7 @@ TEST_F(BubbleExtentTest, PointerMeetsWhatItsTriangleReachesOnly)
 }
 
 // A pointer whose corners all lie on one line, or on one point, still counts where it is.
-TEST_F(BubbleExtentTest, FlatPointerMeetsItsLine)
-{
+TEST_F(BubbleExtentTest, FlatPointerMeetsItsLine) {
     settings.xIndicator = 15.0;  // the tip straight below the centre, at (150, 1130)
     settings.indicatorWidth = 0.0;
     const BubbleExtent below = Extent();
@@ -68,8 +65,7 @@ TEST_F(BubbleExtentTest, FlatPointerMeetsItsLine)
     EXPECT_TRUE(Extent().Meets(Rect(128, 148, 132, 152)));
 }
 
-TEST_F(BubbleExtentTest, TextLinesAndFarCoordinatesReachRectangles)
-{
+TEST_F(BubbleExtentTest, TextLinesAndFarCoordinatesReachRectangles) {
     BubbleExtent extent = Extent();
     const Rect line(50, 500, 60, 520);
     EXPECT_FALSE(extent.Meets(line));

@@ -21,8 +21,7 @@ protected:
     BubbleGeometryTest() { BubbleParameters::Define(set); }
 
     // A body of width × height at (100, 100), the tip at (tipX, tipY) pixels.
-    void Place(double width, double height, double tipX, double tipY)
-    {
+    void Place(double width, double height, double tipX, double tipY) {
         set.StoreFloat(width, BubbleParameters::Width);
         set.StoreFloat(height, BubbleParameters::Height);
         set.StoreFloat(10.0, BubbleParameters::XPosition);
@@ -31,8 +30,7 @@ protected:
         set.StoreFloat(tipY / 10.0, BubbleParameters::YIndicator);
     }
 
-    BubbleGeometry Geometry(double scale = 1.0) const
-    {
+    BubbleGeometry Geometry(double scale = 1.0) const {
         return BubbleGeometry(BubbleSettings::FromParameters(set), area, scale);
     }
 
@@ -40,8 +38,7 @@ protected:
     BubbleGeometry::Area area{1000, 1000, 0, 0};
 };
 
-TEST(TruncToInt32, TruncatesTowardZeroAndSaturates)
-{
+TEST(TruncToInt32, TruncatesTowardZeroAndSaturates) {
     const struct {
         double value;
         int32_t expected;
@@ -62,16 +59,14 @@ TEST(TruncToInt32, TruncatesTowardZeroAndSaturates)
         EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
 }
 
-TEST(ColorByte, ComponentBecomesTruncatedByte)
-{
+TEST(ColorByte, ComponentBecomesTruncatedByte) {
     EXPECT_EQ(ColorByte(0.5), 127);
     EXPECT_EQ(ColorByte(1.0), 255);
     EXPECT_EQ(ColorByte(0.0), 0);
     EXPECT_EQ(ColorByte(NAN), 0);
 }
 
-TEST_F(BubbleGeometryTest, DerivesBodyAndTipFromPercentagesOfTheArea)
-{
+TEST_F(BubbleGeometryTest, DerivesBodyAndTipFromPercentagesOfTheArea) {
     Place(100, 50, 400, 300);
     area = {1000, 500, 20, -30};
     const BubbleGeometry g = Geometry();
@@ -83,8 +78,7 @@ TEST_F(BubbleGeometryTest, DerivesBodyAndTipFromPercentagesOfTheArea)
     EXPECT_EQ(g.tipY, 120);
 }
 
-TEST_F(BubbleGeometryTest, TruncatedSizeZeroBecomesOnePixel)
-{
+TEST_F(BubbleGeometryTest, TruncatedSizeZeroBecomesOnePixel) {
     Place(0.4, 100, 0, 0);
     EXPECT_EQ(Geometry().width, 1);
     EXPECT_EQ(Geometry().height, 100);
@@ -92,8 +86,7 @@ TEST_F(BubbleGeometryTest, TruncatedSizeZeroBecomesOnePixel)
     EXPECT_EQ(Geometry(0.004).height, 1);
 }
 
-TEST_F(BubbleGeometryTest, PointerBaseAndHalfWidth)
-{
+TEST_F(BubbleGeometryTest, PointerBaseAndHalfWidth) {
     const struct {
         const char* what;
         double width, height, indicator, tipX, tipY;
@@ -116,8 +109,7 @@ TEST_F(BubbleGeometryTest, PointerBaseAndHalfWidth)
     }
 }
 
-TEST_F(BubbleGeometryTest, PointerCornersInTileCoordinates)
-{
+TEST_F(BubbleGeometryTest, PointerCornersInTileCoordinates) {
     Place(100, 100, 150, 500);
     const auto below = Geometry().Pointer(100, 10);
     EXPECT_EQ(below[0].x, 70.0);
@@ -132,8 +124,7 @@ TEST_F(BubbleGeometryTest, PointerCornersInTileCoordinates)
         EXPECT_EQ(corner.x, 150.0);
 }
 
-TEST_F(BubbleGeometryTest, PensAtHalfScale)
-{
+TEST_F(BubbleGeometryTest, PensAtHalfScale) {
     set.StoreFloat(1.0, BubbleParameters::EdgeThickness);
     set.StoreFloat(1.0, BubbleParameters::IndicatorThickness);
     const BubbleGeometry half = Geometry(0.5);
@@ -148,8 +139,7 @@ TEST_F(BubbleGeometryTest, PensAtHalfScale)
     EXPECT_FALSE(Geometry().pointerPen.visible);
 }
 
-TEST_F(BubbleGeometryTest, TextBoxOfEllipseAndRectangle)
-{
+TEST_F(BubbleGeometryTest, TextBoxOfEllipseAndRectangle) {
     Place(100, 100, 0, 0);
     const auto ellipse = Geometry().Text(8);
     EXPECT_EQ(ellipse.width, 70);
@@ -166,8 +156,7 @@ TEST_F(BubbleGeometryTest, TextBoxOfEllipseAndRectangle)
 }
 
 // Settings that arrive unclamped give saturated, overflow-free geometry.
-TEST_F(BubbleGeometryTest, UnclampedSettingsSaturate)
-{
+TEST_F(BubbleGeometryTest, UnclampedSettingsSaturate) {
     Place(INFINITY, -INFINITY, 0, 0);
     set.StoreFloat(1e300, BubbleParameters::XPosition);
     set.StoreFloat(NAN, BubbleParameters::YPosition);

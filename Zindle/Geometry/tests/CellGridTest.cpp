@@ -12,8 +12,7 @@ using OV::Host::PS::Rect;
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
-TEST(CellGrid, CellsStartAtTheImageOrigin)
-{
+TEST(CellGrid, CellsStartAtTheImageOrigin) {
     const struct {
         int32_t x, y;
         Rect expected;
@@ -29,8 +28,7 @@ TEST(CellGrid, CellsStartAtTheImageOrigin)
 }
 
 // The cells a rectangle meets, row by row, with the part of the rectangle in each.
-TEST(CellGrid, VisitsEveryCellARectangleMeetsOnce)
-{
+TEST(CellGrid, VisitsEveryCellARectangleMeetsOnce) {
     std::vector<Rect> cells;
     std::vector<Rect> parts;
     CellGrid::ForEachCell(Rect(200, 250, 300, 520), [&](const Rect& cell, const Rect& part) {
@@ -38,11 +36,9 @@ TEST(CellGrid, VisitsEveryCellARectangleMeetsOnce)
         parts.push_back(part);
     });
     EXPECT_EQ(cells, (std::vector<Rect>{Rect(0, 0, 256, 256), Rect(0, 256, 256, 512), Rect(0, 512, 256, 768),
-                                        Rect(256, 0, 512, 256), Rect(256, 256, 512, 512),
-                                        Rect(256, 512, 512, 768)}));
+                                        Rect(256, 0, 512, 256), Rect(256, 256, 512, 512), Rect(256, 512, 512, 768)}));
     EXPECT_EQ(parts, (std::vector<Rect>{Rect(200, 250, 256, 256), Rect(200, 256, 256, 512), Rect(200, 512, 256, 520),
-                                        Rect(256, 250, 300, 256), Rect(256, 256, 300, 512),
-                                        Rect(256, 512, 300, 520)}));
+                                        Rect(256, 250, 300, 256), Rect(256, 256, 300, 512), Rect(256, 512, 300, 520)}));
 
     int visits = 0;
     CellGrid::ForEachCell(Rect(10, 10, 10, 500), [&](const Rect&, const Rect&) { ++visits; });
@@ -52,20 +48,19 @@ TEST(CellGrid, VisitsEveryCellARectangleMeetsOnce)
 
 // Tiles come in rows: a cell is done with once it lies above the tile's row, or in the row's
 // height and left of the tile.
-TEST(CellGrid, CellIsPassedOnceNoLaterTileOfTheRowsCanMeetIt)
-{
+TEST(CellGrid, CellIsPassedOnceNoLaterTileOfTheRowsCanMeetIt) {
     const Rect tile(300, 600, 348, 664);
     const struct {
         Rect cell;
         bool passed;
     } cases[] = {
-        {Rect(0, 0, 256, 256), true},          // a row above
-        {Rect(256, 256, 512, 512), false},     // left, but reaching below the row: the next row needs it
-        {Rect(256, 512, 512, 768), false},     // under the tile
-        {Rect(256, 768, 512, 1024), false},    // right of the tile
-        {Rect(512, 0, 768, 256), false},       // a row below
-        {Rect(300, 344, 348, 600), true},      // within the row's height, left of the tile
-        {Rect(300, 344, 348, 601), false},     // overlaps the tile by a column
+        {Rect(0, 0, 256, 256), true},        // a row above
+        {Rect(256, 256, 512, 512), false},   // left, but reaching below the row: the next row needs it
+        {Rect(256, 512, 512, 768), false},   // under the tile
+        {Rect(256, 768, 512, 1024), false},  // right of the tile
+        {Rect(512, 0, 768, 256), false},     // a row below
+        {Rect(300, 344, 348, 600), true},    // within the row's height, left of the tile
+        {Rect(300, 344, 348, 601), false},   // overlaps the tile by a column
     };
     for (const auto& c : cases)
         EXPECT_EQ(CellGrid::Passed(c.cell, tile), c.passed)

@@ -18,10 +18,11 @@ using namespace ZindleTesting;
 class Samples {
 public:
     Samples(int32_t columns, int32_t rows, int32_t planeCount, int32_t sampleDepth, int32_t padding = 0)
-        : width(columns), planes(planeCount), depth(sampleDepth), columnBytes((planeCount + padding) * sampleDepth / 8),
-          bytes(size_t(columns) * size_t(rows) * size_t(columnBytes), 0xAB)
-    {
-    }
+        : width(columns),
+          planes(planeCount),
+          depth(sampleDepth),
+          columnBytes((planeCount + padding) * sampleDepth / 8),
+          bytes(size_t(columns) * size_t(rows) * size_t(columnBytes), 0xAB) {}
 
     void Set(int32_t x, int32_t y, int32_t k, double value) { WriteSample(&bytes[Offset(x, y, k)], depth, value); }
     double Get(int32_t x, int32_t y, int32_t k) const { return ReadSample(&bytes[Offset(x, y, k)], depth); }
@@ -32,14 +33,12 @@ public:
     std::vector<uint8_t> bytes;
 
 private:
-    size_t Offset(int32_t x, int32_t y, int32_t k) const
-    {
+    size_t Offset(int32_t x, int32_t y, int32_t k) const {
         return (size_t(y) * width + x) * columnBytes + size_t(k) * depth / 8;
     }
 };
 
-TileCompositor::Target TargetOf(Samples& source, Samples& destination, int32_t width, int32_t height)
-{
+TileCompositor::Target TargetOf(Samples& source, Samples& destination, int32_t width, int32_t height) {
     return {source.View(), destination.View(), width, height, source.planes, source.depth};
 }
 
@@ -50,8 +49,7 @@ struct Case {
     std::array<double, 4> expected;
 };
 
-TEST(TileCompositor, BlendsAtEveryLayoutAndDepth)
-{
+TEST(TileCompositor, BlendsAtEveryLayoutAndDepth) {
     const Case cases[] = {
         // depth 8: (v × a + s × (255 − a)) / 255
         {1, 8, {40}, {255, 0, 0, 255}, {85}},
@@ -71,7 +69,10 @@ TEST(TileCompositor, BlendsAtEveryLayoutAndDepth)
         {1, 32, {0.25}, {255, 255, 255, 255}, {1.0}},
         {2, 32, {0.5, 0.0}, {255, 0, 0, 255}, {85.0f / 255.0f, 1.0}},
         {3, 32, {0.0, 0.2, 1.0}, {255, 255, 255, 255}, {1.0, 1.0, 1.0}},
-        {4, 32, {0.0, 0.0, 0.0, 0.0}, {255, 255, 255, 128},
+        {4,
+         32,
+         {0.0, 0.0, 0.0, 0.0},
+         {255, 255, 255, 128},
          {128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f}},
     };
     for (const Case& c : cases) {
@@ -88,8 +89,7 @@ TEST(TileCompositor, BlendsAtEveryLayoutAndDepth)
 }
 
 // Each pixel takes its own bubble pixel and source pixel; bytes between pixels are not written.
-TEST(TileCompositor, FollowsStridesOfSourceDestinationAndBubble)
-{
+TEST(TileCompositor, FollowsStridesOfSourceDestinationAndBubble) {
     Samples source(3, 2, 3, 8, 1);
     Samples destination(3, 2, 3, 8, 2);
     for (int32_t y = 0; y < 2; ++y)
@@ -111,11 +111,8 @@ TEST(TileCompositor, FollowsStridesOfSourceDestinationAndBubble)
             EXPECT_EQ(destination.bytes[pixel * 5 + pad], 0xAB);
 }
 
-TEST(TileCompositor, LeavesOtherLayoutsUnwritten)
-{
-    const struct {
-        int32_t planes, depth;
-    } layouts[] = {{5, 8}, {0, 8}, {3, 1}, {3, 24}};
+TEST(TileCompositor, LeavesOtherLayoutsUnwritten) {
+    const struct { int32_t planes, depth; } layouts[] = {{5, 8}, {0, 8}, {3, 1}, {3, 24}};
     const uint8_t rgb[3] = {255, 255, 255};
     const uint8_t alpha = 255;
     for (const auto& l : layouts) {
@@ -130,8 +127,7 @@ TEST(TileCompositor, LeavesOtherLayoutsUnwritten)
 }
 
 // Floats 0 to 1: both zeros, both ends and one that s × 255 / 255 does not give back.
-void FillWithSamplesInRange(Samples& samples, std::mt19937& random)
-{
+void FillWithSamplesInRange(Samples& samples, std::mt19937& random) {
     const double ends[] = {-0.0, 0.0, 1.0, 0x1.0123p-7};
     std::uniform_real_distribution<double> level(0.0, 1.0);
     size_t n = 0;
@@ -142,8 +138,7 @@ void FillWithSamplesInRange(Samples& samples, std::mt19937& random)
 }
 
 // The copy of an untouched tile writes exactly what compositing a transparent bubble writes.
-TEST(TileCompositor, CopyOfUntouchedTileEqualsTransparentComposite)
-{
+TEST(TileCompositor, CopyOfUntouchedTileEqualsTransparentComposite) {
     std::mt19937 random(7);
     for (int32_t depth : {8, 16, 32}) {
         for (int32_t planes = 1; planes <= 4; ++planes) {
@@ -171,8 +166,7 @@ TEST(TileCompositor, CopyOfUntouchedTileEqualsTransparentComposite)
 
 // Runs of uncovered pixels (copied) between covered ones (blended) give each pixel what it gets
 // composited on its own, at every depth, with padded pixels and bubble rows wider than the tile.
-TEST(TileCompositor, UncoveredRunsGiveWhatEachPixelGetsAlone)
-{
+TEST(TileCompositor, UncoveredRunsGiveWhatEachPixelGetsAlone) {
     std::mt19937 random(11);
     constexpr int32_t kWidth = 9;
     constexpr int32_t kHeight = 4;

@@ -9,8 +9,7 @@ namespace {
 
 class ToolkitEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         wxApp::SetInstance(new wxApp);
         int argc = 1;
         char name[] = "BubbleDrawingTests";

@@ -18,8 +18,7 @@ protected:
     OV::Host::Param::Parameters set;
 };
 
-TEST_F(BubbleFontTest, DefaultsGiveArialTwelvePoints)
-{
+TEST_F(BubbleFontTest, DefaultsGiveArialTwelvePoints) {
     const wxFont font = Font();
     ASSERT_TRUE(font.IsOk());
     EXPECT_EQ(font.GetPointSize(), 12);
@@ -29,21 +28,16 @@ TEST_F(BubbleFontTest, DefaultsGiveArialTwelvePoints)
     EXPECT_FALSE(font.GetUnderlined());
 }
 
-TEST_F(BubbleFontTest, PointSizeIsTruncatedAtTheScale)
-{
+TEST_F(BubbleFontTest, PointSizeIsTruncatedAtTheScale) {
     const struct {
         double size;
         float scale;
         int expected;
     } cases[] = {
-        {12, 0.5f, 6},
-        {13, 0.5f, 6},
-        {0.4, 1.0f, 1},    // a size of 0 becomes 1
-        {70, 1.0f, 70},    // not taken for the toolkit's "default size" value
-        {4000, 1.0f, 4000},
-        {NAN, 1.0f, 1},    // unclamped values stay within what the toolkit's fonts can hold
-        {-5, 1.0f, 1},
-        {1e300, 1.0f, 40000},
+        {12, 0.5f, 6},      {13, 0.5f, 6},        {0.4, 1.0f, 1},  // a size of 0 becomes 1
+        {70, 1.0f, 70},                                            // not taken for the toolkit's "default size" value
+        {4000, 1.0f, 4000}, {NAN, 1.0f, 1},  // unclamped values stay within what the toolkit's fonts can hold
+        {-5, 1.0f, 1},      {1e300, 1.0f, 40000},
     };
     for (const auto& c : cases) {
         set.StoreFloat(c.size, BP::FontSize);
@@ -51,8 +45,7 @@ TEST_F(BubbleFontTest, PointSizeIsTruncatedAtTheScale)
     }
 }
 
-TEST_F(BubbleFontTest, StyleWeightUnderlineAndFamily)
-{
+TEST_F(BubbleFontTest, StyleWeightUnderlineAndFamily) {
     const struct {
         int32_t family, style, weight;
         bool underline;
@@ -79,8 +72,7 @@ TEST_F(BubbleFontTest, StyleWeightUnderlineAndFamily)
 }
 
 // Family 9 means the default family, as 0 does.
-TEST_F(BubbleFontTest, UnknownFamilyNumberDrawsWithTheDefaultFamily)
-{
+TEST_F(BubbleFontTest, UnknownFamilyNumberDrawsWithTheDefaultFamily) {
     set.StoreString("", BP::FontFacename);
     set.StoreInt(0, BP::FontFamily);
     const wxFont byDefault = Font();

@@ -19,8 +19,7 @@ using Lines = std::vector<wxString>;
 // Measures with a graphics context in the bubble's default font ("Arial", 12 points).
 class BubbleTextLayoutTest : public ::testing::Test {
 protected:
-    BubbleTextLayoutTest() : bitmap(wxImage(1, 1), 32), dc(bitmap)
-    {
+    BubbleTextLayoutTest() : bitmap(wxImage(1, 1), 32), dc(bitmap) {
         BubbleParameters::Define(set);
         context.reset(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
         context->SetFont(BubbleDrawing::MakeBubbleFont(set, 1.0f), *wxBLACK);
@@ -34,8 +33,7 @@ protected:
     int64_t Width(const wxString& text) const { return int64_t(measure(text).width); }
     int64_t LineHeight() const { return int64_t(measure("Text").height); }
 
-    Lines Break(const wxString& text, int64_t boxWidth, int64_t boxHeight) const
-    {
+    Lines Break(const wxString& text, int64_t boxWidth, int64_t boxHeight) const {
         return BubbleTextLayout::BreakLines(text, boxWidth, 100, 100 + boxHeight, measure).lines;
     }
 
@@ -46,14 +44,12 @@ protected:
     BubbleTextLayout::Measure measure;
 };
 
-TEST_F(BubbleTextLayoutTest, TheFontResolvesToAStandInForArial)
-{
+TEST_F(BubbleTextLayoutTest, TheFontResolvesToAStandInForArial) {
     EXPECT_GT(LineHeight(), 10);
     EXPECT_LT(Width("Text Text"), Width("Text Text Text"));
 }
 
-TEST_F(BubbleTextLayoutTest, BreaksGreedilyByWords)
-{
+TEST_F(BubbleTextLayoutTest, BreaksGreedilyByWords) {
     const int64_t twoWords = Width("Text Text") + 2;
     ASSERT_LT(twoWords, Width("Text Text Text"));
     const struct {
@@ -69,7 +65,10 @@ TEST_F(BubbleTextLayoutTest, BreaksGreedilyByWords)
         {"spaces before a line feed", "Text   \nText", 1000, 200, {"Text", "Text"}},
         {"a wide word is one line", "Incomprehensibilities", 20, 200, {"Incomprehensibilities"}},
         {"wide words one per line", "Incomprehensibilities Text", 20, 200, {"Incomprehensibilities", "Text"}},
-        {"a third line does not fit", "Text Text Text Text Text", twoWords, 2 * LineHeight() + 5,
+        {"a third line does not fit",
+         "Text Text Text Text Text",
+         twoWords,
+         2 * LineHeight() + 5,
          {"Text Text", "Text Text"}},
         {"a box lower than a line", "Text", 1000, LineHeight(), {}},
         {"no text", "", 1000, 200, {}},
@@ -79,8 +78,7 @@ TEST_F(BubbleTextLayoutTest, BreaksGreedilyByWords)
 }
 
 // A line is drawn at its own width centred in the box; the block is centred vertically.
-TEST_F(BubbleTextLayoutTest, PlacesLinesCentred)
-{
+TEST_F(BubbleTextLayoutTest, PlacesLinesCentred) {
     const auto lines = BubbleTextLayout::BreakLines("Incomprehensibilities\nText", 70, 20, 90, measure);
     const auto placed = BubbleTextLayout::Place(lines, 10, 20, 70, 70, measure);
     ASSERT_EQ(placed.size(), 2u);
@@ -93,8 +91,7 @@ TEST_F(BubbleTextLayoutTest, PlacesLinesCentred)
 }
 
 // A box of no width takes no word, however tall it is and whatever the line height.
-TEST(BubbleTextLayout, BoxWithoutWidthEndsWithoutVisibleText)
-{
+TEST(BubbleTextLayout, BoxWithoutWidthEndsWithoutVisibleText) {
     for (double lineHeight : {0.0, 1.0}) {
         const BubbleTextLayout::Measure measure = [&](const wxString& text) {
             return BubbleTextLayout::Extent{10.0 * double(text.length()), lineHeight};
@@ -108,8 +105,7 @@ TEST(BubbleTextLayout, BoxWithoutWidthEndsWithoutVisibleText)
 }
 
 // With a line height of 0 the lines end when the text does.
-TEST(BubbleTextLayout, LineHeightZeroEndsWithTheText)
-{
+TEST(BubbleTextLayout, LineHeightZeroEndsWithTheText) {
     const BubbleTextLayout::Measure flat = [](const wxString& text) {
         return BubbleTextLayout::Extent{10.0 * double(text.length()), 0.0};
     };

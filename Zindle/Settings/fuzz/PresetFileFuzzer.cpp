@@ -17,13 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempPath(const char* role)
-{
+fs::path TempPath(const char* role) {
     return fs::temp_directory_path() / ("preset-fuzz-" + std::to_string(getpid()) + "-" + role + ".txt");
 }
 
-std::string FileText(const fs::path& path)
-{
+std::string FileText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -31,8 +29,7 @@ std::string FileText(const fs::path& path)
 }
 
 // Reads the file at path into a fresh bubble set and writes that set to path again.
-std::string ReadAndRewrite(const fs::path& path)
-{
+std::string ReadAndRewrite(const fs::path& path) {
     OV::Host::Param::Parameters set;
     BubbleParameters::Define(set);
     set.ReadPreset(path);
@@ -42,8 +39,7 @@ std::string ReadAndRewrite(const fs::path& path)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fs::path path = TempPath("input");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

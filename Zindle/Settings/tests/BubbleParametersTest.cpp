@@ -17,8 +17,7 @@ struct Definition {
 };
 
 // The number a slot holds, read by the entry's kind (a bool as 0 or 1).
-double Number(const Param& entry, const ParamValue& slot)
-{
+double Number(const Param& entry, const ParamValue& slot) {
     switch (entry.kind) {
     case ParamType::Float:
         return slot.AsFloat();
@@ -29,8 +28,7 @@ double Number(const Param& entry, const ParamValue& slot)
     }
 }
 
-TEST(BubbleParameters, DefinesTheTwentyOneEntries)
-{
+TEST(BubbleParameters, DefinesTheTwentyOneEntries) {
     const Definition expected[] = {
         {"Ellipse", ParamType::Choice, FourCC("Znaa"), 0, 0, 0, 1, 0, 1},
         {"Ellipse Width", ParamType::Float, FourCC("Znae"), 1, 100, 0, 400, 0, 15000},
@@ -81,8 +79,7 @@ TEST(BubbleParameters, DefinesTheTwentyOneEntries)
     }
 }
 
-TEST(BubbleParameters, ColourAndTextDefaults)
-{
+TEST(BubbleParameters, ColourAndTextDefaults) {
     Parameters set;
     BubbleParameters::Define(set);
     EXPECT_EQ(set.GetColor(BubbleParameters::FillColor), (Color{1, 1, 1}));
@@ -93,8 +90,7 @@ TEST(BubbleParameters, ColourAndTextDefaults)
     EXPECT_EQ(set.GetString(BubbleParameters::FontFacename), "Arial");
 }
 
-TEST(BubbleParameters, ShapeIsAnEnumerationOfTwoItems)
-{
+TEST(BubbleParameters, ShapeIsAnEnumerationOfTwoItems) {
     Parameters set;
     BubbleParameters::Define(set);
     const Param& shape = set.entries[BubbleParameters::Shape];
@@ -107,8 +103,7 @@ TEST(BubbleParameters, ShapeIsAnEnumerationOfTwoItems)
     EXPECT_EQ(set.entries[BubbleParameters::Shape].ChoiceKey(), FourCC("Znad"));
 }
 
-TEST(BubbleParameters, TypedValuesAreClampedToTheRangeNotTheSlider)
-{
+TEST(BubbleParameters, TypedValuesAreClampedToTheRangeNotTheSlider) {
     Parameters set;
     BubbleParameters::Define(set);
     set.SetFloat(15001.0, BubbleParameters::Width);

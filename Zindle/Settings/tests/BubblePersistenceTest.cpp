@@ -98,19 +98,19 @@ TEST_F(BubblePreferencesTest, NumbersAreClampedToTheRangeAndMustHaveTheExpectedT
         "Bubble Fill Color": [0.1, 0.2, 0.3, 0.4], "Edge Color": [0.5, "x", 2.0],
         "Bounding Box": 0, "Font Underline": true, "Text": 12, "Font Facename": "Liberation Sans",
         "Ellipse": 7, "Indicator Width": 1e300})");
-    EXPECT_EQ(set.entries[1].value.AsFloat(), 15000.0);   // Ellipse Width
-    EXPECT_EQ(set.entries[4].value.AsFloat(), 0.0);       // Edge Thickness
-    EXPECT_EQ(set.entries[17].value.AsInt(), 4);          // Font Family: 2.5 ignored
-    EXPECT_EQ(set.entries[18].value.AsInt(), 4);          // Font Style
-    EXPECT_EQ(set.entries[19].value.AsInt(), 2);          // a whole real is an exact integer
-    EXPECT_EQ(set.entries[15].value.AsFloat(), 12.0);     // Font Size: a string is ignored
+    EXPECT_EQ(set.entries[1].value.AsFloat(), 15000.0);  // Ellipse Width
+    EXPECT_EQ(set.entries[4].value.AsFloat(), 0.0);      // Edge Thickness
+    EXPECT_EQ(set.entries[17].value.AsInt(), 4);         // Font Family: 2.5 ignored
+    EXPECT_EQ(set.entries[18].value.AsInt(), 4);         // Font Style
+    EXPECT_EQ(set.entries[19].value.AsInt(), 2);         // a whole real is an exact integer
+    EXPECT_EQ(set.entries[15].value.AsFloat(), 12.0);    // Font Size: a string is ignored
     EXPECT_EQ(set.entries[6].value.AsColor(), (OV::Host::Param::Color{1.0, 1.0, 1.0}));
     EXPECT_EQ(set.entries[7].value.AsColor(), (OV::Host::Param::Color{0.5, 0.0, 2.0}));  // unclamped
-    EXPECT_TRUE(set.entries[14].value.AsBool());          // a number is no boolean
+    EXPECT_TRUE(set.entries[14].value.AsBool());                                         // a number is no boolean
     EXPECT_TRUE(set.entries[20].value.AsBool());
     EXPECT_EQ(set.entries[8].value.text, "Text");
     EXPECT_EQ(set.entries[16].value.text, "Liberation Sans");
-    EXPECT_EQ(set.entries[0].value.AsInt(), 1);           // a choice is clamped to its items
+    EXPECT_EQ(set.entries[0].value.AsInt(), 1);  // a choice is clamped to its items
     EXPECT_EQ(set.entries[3].value.AsFloat(), 500.0);
 }
 

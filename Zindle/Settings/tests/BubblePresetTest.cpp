@@ -41,8 +41,7 @@ const char* const DefaultPreset =
 
 class BubblePresetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = fs::temp_directory_path() /
               ("zindle-preset-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -53,8 +52,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    std::string FileText()
-    {
+    std::string FileText() {
         std::ifstream file(path, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
@@ -66,14 +64,12 @@ protected:
     Parameters set;
 };
 
-TEST_F(BubblePresetTest, DefaultSetWritesTheTwentyThreeLines)
-{
+TEST_F(BubblePresetTest, DefaultSetWritesTheTwentyThreeLines) {
     set.WritePreset(path, "Zindle", kZindleVersion);
     EXPECT_EQ(FileText(), DefaultPreset);
 }
 
-TEST_F(BubblePresetTest, EditedSetReadsBackUnchanged)
-{
+TEST_F(BubblePresetTest, EditedSetReadsBackUnchanged) {
     set.SetInt(B::Rectangle, B::Shape);
     set.SetFloat(250.5, B::Width);
     set.SetColor({0.25, 0.5, 0.75}, B::FillColor);
@@ -89,8 +85,7 @@ TEST_F(BubblePresetTest, EditedSetReadsBackUnchanged)
         EXPECT_EQ(read.entries[i].value, set.entries[i].value) << read.entries[i].name;
 }
 
-TEST_F(BubblePresetTest, FloatsAreWrittenWithSixSignificantDigits)
-{
+TEST_F(BubblePresetTest, FloatsAreWrittenWithSixSignificantDigits) {
     set.SetFloat(12.3456789, B::FontSize);
     set.WritePreset(path, "Zindle", kZindleVersion);
     EXPECT_NE(FileText().find("\nFont Size: 12.3457\n"), std::string::npos);
@@ -103,14 +98,12 @@ struct ReadCase {
     std::function<void(const Parameters&)> check;
 };
 
-void ExpectDefaults(const Parameters& set)
-{
+void ExpectDefaults(const Parameters& set) {
     for (const Param& entry : set.entries)
         EXPECT_EQ(entry.value, entry.defaultValue) << entry.name;
 }
 
-TEST_F(BubblePresetTest, ReadingCases)
-{
+TEST_F(BubblePresetTest, ReadingCases) {
     const ReadCase cases[] = {
         {"header only resets every entry", "", ExpectDefaults},
         {"value above the range is kept", "Ellipse Width: 20000\n",
@@ -120,7 +113,9 @@ TEST_F(BubblePresetTest, ReadingCases)
         {"true is true", "Font Underline: true\n",
          [](const Parameters& s) { EXPECT_TRUE(s.GetBool(B::FontUnderline)); }},
         {"missing colour component keeps its default", "Edge Color: 1 0.5\n",
-         [](const Parameters& s) { EXPECT_EQ(s.GetColor(B::EdgeColor), (Color{1.0, 0.5, 0.0})); }},
+         [](const Parameters& s) {
+             EXPECT_EQ(s.GetColor(B::EdgeColor), (Color{1.0, 0.5, 0.0}));
+         }},
         {"unknown key changes nothing", "Ellipse Depth: 5\n", ExpectDefaults},
         {"line without colon joins the next key", "Ellipse Width 5\nEllipse Height: 7\n", ExpectDefaults},
         {"later line wins", "Font Size: 20\nFont Size: 30\n",
@@ -140,8 +135,7 @@ TEST_F(BubblePresetTest, ReadingCases)
              EXPECT_EQ(s.GetInt(B::Shape), 7);
              EXPECT_EQ(s.entries[B::Shape].ChoiceKey(), 0u);
          }},
-        {"unquoted text is empty", "Text: Hello\n",
-         [](const Parameters& s) { EXPECT_EQ(s.GetString(B::Text), ""); }},
+        {"unquoted text is empty", "Text: Hello\n", [](const Parameters& s) { EXPECT_EQ(s.GetString(B::Text), ""); }},
         {"colon inside a value stays in the value", "Text: \"a: b\"\n",
          [](const Parameters& s) { EXPECT_EQ(s.GetString(B::Text), "a: b"); }},
     };
@@ -157,8 +151,7 @@ TEST_F(BubblePresetTest, ReadingCases)
     }
 }
 
-TEST_F(BubblePresetTest, AnyFirstLineIsIgnored)
-{
+TEST_F(BubblePresetTest, AnyFirstLineIsIgnored) {
     WriteFile("Something else entirely: 42\nEllipse Height: 64\n");
     set.ReadPreset(path);
     EXPECT_EQ(set.GetFloat(B::Height), 64.0);

@@ -17,22 +17,30 @@ protected:
     BubbleSettingsTest() { BubbleParameters::Define(set); }
 
     // Gives entry index of set a value of its kind that differs from the one it has.
-    static void Change(Parameters& set, uint64_t index)
-    {
+    static void Change(Parameters& set, uint64_t index) {
         switch (set.entries[index].kind) {
-        case ParamType::Float: set.StoreFloat(set.GetFloat(index) + 3.5, index); break;
-        case ParamType::Bool: set.StoreBool(!set.GetBool(index), index); break;
-        case ParamType::Color: set.StoreColor({0.25, 0.5, 0.75}, index); break;
-        case ParamType::String: set.StoreString(set.GetString(index) + "!", index); break;
-        default: set.StoreInt(set.GetInt(index) + 1, index); break;
+        case ParamType::Float:
+            set.StoreFloat(set.GetFloat(index) + 3.5, index);
+            break;
+        case ParamType::Bool:
+            set.StoreBool(!set.GetBool(index), index);
+            break;
+        case ParamType::Color:
+            set.StoreColor({0.25, 0.5, 0.75}, index);
+            break;
+        case ParamType::String:
+            set.StoreString(set.GetString(index) + "!", index);
+            break;
+        default:
+            set.StoreInt(set.GetInt(index) + 1, index);
+            break;
         }
     }
 
     Parameters set;
 };
 
-TEST_F(BubbleSettingsTest, HoldsTheValuesOfTheSet)
-{
+TEST_F(BubbleSettingsTest, HoldsTheValuesOfTheSet) {
     set.StoreInt(BP::Rectangle, BP::Shape);
     set.StoreFloat(123.5, BP::Height);
     set.StoreColor({0.1, 0.2, 0.3}, BP::EdgeColor);
@@ -59,8 +67,7 @@ TEST_F(BubbleSettingsTest, HoldsTheValuesOfTheSet)
 }
 
 // Every entry reaches the snapshot: a change of any one of them makes it compare unequal.
-TEST_F(BubbleSettingsTest, EveryEntryTakesPartInTheComparison)
-{
+TEST_F(BubbleSettingsTest, EveryEntryTakesPartInTheComparison) {
     const BubbleSettings defaults = BubbleSettings::FromParameters(set);
     EXPECT_EQ(BubbleSettings::FromParameters(set), defaults);
     for (uint64_t index = 0; index < BP::Count; ++index) {
@@ -70,8 +77,7 @@ TEST_F(BubbleSettingsTest, EveryEntryTakesPartInTheComparison)
     }
 }
 
-TEST_F(BubbleSettingsTest, NaNNeverComparesEqual)
-{
+TEST_F(BubbleSettingsTest, NaNNeverComparesEqual) {
     set.StoreFloat(NAN, BP::FontSize);
     const BubbleSettings s = BubbleSettings::FromParameters(set);
     EXPECT_TRUE(std::isnan(s.fontSize));

@@ -24,13 +24,9 @@ void* AlignUp(void* address) {
 BufferHolder::BufferHolder(const FilterBufferProcs* procs, HostLock& lock, MemoryPool* pool)
     : procs_(procs), lock_(lock), pool_(pool) {}
 
-BufferHolder::~BufferHolder() {
-    Release();
-}
+BufferHolder::~BufferHolder() { Release(); }
 
-void BufferHolder::Bind(const FilterBufferProcs* procs) {
-    procs_ = procs;
-}
+void BufferHolder::Bind(const FilterBufferProcs* procs) { procs_ = procs; }
 
 void BufferHolder::Allocate(uint64_t size) {
     if (!procs_)

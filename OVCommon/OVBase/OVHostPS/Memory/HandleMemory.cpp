@@ -9,8 +9,8 @@ namespace OV::Host::PS {
 using System::ClassicMemory;
 
 bool HandleProcsUsable(const FilterHandleProcs* procs) {
-    return procs && procs->version > 0 && procs->numProcs >= 6 && procs->newProc &&
-           procs->disposeProc && procs->getSizeProc && procs->setSizeProc;
+    return procs && procs->version > 0 && procs->numProcs >= 6 && procs->newProc && procs->disposeProc &&
+           procs->getSizeProc && procs->setSizeProc;
 }
 
 FilterHandle NewHandleOf(const FilterHandleProcs* procs, int32_t size) {

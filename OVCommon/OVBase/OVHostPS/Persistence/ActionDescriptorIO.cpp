@@ -1,12 +1,12 @@
 #include "OVHostPS/Persistence/ActionDescriptorIO.h"
 
+#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Persistence/ActionDescriptorReader.h"
 #include "OVHostPS/Persistence/ActionDescriptorWriter.h"
 #include "OVHostPS/Persistence/DescriptorCodes.h"
 #include "OVHostPS/Persistence/DocumentResolution.h"
 #include "OVHostPS/Persistence/EntryReader.h"
 #include "OVHostPS/Persistence/EntryWriter.h"
-#include "OVHostPS/Memory/HandleMemory.h"
 
 namespace OV::Host::PS {
 
@@ -61,8 +61,8 @@ FilterResult ActionDescriptorIO::WriteActionDescriptor(const Param::Parameters& 
     return status != FILTER_OK ? status : closed;
 }
 
-FilterResult ActionDescriptorIO::ReadActionDescriptor(Param::Parameters& set, FilterRecord& record,
-                                                      bool defaultShow, bool& show) {
+FilterResult ActionDescriptorIO::ReadActionDescriptor(Param::Parameters& set, FilterRecord& record, bool defaultShow,
+                                                      bool& show) {
     std::vector<FilterFourCC> keys = ExpectedKeys(set);
     show = defaultShow;
     FilterDescriptorParameters* parameters = record.descriptorParameters;

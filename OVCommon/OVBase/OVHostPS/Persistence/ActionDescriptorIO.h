@@ -17,8 +17,8 @@ public:
     // Plays the record's descriptor back into the set until a key that no entry takes or whose
     // value cannot be read; then disposes the descriptor. show: whether the host asks for the
     // dialog, or defaultShow when there is no descriptor. The result is that of closing it.
-    static FilterResult ReadActionDescriptor(Param::Parameters& set, FilterRecord& record,
-                                             bool defaultShow, bool& show);
+    static FilterResult ReadActionDescriptor(Param::Parameters& set, FilterRecord& record, bool defaultShow,
+                                             bool& show);
 };
 
 }  // namespace OV::Host::PS

@@ -1,20 +1,18 @@
 #include "OVHostPS/Persistence/ActionDescriptorReader.h"
 
-#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/HostCall.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 
 #include <algorithm>
 #include <new>
 
 namespace OV::Host::PS {
 
-ActionDescriptorReader::ActionDescriptorReader(const FilterReadDescriptorProcs* procs,
-                                               FilterReadDescriptor token,
+ActionDescriptorReader::ActionDescriptorReader(const FilterReadDescriptorProcs* procs, FilterReadDescriptor token,
                                                const FilterHandleProcs* handles)
     : procs_(procs), token_(token), handles_(handles) {}
 
-FilterReadDescriptor ActionDescriptorReader::Open(const FilterReadDescriptorProcs* procs,
-                                                  FilterHandle descriptor,
+FilterReadDescriptor ActionDescriptorReader::Open(const FilterReadDescriptorProcs* procs, FilterHandle descriptor,
                                                   std::vector<FilterFourCC> keys) {
     keys.push_back(0);
     return HostCall::Locked([&] { return procs->openReadDescriptorProc(descriptor, keys.data()); });
@@ -41,8 +39,8 @@ FilterResult ActionDescriptorReader::GetFloat(FilterFourCC, double& value) {
 FilterResult ActionDescriptorReader::GetUnitFloat(FilterFourCC, FilterFourCC& unit, double& value) {
     FilterFourCC deliveredUnit = 0;
     double delivered = 0.0;
-    FilterResult status = HostCall::Locked(
-        [&] { return procs_->getUnitFloatProc(token_, &deliveredUnit, &delivered); });
+    FilterResult status =
+        HostCall::Locked([&] { return procs_->getUnitFloatProc(token_, &deliveredUnit, &delivered); });
     if (status == FILTER_OK) {
         unit = deliveredUnit;
         value = delivered;
@@ -52,7 +50,8 @@ FilterResult ActionDescriptorReader::GetUnitFloat(FilterFourCC, FilterFourCC& un
 
 FilterResult ActionDescriptorReader::GetBoolean(FilterFourCC, bool& value) {
     FilterBool delivered = 0;
-    FilterResult status = HostCall::LockedGet(delivered, [&](FilterBool* out) { return procs_->getBooleanProc(token_, out); });
+    FilterResult status =
+        HostCall::LockedGet(delivered, [&](FilterBool* out) { return procs_->getBooleanProc(token_, out); });
     if (status == FILTER_OK)
         value = delivered != 0;
     return status;
@@ -80,23 +79,21 @@ FilterResult ActionDescriptorReader::GetText(FilterFourCC, std::optional<std::st
     return status;
 }
 
-FilterResult ActionDescriptorReader::GetEnumerated(FilterFourCC, FilterFourCC,
-                                                   std::optional<FilterFourCC>& value) {
+FilterResult ActionDescriptorReader::GetEnumerated(FilterFourCC, FilterFourCC, std::optional<FilterFourCC>& value) {
     FilterFourCC delivered = 0;
-    FilterResult status = HostCall::LockedGet(delivered, [&](FilterFourCC* out) { return procs_->getEnumeratedProc(token_, out); });
+    FilterResult status =
+        HostCall::LockedGet(delivered, [&](FilterFourCC* out) { return procs_->getEnumeratedProc(token_, out); });
     if (status == FILTER_OK)
         value = delivered;
     return status;
 }
 
-FilterResult ActionDescriptorReader::ReadObject(FilterFourCC, FilterFourCC,
-                                                std::span<const FilterFourCC> componentKeys,
+FilterResult ActionDescriptorReader::ReadObject(FilterFourCC, FilterFourCC, std::span<const FilterFourCC> componentKeys,
                                                 const std::function<void()>& begin,
                                                 const ComponentReader& readComponent) {
     FilterFourCC classType = 0;
     FilterHandle contents = nullptr;
-    FilterResult status = HostCall::Locked(
-        [&] { return procs_->getObjectProc(token_, &classType, &contents); });
+    FilterResult status = HostCall::Locked([&] { return procs_->getObjectProc(token_, &classType, &contents); });
     if (!contents)
         return status;
     FilterReadDescriptor nestedToken =

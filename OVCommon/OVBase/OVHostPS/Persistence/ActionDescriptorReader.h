@@ -32,14 +32,11 @@ public:
     // when the text cannot be held.
     FilterResult GetText(FilterFourCC key, std::optional<std::string>& text) override;
     // The host names no type for a played-back enumeration: every value is taken.
-    FilterResult GetEnumerated(FilterFourCC key, FilterFourCC type,
-                               std::optional<FilterFourCC>& value) override;
+    FilterResult GetEnumerated(FilterFourCC key, FilterFourCC type, std::optional<FilterFourCC>& value) override;
     // The class is not checked; components are read as their keys are delivered, and the
     // result is that of closing the object.
-    FilterResult ReadObject(FilterFourCC key, FilterFourCC classType,
-                            std::span<const FilterFourCC> componentKeys,
-                            const std::function<void()>& begin,
-                            const ComponentReader& readComponent) override;
+    FilterResult ReadObject(FilterFourCC key, FilterFourCC classType, std::span<const FilterFourCC> componentKeys,
+                            const std::function<void()>& begin, const ComponentReader& readComponent) override;
 
 private:
     const FilterReadDescriptorProcs* procs_;

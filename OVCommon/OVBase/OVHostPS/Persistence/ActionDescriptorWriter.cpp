@@ -1,15 +1,14 @@
 #include "OVHostPS/Persistence/ActionDescriptorWriter.h"
 
-#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/HostCall.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 
 #include <cstring>
 #include <limits>
 
 namespace OV::Host::PS {
 
-ActionDescriptorWriter::ActionDescriptorWriter(const FilterWriteDescriptorProcs* procs,
-                                               FilterWriteDescriptor token,
+ActionDescriptorWriter::ActionDescriptorWriter(const FilterWriteDescriptorProcs* procs, FilterWriteDescriptor token,
                                                const FilterHandleProcs* handles)
     : procs_(procs), token_(token), handles_(handles) {}
 
@@ -59,13 +58,11 @@ FilterResult ActionDescriptorWriter::PutText(FilterFourCC key, const std::string
     return status;
 }
 
-FilterResult ActionDescriptorWriter::PutEnumerated(FilterFourCC key, FilterFourCC type,
-                                                   FilterFourCC value) {
+FilterResult ActionDescriptorWriter::PutEnumerated(FilterFourCC key, FilterFourCC type, FilterFourCC value) {
     return HostCall::Locked([&] { return procs_->putEnumeratedProc(token_, key, type, value); });
 }
 
-FilterResult ActionDescriptorWriter::PutObject(FilterFourCC key, FilterFourCC classType,
-                                               const Filler& fill) {
+FilterResult ActionDescriptorWriter::PutObject(FilterFourCC key, FilterFourCC classType, const Filler& fill) {
     FilterWriteDescriptor nestedToken = Open(procs_);
     if (!nestedToken)
         return FILTER_OK;
@@ -76,8 +73,7 @@ FilterResult ActionDescriptorWriter::PutObject(FilterFourCC key, FilterFourCC cl
     if (status == FILTER_OK)
         status = closed;
     if (status == FILTER_OK && contents)
-        status = HostCall::Locked(
-            [&] { return procs_->putObjectProc(token_, key, classType, contents); });
+        status = HostCall::Locked([&] { return procs_->putObjectProc(token_, key, classType, contents); });
     if (contents)
         DisposeHandleOf(handles_, contents);
     return status;

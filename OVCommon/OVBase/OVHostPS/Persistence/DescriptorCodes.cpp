@@ -10,11 +10,10 @@ namespace OV::Host::PS {
 using Param::ParamFlags;
 using Param::ParamType;
 
-const DescriptorCodes::Store DescriptorCodes::Action{
-    ParamFlags::ActionFactor, ParamFlags::ActionColor255, ParamFlags::ActionColor32768,
-    ParamFlags::NotInActions};
-const DescriptorCodes::Store DescriptorCodes::Registry{
-    ParamFlags::RegistryFactor, ParamFlags::RegistryColor255, ParamFlags::RegistryColor32768, 0};
+const DescriptorCodes::Store DescriptorCodes::Action{ParamFlags::ActionFactor, ParamFlags::ActionColor255,
+                                                     ParamFlags::ActionColor32768, ParamFlags::NotInActions};
+const DescriptorCodes::Store DescriptorCodes::Registry{ParamFlags::RegistryFactor, ParamFlags::RegistryColor255,
+                                                       ParamFlags::RegistryColor32768, 0};
 
 const std::array<DescriptorCodes::Component<Param::Color>, 3> DescriptorCodes::ColorComponents{{
     {FILTER_KEY_RED, &Param::Color::red},
@@ -71,8 +70,7 @@ int32_t DescriptorCodes::ColorToInteger(double component, double scale) {
     return int32_t(std::min(scale, std::max(0.0, component * scale)));
 }
 
-double DescriptorCodes::DeliveredFloat(double value, FilterFourCC unit, uint32_t flags,
-                                       double resolution) {
+double DescriptorCodes::DeliveredFloat(double value, FilterFourCC unit, uint32_t flags, double resolution) {
     bool pixelUnit = (flags & (ParamFlags::Percent | ParamFlags::Angle)) == 0;
     if (pixelUnit && unit == FILTER_UNIT_DISTANCE)
         return value * resolution / 72.0;

@@ -26,13 +26,11 @@ public:
     // text stays empty when the host delivered none that could be read.
     virtual FilterResult GetText(FilterFourCC key, std::optional<std::string>& text) = 0;
     // value stays empty when the enumeration is not of type.
-    virtual FilterResult GetEnumerated(FilterFourCC key, FilterFourCC type,
-                                       std::optional<FilterFourCC>& value) = 0;
+    virtual FilterResult GetEnumerated(FilterFourCC key, FilterFourCC type, std::optional<FilterFourCC>& value) = 0;
     // Opens the object under key; when it is there (and of classType where the descriptor
     // tells the class), calls begin, then readComponent for its components.
     virtual FilterResult ReadObject(FilterFourCC key, FilterFourCC classType,
-                                    std::span<const FilterFourCC> componentKeys,
-                                    const std::function<void()>& begin,
+                                    std::span<const FilterFourCC> componentKeys, const std::function<void()>& begin,
                                     const ComponentReader& readComponent) = 0;
 };
 

@@ -27,22 +27,19 @@ void ReadResolution(const OwnedDescriptor& answer, double& resolution, FilterFou
             resolution = delivered;
         }
     } else if (type == FILTER_TYPE_FLOAT) {
-        HostCall::LockedGet(resolution, [&](double* out) {
-            return suite->getFloat(answer.Get(), FILTER_KEY_RESOLUTION, out);
-        });
+        HostCall::LockedGet(resolution,
+                            [&](double* out) { return suite->getFloat(answer.Get(), FILTER_KEY_RESOLUTION, out); });
     }
 }
 
 // Asks the host for the "Rslt" property of the target document.
-FilterResult AskResolution(const FilterActionReferenceSuite* references,
-                           const FilterActionControlSuite* control, FilterActionReference reference,
-                           OwnedDescriptor& answer) {
+FilterResult AskResolution(const FilterActionReferenceSuite* references, const FilterActionControlSuite* control,
+                           FilterActionReference reference, OwnedDescriptor& answer) {
     FilterResult status = HostCall::Locked(
         [&] { return references->putProperty(reference, FILTER_CLASS_PROPERTY, FILTER_KEY_RESOLUTION); });
     if (status == FILTER_OK)
         status = HostCall::Locked([&] {
-            return references->putEnumerated(reference, FILTER_CLASS_DOCUMENT, FILTER_TYPE_ORDINAL,
-                                             FILTER_ENUM_TARGET);
+            return references->putEnumerated(reference, FILTER_CLASS_DOCUMENT, FILTER_TYPE_ORDINAL, FILTER_ENUM_TARGET);
         });
     if (status == FILTER_OK)
         status = HostCall::Locked([&] { return control->get(answer.Slot(), reference); });

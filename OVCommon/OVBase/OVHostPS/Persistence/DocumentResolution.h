@@ -9,8 +9,7 @@ class DocumentResolution {
 public:
     // Sets resolution (and unit, when the host answers a unit number) from the host's answer;
     // both stay as they are when the host cannot answer.
-    static void QueryDocumentResolution(const FilterBasicSuite* basic, double& resolution,
-                                        FilterFourCC& unit);
+    static void QueryDocumentResolution(const FilterBasicSuite* basic, double& resolution, FilterFourCC& unit);
 };
 
 }  // namespace OV::Host::PS

@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint32_t kUnitFlags = ParamFlags::Percent | ParamFlags::Angle | ParamFlags::Pixels;
 
-FilterResult ReadFloat(Param::Param& entry, DescriptorReader& reader,
-                       const DescriptorCodes::Store& store, double resolution) {
+FilterResult ReadFloat(Param::Param& entry, DescriptorReader& reader, const DescriptorCodes::Store& store,
+                       double resolution) {
     double value = 0.0;
     FilterResult status = FILTER_OK;
     if (entry.flags & kUnitFlags) {
@@ -36,8 +36,8 @@ FilterResult ReadFloat(Param::Param& entry, DescriptorReader& reader,
 // integers of scale when scale is not 0.
 template <class Value, size_t N>
 FilterResult ReadObject(Param::Param& entry, FilterFourCC classType,
-                        const std::array<DescriptorCodes::Component<Value>, N>& components,
-                        double scale, DescriptorReader& reader, Value (Param::ParamValue::*get)() const,
+                        const std::array<DescriptorCodes::Component<Value>, N>& components, double scale,
+                        DescriptorReader& reader, Value (Param::ParamValue::*get)() const,
                         void (Param::ParamValue::*set)(const Value&)) {
     std::vector<FilterFourCC> keys;
     for (const auto& component : components)
@@ -66,8 +66,8 @@ FilterResult ReadObject(Param::Param& entry, FilterFourCC classType,
 
 }  // namespace
 
-FilterResult EntryReader::Read(Param::Param& entry, DescriptorReader& reader,
-                               const DescriptorCodes::Store& store, double resolution) {
+FilterResult EntryReader::Read(Param::Param& entry, DescriptorReader& reader, const DescriptorCodes::Store& store,
+                               double resolution) {
     switch (entry.kind) {
     case ParamType::Int:
     case ParamType::Int2: {
@@ -103,8 +103,8 @@ FilterResult EntryReader::Read(Param::Param& entry, DescriptorReader& reader,
     }
     case ParamType::Color:
         return ReadObject(entry, FILTER_CLASS_RGB_COLOR, DescriptorCodes::ColorComponents,
-                          DescriptorCodes::ColorScale(entry.flags, store), reader,
-                          &Param::ParamValue::AsColor, &Param::ParamValue::SetColor);
+                          DescriptorCodes::ColorScale(entry.flags, store), reader, &Param::ParamValue::AsColor,
+                          &Param::ParamValue::SetColor);
     case ParamType::Point:
         return ReadObject(entry, FILTER_CLASS_POINT, DescriptorCodes::PointComponents, 0.0, reader,
                           &Param::ParamValue::AsPoint, &Param::ParamValue::SetPoint);

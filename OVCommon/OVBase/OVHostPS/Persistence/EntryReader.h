@@ -13,8 +13,8 @@ public:
     // The result of the entry's get (for objects, as the reader reports it); FILTER_ERR_NO_ENTRY
     // for a kind without a stored form. resolution: the document's pixels per inch, for
     // distances delivered in "#Rlt".
-    static FilterResult Read(Param::Param& entry, DescriptorReader& reader,
-                             const DescriptorCodes::Store& store, double resolution);
+    static FilterResult Read(Param::Param& entry, DescriptorReader& reader, const DescriptorCodes::Store& store,
+                             double resolution);
 };
 
 }  // namespace OV::Host::PS

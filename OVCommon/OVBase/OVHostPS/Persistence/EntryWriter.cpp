@@ -6,8 +6,7 @@ using Param::ParamType;
 
 namespace {
 
-FilterResult WriteFloat(const Param::Param& entry, DescriptorWriter& writer,
-                        const DescriptorCodes::Store& store) {
+FilterResult WriteFloat(const Param::Param& entry, DescriptorWriter& writer, const DescriptorCodes::Store& store) {
     double value = entry.value.AsFloat();
     if (entry.flags & store.factor)
         value *= entry.storageFactor;
@@ -18,14 +17,14 @@ FilterResult WriteFloat(const Param::Param& entry, DescriptorWriter& writer,
 // A colour or point object: plain numbers, or integers of scale when scale is not 0.
 template <class Value, size_t N>
 FilterResult WriteObject(FilterFourCC key, FilterFourCC classType, const Value& value,
-                         const std::array<DescriptorCodes::Component<Value>, N>& components,
-                         double scale, DescriptorWriter& writer) {
+                         const std::array<DescriptorCodes::Component<Value>, N>& components, double scale,
+                         DescriptorWriter& writer) {
     return writer.PutObject(key, classType, [&](DescriptorWriter& object) {
         for (const auto& component : components) {
             double number = value.*component.field;
-            FilterResult status =
-                scale != 0.0 ? object.PutInteger(component.key, DescriptorCodes::ColorToInteger(number, scale))
-                             : object.PutFloat(component.key, number);
+            FilterResult status = scale != 0.0
+                                      ? object.PutInteger(component.key, DescriptorCodes::ColorToInteger(number, scale))
+                                      : object.PutFloat(component.key, number);
             if (status != FILTER_OK)
                 return status;
         }
@@ -60,12 +59,11 @@ FilterResult EntryWriter::Write(const Param::Param& entry, DescriptorWriter& wri
     case ParamType::Choice:
         return writer.PutEnumerated(entry.key, entry.enumTypeKey, entry.ChoiceKey());
     case ParamType::Color:
-        return WriteObject(entry.key, FILTER_CLASS_RGB_COLOR, entry.value.AsColor(),
-                           DescriptorCodes::ColorComponents,
+        return WriteObject(entry.key, FILTER_CLASS_RGB_COLOR, entry.value.AsColor(), DescriptorCodes::ColorComponents,
                            DescriptorCodes::ColorScale(entry.flags, store), writer);
     case ParamType::Point:
-        return WriteObject(entry.key, FILTER_CLASS_POINT, entry.value.AsPoint(),
-                           DescriptorCodes::PointComponents, 0.0, writer);
+        return WriteObject(entry.key, FILTER_CLASS_POINT, entry.value.AsPoint(), DescriptorCodes::PointComponents, 0.0,
+                           writer);
     default:
         return FILTER_OK;
     }

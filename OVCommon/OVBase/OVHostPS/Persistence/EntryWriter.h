@@ -13,8 +13,7 @@ public:
     static FilterResult WriteAll(const Param::Parameters& set, DescriptorWriter& writer,
                                  const DescriptorCodes::Store& store);
     // One entry under its key; 0 for a kind without a stored form.
-    static FilterResult Write(const Param::Param& entry, DescriptorWriter& writer,
-                              const DescriptorCodes::Store& store);
+    static FilterResult Write(const Param::Param& entry, DescriptorWriter& writer, const DescriptorCodes::Store& store);
 };
 
 }  // namespace OV::Host::PS

@@ -1,11 +1,11 @@
 #include "OVHostPS/Persistence/RegistryDescriptorIO.h"
 
 #include "OVHostPS/AcquiredSuite.h"
+#include "OVHostPS/HostCall.h"
 #include "OVHostPS/Persistence/DescriptorCodes.h"
 #include "OVHostPS/Persistence/DocumentResolution.h"
 #include "OVHostPS/Persistence/EntryReader.h"
 #include "OVHostPS/Persistence/EntryWriter.h"
-#include "OVHostPS/HostCall.h"
 #include "OVHostPS/Persistence/OwnedDescriptor.h"
 #include "OVHostPS/Persistence/RegistryDescriptorReader.h"
 #include "OVHostPS/Persistence/RegistryDescriptorWriter.h"
@@ -30,8 +30,7 @@ struct RegistrySuites {
 
 }  // namespace
 
-FilterResult RegistryDescriptorIO::WriteRegistryDescriptor(const Param::Parameters& set,
-                                                           const FilterBasicSuite* basic,
+FilterResult RegistryDescriptorIO::WriteRegistryDescriptor(const Param::Parameters& set, const FilterBasicSuite* basic,
                                                            const char* key, bool& suitesMissing) {
     suitesMissing = true;
     if (!basic)
@@ -52,8 +51,7 @@ FilterResult RegistryDescriptorIO::WriteRegistryDescriptor(const Param::Paramete
     return status;
 }
 
-FilterResult RegistryDescriptorIO::ReadRegistryDescriptor(Param::Parameters& set,
-                                                          const FilterBasicSuite* basic,
+FilterResult RegistryDescriptorIO::ReadRegistryDescriptor(Param::Parameters& set, const FilterBasicSuite* basic,
                                                           const char* key, bool& suitesMissing) {
     suitesMissing = true;
     if (!basic)

@@ -18,8 +18,8 @@ public:
                                                 const char* key, bool& suitesMissing);
     // Reads every entry the registered descriptor has; the result is that of the last get
     // (0 when nothing is registered but the registry says so without an error).
-    static FilterResult ReadRegistryDescriptor(Param::Parameters& set, const FilterBasicSuite* basic,
-                                               const char* key, bool& suitesMissing);
+    static FilterResult ReadRegistryDescriptor(Param::Parameters& set, const FilterBasicSuite* basic, const char* key,
+                                               bool& suitesMissing);
 };
 
 }  // namespace OV::Host::PS

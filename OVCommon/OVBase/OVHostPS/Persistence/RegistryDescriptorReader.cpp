@@ -23,8 +23,8 @@ FilterResult RegistryDescriptorReader::GetFloat(FilterFourCC key, double& value)
 FilterResult RegistryDescriptorReader::GetUnitFloat(FilterFourCC key, FilterFourCC& unit, double& value) {
     FilterFourCC deliveredUnit = 0;
     double delivered = 0.0;
-    FilterResult status = HostCall::Locked(
-        [&] { return suite_->getUnitFloat(descriptor_, key, &deliveredUnit, &delivered); });
+    FilterResult status =
+        HostCall::Locked([&] { return suite_->getUnitFloat(descriptor_, key, &deliveredUnit, &delivered); });
     if (status == FILTER_OK) {
         unit = deliveredUnit;
         value = delivered;
@@ -34,7 +34,8 @@ FilterResult RegistryDescriptorReader::GetUnitFloat(FilterFourCC key, FilterFour
 
 FilterResult RegistryDescriptorReader::GetBoolean(FilterFourCC key, bool& value) {
     FilterBool delivered = 0;
-    FilterResult status = HostCall::LockedGet(delivered, [&](FilterBool* out) { return suite_->getBoolean(descriptor_, key, out); });
+    FilterResult status =
+        HostCall::LockedGet(delivered, [&](FilterBool* out) { return suite_->getBoolean(descriptor_, key, out); });
     if (status == FILTER_OK)
         value = delivered != 0;
     return status;
@@ -42,7 +43,8 @@ FilterResult RegistryDescriptorReader::GetBoolean(FilterFourCC key, bool& value)
 
 FilterResult RegistryDescriptorReader::GetText(FilterFourCC key, std::optional<std::string>& text) {
     uint32_t length = 0;
-    FilterResult status = HostCall::LockedGet(length, [&](uint32_t* out) { return suite_->getStringLength(descriptor_, key, out); });
+    FilterResult status =
+        HostCall::LockedGet(length, [&](uint32_t* out) { return suite_->getStringLength(descriptor_, key, out); });
     if (status != FILTER_OK)
         return status;
     if (length == std::numeric_limits<uint32_t>::max())
@@ -53,8 +55,7 @@ FilterResult RegistryDescriptorReader::GetText(FilterFourCC key, std::optional<s
     } catch (const std::bad_alloc&) {
         return FILTER_ERR_MEMORY;
     }
-    status = HostCall::Locked(
-        [&] { return suite_->getString(descriptor_, key, buffer.data(), length + 1); });
+    status = HostCall::Locked([&] { return suite_->getString(descriptor_, key, buffer.data(), length + 1); });
     if (status == FILTER_OK) {
         buffer.resize(buffer.find('\0'));
         text = std::move(buffer);
@@ -66,8 +67,8 @@ FilterResult RegistryDescriptorReader::GetEnumerated(FilterFourCC key, FilterFou
                                                      std::optional<FilterFourCC>& value) {
     FilterFourCC deliveredType = 0;
     FilterFourCC delivered = 0;
-    FilterResult status = HostCall::Locked(
-        [&] { return suite_->getEnumerated(descriptor_, key, &deliveredType, &delivered); });
+    FilterResult status =
+        HostCall::Locked([&] { return suite_->getEnumerated(descriptor_, key, &deliveredType, &delivered); });
     if (status == FILTER_OK && deliveredType == type)
         value = delivered;
     return status;
@@ -79,8 +80,8 @@ FilterResult RegistryDescriptorReader::ReadObject(FilterFourCC key, FilterFourCC
                                                   const ComponentReader& readComponent) {
     OwnedDescriptor object(suite_);
     FilterFourCC deliveredClass = 0;
-    FilterResult status = HostCall::Locked(
-        [&] { return suite_->getObject(descriptor_, key, &deliveredClass, object.Slot()); });
+    FilterResult status =
+        HostCall::Locked([&] { return suite_->getObject(descriptor_, key, &deliveredClass, object.Slot()); });
     if (status != FILTER_OK || deliveredClass != classType || !object.Get())
         return status;
     begin();

@@ -16,13 +16,10 @@ public:
     FilterResult GetBoolean(FilterFourCC key, bool& value) override;
     // The text up to its terminating zero; FILTER_ERR_MEMORY when it cannot be held.
     FilterResult GetText(FilterFourCC key, std::optional<std::string>& text) override;
-    FilterResult GetEnumerated(FilterFourCC key, FilterFourCC type,
-                               std::optional<FilterFourCC>& value) override;
+    FilterResult GetEnumerated(FilterFourCC key, FilterFourCC type, std::optional<FilterFourCC>& value) override;
     // An object of another class is skipped; the result is that of the last component read.
-    FilterResult ReadObject(FilterFourCC key, FilterFourCC classType,
-                            std::span<const FilterFourCC> componentKeys,
-                            const std::function<void()>& begin,
-                            const ComponentReader& readComponent) override;
+    FilterResult ReadObject(FilterFourCC key, FilterFourCC classType, std::span<const FilterFourCC> componentKeys,
+                            const std::function<void()>& begin, const ComponentReader& readComponent) override;
 
 private:
     const FilterActionDescriptorSuite* suite_;

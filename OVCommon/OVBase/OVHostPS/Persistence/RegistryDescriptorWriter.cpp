@@ -29,13 +29,11 @@ FilterResult RegistryDescriptorWriter::PutText(FilterFourCC key, const std::stri
     return HostCall::Locked([&] { return suite_->putString(descriptor_, key, text.c_str()); });
 }
 
-FilterResult RegistryDescriptorWriter::PutEnumerated(FilterFourCC key, FilterFourCC type,
-                                                     FilterFourCC value) {
+FilterResult RegistryDescriptorWriter::PutEnumerated(FilterFourCC key, FilterFourCC type, FilterFourCC value) {
     return HostCall::Locked([&] { return suite_->putEnumerated(descriptor_, key, type, value); });
 }
 
-FilterResult RegistryDescriptorWriter::PutObject(FilterFourCC key, FilterFourCC classType,
-                                                 const Filler& fill) {
+FilterResult RegistryDescriptorWriter::PutObject(FilterFourCC key, FilterFourCC classType, const Filler& fill) {
     OwnedDescriptor object(suite_);
     if (FilterResult made = object.Make(); made != FILTER_OK)
         return made;

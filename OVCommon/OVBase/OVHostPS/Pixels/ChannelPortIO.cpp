@@ -1,9 +1,9 @@
 #include "OVHostPS/Pixels/ChannelPortIO.h"
 
-#include "OVHostPS/Pixels/ConvertedTile.h"
 #include "OVHostPS/Host.h"
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/Pixels/ConvertedTile.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/SampleFill.h"
 
 #include <algorithm>
@@ -34,9 +34,7 @@ bool ReadAsEightBits(const FilterChannelInfo& channel) {
     return channel.depth > 8 && channel.version < kDeepListVersion;
 }
 
-Rect RowOf(const Rect& rect, int32_t y) {
-    return {y, rect.left, y + 1, rect.right};
-}
+Rect RowOf(const Rect& rect, int32_t y) { return {y, rect.left, y + 1, rect.right}; }
 
 // Disposes of a temporary port when the read ends, also by an exception.
 class TemporaryPort {
@@ -63,8 +61,7 @@ void ChannelPortIO::Check(FilterResult status) const {
         host_.Fail(FILTER_ERR_HOST_CAPABILITY);
 }
 
-FilterPixelMemoryDesc ChannelPortIO::Memory(void* data, int64_t rowBytes, int64_t columnBytes,
-                                            int32_t depth) const {
+FilterPixelMemoryDesc ChannelPortIO::Memory(void* data, int64_t rowBytes, int64_t columnBytes, int32_t depth) const {
     if (rowBytes > INT32_MAX / 8 || columnBytes > INT32_MAX / 8)
         host_.Fail(FILTER_ERR_HOST_CAPABILITY);
     return {data, int32_t(rowBytes * 8), int32_t(columnBytes * 8), 0, depth};
@@ -72,12 +69,12 @@ FilterPixelMemoryDesc ChannelPortIO::Memory(void* data, int64_t rowBytes, int64_
 
 FilterPixelMemoryDesc ChannelPortIO::PlaneMemory(const ImageBuffer& buffer, int32_t plane) const {
     const Rect rect = buffer.GetRect();
-    return Memory(buffer.SampleAt(rect.top, rect.left, plane), buffer.pixelMap.rowBytes,
-                  buffer.pixelMap.colBytes, buffer.depth);
+    return Memory(buffer.SampleAt(rect.top, rect.left, plane), buffer.pixelMap.rowBytes, buffer.pixelMap.colBytes,
+                  buffer.depth);
 }
 
-FilterPixelMemoryDesc ChannelPortIO::RowMemory(void* row, int32_t channel, int32_t channels,
-                                               int32_t depth, int32_t width) const {
+FilterPixelMemoryDesc ChannelPortIO::RowMemory(void* row, int32_t channel, int32_t channels, int32_t depth,
+                                               int32_t width) const {
     const int64_t sampleBytes = depth / 8;
     return Memory(static_cast<uint8_t*>(row) + channel * sampleBytes, width * channels * sampleBytes,
                   channels * sampleBytes, depth);
@@ -94,25 +91,20 @@ ChannelPortIO::Form ChannelPortIO::ReadForm(int32_t source, const FilterChannelI
     return form;
 }
 
-ChannelPortIO::Form ChannelPortIO::DocumentForm(const FilterChannelInfo& first) const {
-    return ReadForm(0, first);
-}
+ChannelPortIO::Form ChannelPortIO::DocumentForm(const FilterChannelInfo& first) const { return ReadForm(0, first); }
 
-void ChannelPortIO::Read(const Channel& channel, const Rect& area, const FilterPixelMemoryDesc& into,
-                         float scale) {
+void ChannelPortIO::Read(const Channel& channel, const Rect& area, const FilterPixelMemoryDesc& into, float scale) {
     const FilterChannelInfo& info = *channel.info;
     HostLock::Scope lock(&host_.hostLock);
     if (info.version >= kDeepListVersion && info.depth == into.depth && scale == 1.0f) {
         FilterRect32 placed = ChannelSource::Place(area, channel);
-        Check(suite_.readPixelsFromLevel ? suite_.readPixelsFromLevel(info.port, 0, &placed, &into)
-                                         : kNoService);
+        Check(suite_.readPixelsFromLevel ? suite_.readPixelsFromLevel(info.port, 0, &placed, &into) : kNoService);
         return;
     }
     const Rect whole = host_.GetFilterRect();
     const FilterScalingInfo scaling{ChannelSource::Place(whole, channel), Host::ScaleRect(whole, scale)};
     FilterRect32 read = area;
-    Check(suite_.readScaledPixels ? suite_.readScaledPixels(info.port, &read, &scaling, &into)
-                                  : kNoService);
+    Check(suite_.readScaledPixels ? suite_.readScaledPixels(info.port, &read, &scaling, &into) : kNoService);
 }
 
 void ChannelPortIO::Write(const Channel& channel, const Rect& area, const FilterPixelMemoryDesc& from) {
@@ -122,8 +114,8 @@ void ChannelPortIO::Write(const Channel& channel, const Rect& area, const Filter
                                         : kNoService);
 }
 
-void ChannelPortIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode,
-                            int32_t planes, int32_t firstPlane, float scale) {
+void ChannelPortIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode, int32_t planes,
+                            int32_t firstPlane, float scale) {
     host_.SetScale(buffer, source == 1, scale);
     auto channels = ChannelSource::ForRead(*host_.filterRecord->documentInfo, source);
     if (!channels)
@@ -142,8 +134,7 @@ void ChannelPortIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rec
         ReadConverted(buffer, Shown(*channels), from, scale);
 }
 
-void ChannelPortIO::ReadPlanes(ImageBuffer& buffer, const ChannelSource& channels, bool everyChannel,
-                               float scale) {
+void ChannelPortIO::ReadPlanes(ImageBuffer& buffer, const ChannelSource& channels, bool everyChannel, float scale) {
     auto next = channels.Channels().begin();
     const auto end = channels.Channels().end();
     for (int32_t plane = 0; plane < buffer.planes; ++plane) {
@@ -159,14 +150,14 @@ void ChannelPortIO::ReadPlanes(ImageBuffer& buffer, const ChannelSource& channel
 
 // Row by row: the shown channels side by side in the document's form, then converted into the
 // buffer's form (and spread over the planes of a planar buffer).
-void ChannelPortIO::ReadConverted(ImageBuffer& buffer, const std::vector<Channel>& shown, Form from,
-                                  float scale) {
+void ChannelPortIO::ReadConverted(ImageBuffer& buffer, const std::vector<Channel>& shown, Form from, float scale) {
     const Rect rect = buffer.GetRect();
     const int32_t width = rect.Width();
     const int32_t channels = buffer.PlanesInMode(from.mode);
     const auto read = int32_t(std::min<size_t>(shown.size(), size_t(std::max(channels, 0))));
     std::vector<uint8_t> sourceRow(size_t(width) * size_t(channels) * size_t(from.depth / 8));
-    std::vector<uint8_t> interleaved(buffer.IsPlanar() ? size_t(width) * size_t(buffer.planes) * size_t(buffer.depth / 8) : 0);
+    std::vector<uint8_t> interleaved(
+        buffer.IsPlanar() ? size_t(width) * size_t(buffer.planes) * size_t(buffer.depth / 8) : 0);
     SampleConverter converter = host_.Converter();
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         for (int32_t c = 0; c < read; ++c)
@@ -174,8 +165,8 @@ void ChannelPortIO::ReadConverted(ImageBuffer& buffer, const std::vector<Channel
         SampleFill::Channels(sourceRow.data(), from.depth, width, channels, read);
         uint8_t* row = buffer.SampleAt(y, rect.left, 0);
         void* target = buffer.IsPlanar() ? static_cast<void*>(interleaved.data()) : row;
-        converter.ConvertRow(sourceRow.data(), from.mode, from.depth, target, buffer.ImageMode(), buffer.depth,
-                             width, channels);
+        converter.ConvertRow(sourceRow.data(), from.mode, from.depth, target, buffer.ImageMode(), buffer.depth, width,
+                             channels);
         if (buffer.IsPlanar())
             buffer.ScatterRow(interleaved.data(), row);
     }
@@ -226,12 +217,10 @@ void ChannelPortIO::ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, c
     for (int32_t plane = 0; plane < buffer.planes; ++plane) {
         FilterRect32 written = bounds;
         const FilterPixelMemoryDesc from = PlaneMemory(source, plane);
-        Check(suite_.writePixelsToBaseLevel ? suite_.writePixelsToBaseLevel(port, &written, &from)
-                                            : kNoService);
+        Check(suite_.writePixelsToBaseLevel ? suite_.writePixelsToBaseLevel(port, &written, &from) : kNoService);
         FilterRect32 read = buffer.GetRect();
         const FilterPixelMemoryDesc into = PlaneMemory(buffer, plane);
-        Check(suite_.readScaledPixels ? suite_.readScaledPixels(port, &read, &scaling, &into)
-                                      : kNoService);
+        Check(suite_.readScaledPixels ? suite_.readScaledPixels(port, &read, &scaling, &into) : kNoService);
     }
 }
 

@@ -24,8 +24,8 @@ public:
     // workingMode. Reads map the filter rectangle onto the filter rectangle × scale. Without
     // the channels asked for, the buffer stays empty; planes without a channel read as the
     // largest sample.
-    void Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode,
-                 int32_t planes, int32_t firstPlane, float scale);
+    void Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode, int32_t planes,
+                 int32_t firstPlane, float scale);
     // Writes out into the target's channels from the firstPlane-th shown one on.
     void WriteBack(const ImageBuffer& out, int32_t firstPlane);
     // Resamples source over rect at scale into buffer through a temporary port.
@@ -40,15 +40,12 @@ private:
     Form ReadForm(int32_t source, const FilterChannelInfo& first) const;
     Form DocumentForm(const FilterChannelInfo& first) const;
     void ReadPlanes(ImageBuffer& buffer, const ChannelSource& channels, bool everyChannel, float scale);
-    void ReadConverted(ImageBuffer& buffer, const std::vector<ChannelSource::Channel>& shown, Form from,
-                       float scale);
+    void ReadConverted(ImageBuffer& buffer, const std::vector<ChannelSource::Channel>& shown, Form from, float scale);
     void WriteConverted(const ImageBuffer& out, const std::vector<ChannelSource::Channel>& shown, Form to);
-    void Read(const ChannelSource::Channel& channel, const Rect& area, const FilterPixelMemoryDesc& into,
-              float scale);
+    void Read(const ChannelSource::Channel& channel, const Rect& area, const FilterPixelMemoryDesc& into, float scale);
     void Write(const ChannelSource::Channel& channel, const Rect& area, const FilterPixelMemoryDesc& from);
     FilterPixelMemoryDesc PlaneMemory(const ImageBuffer& buffer, int32_t plane) const;
-    FilterPixelMemoryDesc RowMemory(void* row, int32_t channel, int32_t channels, int32_t depth,
-                                    int32_t width) const;
+    FilterPixelMemoryDesc RowMemory(void* row, int32_t channel, int32_t channels, int32_t depth, int32_t width) const;
     FilterPixelMemoryDesc Memory(void* data, int64_t rowBytes, int64_t columnBytes, int32_t depth) const;
     void Check(FilterResult status) const;
 

@@ -85,8 +85,7 @@ void ChannelSource::SkipShown(int32_t count) {
 }
 
 Rect ChannelSource::Place(const Rect& rect, const Channel& channel) {
-    return {rect.top + channel.top, rect.left + channel.left, rect.bottom + channel.top,
-            rect.right + channel.left};
+    return {rect.top + channel.top, rect.left + channel.left, rect.bottom + channel.top, rect.right + channel.left};
 }
 
 }  // namespace OV::Host::PS

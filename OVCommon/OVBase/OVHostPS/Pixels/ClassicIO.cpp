@@ -1,9 +1,9 @@
 #include "OVHostPS/Pixels/ClassicIO.h"
 
-#include "OVHostPS/Pixels/ConvertedTile.h"
 #include "OVHostPS/Host.h"
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/Pixels/ConvertedTile.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/SampleFill.h"
 
 #include <algorithm>
@@ -33,9 +33,7 @@ bool ClassicIO::SameColorSpace(const ImageBuffer& buffer) const {
 }
 
 // The image's planes from firstPlane on.
-int32_t ClassicIO::PlanesFrom(int32_t firstPlane) const {
-    return std::max(host_.filterRecord->planes - firstPlane, 0);
-}
+int32_t ClassicIO::PlanesFrom(int32_t firstPlane) const { return std::max(host_.filterRecord->planes - firstPlane, 0); }
 
 const uint8_t* ClassicIO::AdvanceInputRow(const Rect& rect, int32_t y) {
     host_.SetInRect({y, rect.left, y + 1, rect.right});
@@ -53,8 +51,8 @@ uint8_t* ClassicIO::AdvanceOutputRow(const Rect& rect, int32_t y) {
     return static_cast<uint8_t*>(host_.filterRecord->outData);
 }
 
-void ClassicIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode,
-                        int32_t planes, int32_t firstPlane, bool direct) {
+void ClassicIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode, int32_t planes,
+                        int32_t firstPlane, bool direct) {
     FilterRecord& record = *host_.filterRecord;
     if (source == 1) {
         host_.SetMaskRect(rect);

@@ -18,15 +18,14 @@ public:
 
     // Acquire's classic path: buffer gets rect of source (0 the image, 1 the selection) in
     // workingMode. Planes the image does not have read as the largest sample.
-    void Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode,
-                 int32_t planes, int32_t firstPlane, bool direct);
+    void Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode, int32_t planes,
+                 int32_t firstPlane, bool direct);
     // Writes out into the document's planes from firstPlane on, one row per advance. The last
     // row reaches the document at the next advance.
     void WriteBack(const ImageBuffer& out, int32_t firstPlane);
 
 private:
-    void AcquireView(ImageBuffer& buffer, const Rect& rect, int32_t workingMode, int32_t planes,
-                     int32_t firstPlane);
+    void AcquireView(ImageBuffer& buffer, const Rect& rect, int32_t workingMode, int32_t planes, int32_t firstPlane);
     void AcquirePlanes(ImageBuffer& buffer, int32_t firstPlane);
     void AcquireRows(ImageBuffer& buffer, int32_t firstPlane);
     const uint8_t* AdvanceInputRow(const Rect& rect, int32_t y);

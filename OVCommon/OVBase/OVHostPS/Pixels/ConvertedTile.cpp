@@ -1,7 +1,7 @@
 #include "OVHostPS/Pixels/ConvertedTile.h"
 
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/SampleConverter.h"
 
 namespace OV::Host::PS {
@@ -18,7 +18,8 @@ int32_t ConvertedChannels(const ImageBuffer& out, int32_t mode) {
 }  // namespace
 
 ConvertedTile::ConvertedTile(const ImageBuffer& out, int32_t mode, int32_t depth, SampleConverter& converter)
-    : top_(out.GetRect().top), channels_(ConvertedChannels(out, mode)),
+    : top_(out.GetRect().top),
+      channels_(ConvertedChannels(out, mode)),
       rowBytes_(size_t(out.Width()) * size_t(channels_) * size_t(depth / 8)),
       samples_(rowBytes_ * size_t(out.Height())) {
     const Rect rect = out.GetRect();

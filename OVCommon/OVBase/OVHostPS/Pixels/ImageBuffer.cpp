@@ -31,8 +31,8 @@ int32_t CheckedBytes(uint64_t bytes) {
 }
 
 template <class Sample>
-void MoveSamples(const uint8_t* from, int32_t fromColumn, int32_t fromPlane, uint8_t* to,
-                 int32_t toColumn, int32_t toPlane, int32_t width, int32_t planes) {
+void MoveSamples(const uint8_t* from, int32_t fromColumn, int32_t fromPlane, uint8_t* to, int32_t toColumn,
+                 int32_t toPlane, int32_t width, int32_t planes) {
     for (int32_t p = 0; p < planes; ++p)
         for (int32_t x = 0; x < width; ++x)
             std::memcpy(to + size_t(x) * size_t(toColumn) + size_t(p) * size_t(toPlane),
@@ -40,8 +40,8 @@ void MoveSamples(const uint8_t* from, int32_t fromColumn, int32_t fromPlane, uin
 }
 
 // One row of samples between two layouts, sample by sample, for depths 8, 16 and 32.
-void MoveRow(int32_t depth, const void* from, int32_t fromColumn, int32_t fromPlane, void* to,
-             int32_t toColumn, int32_t toPlane, int32_t width, int32_t planes) {
+void MoveRow(int32_t depth, const void* from, int32_t fromColumn, int32_t fromPlane, void* to, int32_t toColumn,
+             int32_t toPlane, int32_t width, int32_t planes) {
     const auto* source = static_cast<const uint8_t*>(from);
     auto* target = static_cast<uint8_t*>(to);
     if (depth == 8)
@@ -57,8 +57,7 @@ void MoveRow(int32_t depth, const void* from, int32_t fromColumn, int32_t fromPl
 ImageBuffer::ImageBuffer(Host* owner)
     : host(owner),
       pixelMap(EmptyPixelMap()),
-      storage(owner->filterRecord ? owner->filterRecord->bufferProcs : nullptr, owner->hostLock,
-              &owner->memoryPool) {}
+      storage(owner->filterRecord ? owner->filterRecord->bufferProcs : nullptr, owner->hostLock, &owner->memoryPool) {}
 
 void ImageBuffer::Reset() {
     storage.Release();
@@ -143,8 +142,7 @@ void ImageBuffer::CopyOverlap(const ImageBuffer& source) {
     const auto width = size_t(common.Width());
     const bool planar = IsPlanar() && source.IsPlanar();
     const int32_t copiedPlanes = planar ? std::min(planes, source.planes) : 1;
-    const bool wholeRows = !IsPlanar() && !source.IsPlanar() &&
-                           pixelMap.colBytes == source.pixelMap.colBytes;
+    const bool wholeRows = !IsPlanar() && !source.IsPlanar() && pixelMap.colBytes == source.pixelMap.colBytes;
     const auto columnBytes = size_t(std::min(pixelMap.colBytes, source.pixelMap.colBytes));
     for (int32_t p = 0; p < copiedPlanes; ++p) {
         for (int32_t y = common.top; y < common.bottom; ++y) {
@@ -229,14 +227,14 @@ void ImageBuffer::Wrap(const Rect& rect, void* data, int32_t rowBytes, int32_t l
 
 void ImageBuffer::WrapInput(const Rect& rect) {
     const FilterRecord& r = *host->filterRecord;
-    Wrap(rect, r.inData, r.inRowBytes, r.inLoPlane, r.inHiPlane, r.inPreDummyPlanes,
-         r.inPostDummyPlanes, r.inColumnBytes, r.inPlaneBytes);
+    Wrap(rect, r.inData, r.inRowBytes, r.inLoPlane, r.inHiPlane, r.inPreDummyPlanes, r.inPostDummyPlanes,
+         r.inColumnBytes, r.inPlaneBytes);
 }
 
 void ImageBuffer::WrapOutput(const Rect& rect) {
     const FilterRecord& r = *host->filterRecord;
-    Wrap(rect, r.outData, r.outRowBytes, r.outLoPlane, r.outHiPlane, r.outPreDummyPlanes,
-         r.outPostDummyPlanes, r.outColumnBytes, r.outPlaneBytes);
+    Wrap(rect, r.outData, r.outRowBytes, r.outLoPlane, r.outHiPlane, r.outPreDummyPlanes, r.outPostDummyPlanes,
+         r.outColumnBytes, r.outPlaneBytes);
 }
 
 void ImageBuffer::WrapMask(const Rect& rect) {
@@ -255,14 +253,14 @@ void ImageBuffer::WrapMask(const Rect& rect) {
 
 void ImageBuffer::ScatterRow(const void* interleavedRow, void* planarRow) const {
     const int32_t sampleBytes = depth / 8;
-    MoveRow(depth, interleavedRow, planes * sampleBytes, sampleBytes, planarRow, pixelMap.colBytes,
-            pixelMap.planeBytes, Width(), planes);
+    MoveRow(depth, interleavedRow, planes * sampleBytes, sampleBytes, planarRow, pixelMap.colBytes, pixelMap.planeBytes,
+            Width(), planes);
 }
 
 void ImageBuffer::GatherRow(const void* planarRow, void* interleavedRow) const {
     const int32_t sampleBytes = depth / 8;
-    MoveRow(depth, planarRow, pixelMap.colBytes, pixelMap.planeBytes, interleavedRow,
-            planes * sampleBytes, sampleBytes, Width(), planes);
+    MoveRow(depth, planarRow, pixelMap.colBytes, pixelMap.planeBytes, interleavedRow, planes * sampleBytes, sampleBytes,
+            Width(), planes);
 }
 
 int32_t ImageBuffer::PlanesInMode(int32_t mode) const {

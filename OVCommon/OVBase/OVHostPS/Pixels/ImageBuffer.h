@@ -66,8 +66,8 @@ public:
 
 private:
     void LayOut(const Rect& rect, int32_t mode, bool planar);
-    void Wrap(const Rect& rect, void* data, int32_t rowBytes, int32_t loPlane, int32_t hiPlane,
-              int32_t preDummies, int32_t postDummies, int32_t colBytes, int32_t planeBytes);
+    void Wrap(const Rect& rect, void* data, int32_t rowBytes, int32_t loPlane, int32_t hiPlane, int32_t preDummies,
+              int32_t postDummies, int32_t colBytes, int32_t planeBytes);
     void SetView(const Rect& rect, void* data);
     int32_t RecordedMode() const;
 };

@@ -15,13 +15,9 @@ namespace {
 
 constexpr int32_t kMax16 = 32768;
 
-uint16_t EightToSixteen(uint8_t v) {
-    return uint16_t(uint32_t(v) * kMax16 / 255);
-}
+uint16_t EightToSixteen(uint8_t v) { return uint16_t(uint32_t(v) * kMax16 / 255); }
 
-uint8_t SixteenToEight(uint16_t v) {
-    return v <= kMax16 ? uint8_t(uint32_t(v) * 255 / kMax16) : 255;
-}
+uint8_t SixteenToEight(uint16_t v) { return v <= kMax16 ? uint8_t(uint32_t(v) * 255 / kMax16) : 255; }
 
 // NaN is outside every range the host knows; it becomes 0 like other values below range.
 uint8_t FloatToEight(float x) {
@@ -32,19 +28,15 @@ uint8_t FloatToEight(float x) {
     return uint8_t(x * 255.0f);
 }
 
-float EightToFloat(uint8_t v) {
-    return float(v) / 255.0f;
-}
+float EightToFloat(uint8_t v) { return float(v) / 255.0f; }
 
-int32_t BytesPerSample(int32_t depth) {
-    return depth / 8;
-}
+int32_t BytesPerSample(int32_t depth) { return depth / 8; }
 
 // The stand-in formulas: RGB to gray weighted 3:6:1, gray to RGB by repetition. Returns false
 // for pairs they do not cover.
 template <class Sample, class Wide>
-bool ConvertColorByFormula(const Sample* in, int32_t fromMode, Sample* out, int32_t toMode,
-                           int32_t width, int32_t channels) {
+bool ConvertColorByFormula(const Sample* in, int32_t fromMode, Sample* out, int32_t toMode, int32_t width,
+                           int32_t channels) {
     const int32_t fromSpace = ImageModes::ColorSpace(fromMode);
     const int32_t toSpace = ImageModes::ColorSpace(toMode);
     const bool rgbToGray = fromSpace == FILTER_SPACE_RGB && toSpace == FILTER_SPACE_GRAY;
@@ -68,13 +60,20 @@ bool ConvertColorByFormula(const Sample* in, int32_t fromMode, Sample* out, int3
 
 const char* SpaceName(int32_t space) {
     switch (space) {
-    case FILTER_SPACE_RGB: return "RGB";
-    case FILTER_SPACE_HSB: return "HSB";
-    case FILTER_SPACE_CMYK: return "CMYK";
-    case FILTER_SPACE_LAB: return "Lab";
-    case FILTER_SPACE_GRAY: return "gray";
-    case FILTER_SPACE_HSL: return "HSL";
-    default: return "multichannel";
+    case FILTER_SPACE_RGB:
+        return "RGB";
+    case FILTER_SPACE_HSB:
+        return "HSB";
+    case FILTER_SPACE_CMYK:
+        return "CMYK";
+    case FILTER_SPACE_LAB:
+        return "Lab";
+    case FILTER_SPACE_GRAY:
+        return "gray";
+    case FILTER_SPACE_HSL:
+        return "HSL";
+    default:
+        return "multichannel";
     }
 }
 
@@ -85,20 +84,18 @@ const char* SpaceName(int32_t space) {
 
 // The formulas where no suite conversion is offered: other pairs cannot be converted.
 template <class Sample, class Wide>
-void ConvertColorByFormulaOrFail(const Sample* in, int32_t fromMode, Sample* out, int32_t toMode,
-                                 int32_t width, int32_t channels) {
+void ConvertColorByFormulaOrFail(const Sample* in, int32_t fromMode, Sample* out, int32_t toMode, int32_t width,
+                                 int32_t channels) {
     if (!ConvertColorByFormula<Sample, Wide>(in, fromMode, out, toMode, width, channels))
         FailConversion(fromMode, toMode, "the host offers no colour conversion");
 }
 
 }  // namespace
 
-SampleConverter::SampleConverter(const FilterColorSpaceSuite* suite, HostLock* lock)
-    : suite_(suite), lock_(lock) {}
+SampleConverter::SampleConverter(const FilterColorSpaceSuite* suite, HostLock* lock) : suite_(suite), lock_(lock) {}
 
 template <class In, class Out, class Call, class Formula>
-void SampleConverter::ConvertSamples(const In* in, Out* out, size_t count, Call suiteCall,
-                                     Formula formula) {
+void SampleConverter::ConvertSamples(const In* in, Out* out, size_t count, Call suiteCall, Formula formula) {
     for (size_t done = 0; done < count;) {
         const size_t batch = std::min(kBatch, count - done);
         bool converted = false;
@@ -112,8 +109,7 @@ void SampleConverter::ConvertSamples(const In* in, Out* out, size_t count, Call 
     }
 }
 
-void SampleConverter::ConvertDepth(const void* in, int32_t fromDepth, void* out, int32_t toDepth,
-                                   size_t count) {
+void SampleConverter::ConvertDepth(const void* in, int32_t fromDepth, void* out, int32_t toDepth, size_t count) {
     if (fromDepth == toDepth) {
         std::memmove(out, in, count * size_t(BytesPerSample(fromDepth)));
     } else if (fromDepth == 8 && toDepth == 16) {
@@ -188,8 +184,8 @@ void SampleConverter::ConvertColorBySuite(ColorProcedure<Color> convert, const S
 }
 
 template <class Color, class Sample>
-void SampleConverter::ConvertColorAt(const void* in, int32_t fromMode, void* out, int32_t toMode,
-                                     int32_t width, int32_t channels) {
+void SampleConverter::ConvertColorAt(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t width,
+                                     int32_t channels) {
     const auto* from = static_cast<const Sample*>(in);
     auto* to = static_cast<Sample*>(out);
     if (const ColorProcedure<Color> convert = SuiteProcedure<Color>())
@@ -198,25 +194,24 @@ void SampleConverter::ConvertColorAt(const void* in, int32_t fromMode, void* out
         ConvertColorByFormulaOrFail<Sample, uint32_t>(from, fromMode, to, toMode, width, channels);
 }
 
-void SampleConverter::ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode,
-                                   int32_t depth, int32_t width, int32_t channels) {
+void SampleConverter::ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t depth,
+                                   int32_t width, int32_t channels) {
     if (depth == 8)
         ConvertColorAt<FilterColor8, uint8_t>(in, fromMode, out, toMode, width, channels);
     else if (depth == 16)
         ConvertColorAt<FilterColor16, uint16_t>(in, fromMode, out, toMode, width, channels);
     else if (depth == 32)
-        ConvertColorByFormulaOrFail<float, float>(static_cast<const float*>(in), fromMode,
-                                                  static_cast<float*>(out), toMode, width, channels);
+        ConvertColorByFormulaOrFail<float, float>(static_cast<const float*>(in), fromMode, static_cast<float*>(out),
+                                                  toMode, width, channels);
 }
 
-void SampleConverter::ConvertRow(const void* in, int32_t fromMode, int32_t fromDepth, void* out,
-                                 int32_t toMode, int32_t toDepth, int32_t width, int32_t channels) {
+void SampleConverter::ConvertRow(const void* in, int32_t fromMode, int32_t fromDepth, void* out, int32_t toMode,
+                                 int32_t toDepth, int32_t width, int32_t channels) {
     if (ImageModes::ColorSpace(fromMode) == ImageModes::ColorSpace(toMode))
         return ConvertDepth(in, fromDepth, out, toDepth, size_t(width) * size_t(channels));
     if (fromDepth == toDepth)
         return ConvertColor(in, fromMode, out, toMode, fromDepth, width, channels);
-    const int32_t converted =
-        channels - ImageModes::ColorChannels(fromMode, 0) + ImageModes::ColorChannels(toMode, 0);
+    const int32_t converted = channels - ImageModes::ColorChannels(fromMode, 0) + ImageModes::ColorChannels(toMode, 0);
     if (toDepth < fromDepth) {
         intermediate_.resize(size_t(width) * size_t(converted) * size_t(BytesPerSample(fromDepth)));
         ConvertColor(in, fromMode, intermediate_.data(), toMode, fromDepth, width, channels);

@@ -24,19 +24,18 @@ public:
     // width pixels of channels samples in (fromMode, fromDepth) to (toMode, toDepth). The
     // extra channels beyond the colour channels pass unchanged; colour is converted at the
     // higher of the two depths.
-    void ConvertRow(const void* in, int32_t fromMode, int32_t fromDepth, void* out, int32_t toMode,
-                    int32_t toDepth, int32_t width, int32_t channels);
+    void ConvertRow(const void* in, int32_t fromMode, int32_t fromDepth, void* out, int32_t toMode, int32_t toDepth,
+                    int32_t width, int32_t channels);
     // count samples from one depth to another.
     void ConvertDepth(const void* in, int32_t fromDepth, void* out, int32_t toDepth, size_t count);
     // width pixels at one depth from one mode's colour space to another's; raises
     // std::runtime_error when the pair cannot be converted.
-    void ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t depth,
-                      int32_t width, int32_t channels);
+    void ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t depth, int32_t width,
+                      int32_t channels);
 
 private:
     template <class Color, class Sample>
-    void ConvertColorAt(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t width,
-                        int32_t channels);
+    void ConvertColorAt(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t width, int32_t channels);
     // The suite's colour conversion at Color's depth.
     template <class Color>
     using ColorProcedure = FilterResult (*)(int16_t fromSpace, int16_t toSpace, Color* colors, int16_t count);

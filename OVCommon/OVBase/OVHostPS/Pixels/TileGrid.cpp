@@ -6,9 +6,7 @@ namespace OV::Host::PS {
 
 namespace {
 
-int64_t CeilDiv(int64_t length, int64_t step) {
-    return (length + step - 1) / step;
-}
+int64_t CeilDiv(int64_t length, int64_t step) { return (length + step - 1) / step; }
 
 }  // namespace
 

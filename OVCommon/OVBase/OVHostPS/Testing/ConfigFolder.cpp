@@ -1,8 +1,8 @@
 #include "OVHostPS/Testing/ConfigFolder.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace OV::Host::PS::Testing {
 

@@ -11,10 +11,9 @@ namespace OV::Host::PS::Testing {
 bool operator==(const FakeItem& a, const FakeItem& b) {
     bool sameObject = (!a.object && !b.object) || (a.object && b.object && *a.object == *b.object);
     return a.key == b.key && a.type == b.type && a.integer == b.integer &&
-           (a.number == b.number || (a.number != a.number && b.number != b.number)) &&
-           a.unit == b.unit && a.boolean == b.boolean && a.text == b.text &&
-           a.enumType == b.enumType && a.enumValue == b.enumValue && a.classType == b.classType &&
-           sameObject;
+           (a.number == b.number || (a.number != a.number && b.number != b.number)) && a.unit == b.unit &&
+           a.boolean == b.boolean && a.text == b.text && a.enumType == b.enumType && a.enumValue == b.enumValue &&
+           a.classType == b.classType && sameObject;
 }
 
 void FakeDescriptor::Put(FakeItem item) {
@@ -107,8 +106,8 @@ FilterHandle NewHandle(int32_t size) {
     ++host.newHandleCalls;
     if (host.newHandleFails || size < 0)
         return nullptr;
-    auto* block = new FilterHandleBlock{static_cast<char*>(std::calloc(size_t(size) + 1, 1)),
-                                        uint64_t(size), FILTER_HANDLE_MAGIC_HOST, 0};
+    auto* block = new FilterHandleBlock{static_cast<char*>(std::calloc(size_t(size) + 1, 1)), uint64_t(size),
+                                        FILTER_HANDLE_MAGIC_HOST, 0};
     host.liveHandles.insert(&block->data);
     return &block->data;
 }
@@ -139,9 +138,7 @@ FilterResult SetHandleSize(FilterHandle handle, int32_t size) {
     return FILTER_OK;
 }
 
-char* LockHandle(FilterHandle handle, FilterBool) {
-    return Host().lockHandleFails ? nullptr : *handle;
-}
+char* LockHandle(FilterHandle handle, FilterBool) { return Host().lockHandleFails ? nullptr : *handle; }
 
 void UnlockHandle(FilterHandle) { Host(); }
 
@@ -523,7 +520,8 @@ FilterResult GetBoolean(FilterActionDescriptor descriptor, FilterFourCC key, Fil
     return result;
 }
 
-FilterResult GetEnumerated(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* type, FilterFourCC* value) {
+FilterResult GetEnumerated(FilterActionDescriptor descriptor, FilterFourCC key, FilterFourCC* type,
+                           FilterFourCC* value) {
     FilterResult result;
     if (const FakeItem* item = Under(descriptor, key, FILTER_TYPE_ENUMERATED, result)) {
         *type = item->enumType;
@@ -572,8 +570,8 @@ FilterResult PutProperty(FilterActionReference reference, FilterFourCC desiredCl
     return FILTER_OK;
 }
 
-FilterResult PutReferenceEnumerated(FilterActionReference reference, FilterFourCC desiredClass,
-                                    FilterFourCC type, FilterFourCC value) {
+FilterResult PutReferenceEnumerated(FilterActionReference reference, FilterFourCC desiredClass, FilterFourCC type,
+                                    FilterFourCC value) {
     Host();
     Referenced(reference).parts.insert(Referenced(reference).parts.end(), {desiredClass, type, value});
     return FILTER_OK;
@@ -583,8 +581,7 @@ FilterResult PutReferenceEnumerated(FilterActionReference reference, FilterFourC
 FilterResult ControlGet(FilterActionDescriptor* result, FilterActionReference reference) {
     FakeDescriptorHost& host = Host();
     const std::vector<FilterFourCC> resolutionOfTarget = {
-        FILTER_CLASS_PROPERTY, FILTER_KEY_RESOLUTION, FILTER_CLASS_DOCUMENT, FILTER_TYPE_ORDINAL,
-        FILTER_ENUM_TARGET};
+        FILTER_CLASS_PROPERTY, FILTER_KEY_RESOLUTION, FILTER_CLASS_DOCUMENT, FILTER_TYPE_ORDINAL, FILTER_ENUM_TARGET};
     if (!host.resolution || Referenced(reference).parts != resolutionOfTarget)
         return FILTER_ERR_NO_ENTRY;
     FakeDescriptor answer;
@@ -651,26 +648,49 @@ int32_t Release(const char* name, int32_t) {
 
 // Frees nothing: it only lets the probe below see whether the host lock is held.
 void ProbeFree(FilterBufferID) {}
-FilterBufferProcs probeProcs{FILTER_BUFFER_PROCS_VERSION, FILTER_BUFFER_PROCS_COUNT, nullptr, nullptr,
-                             nullptr, &ProbeFree, nullptr};
+FilterBufferProcs probeProcs{
+    FILTER_BUFFER_PROCS_VERSION, FILTER_BUFFER_PROCS_COUNT, nullptr, nullptr, nullptr, &ProbeFree, nullptr};
 
 }  // namespace
 
 FakeDescriptorHost::FakeDescriptorHost() {
     current = this;
     CurrentHostLock = &lock;
-    handleProcs = {FILTER_HANDLE_PROCS_VERSION, FILTER_HANDLE_PROCS_COUNT, &NewHandle, &DisposeHandle,
-                   &GetHandleSize, &SetHandleSize, &LockHandle, &UnlockHandle};
-    writeProcs = {FILTER_WRITE_DESCRIPTOR_PROCS_VERSION, FILTER_WRITE_DESCRIPTOR_PROCS_COUNT, &OpenWrite,
-                  &CloseWrite, &WriteInteger, &WriteFloat, &WriteUnitFloat, &WriteBoolean, &WriteText,
-                  &WriteEnumerated, &WriteObject};
-    readProcs = {FILTER_READ_DESCRIPTOR_PROCS_VERSION, FILTER_READ_DESCRIPTOR_PROCS_COUNT, &OpenRead,
-                 &CloseRead, &NextKey, &ReadInteger, &ReadFloat, &ReadUnitFloat, &ReadBoolean, &ReadText,
-                 &ReadEnumerated, &ReadObject};
-    descriptorSuite = {&Make, &Free, &HandleToDescriptor, &AsHandle, &GetType, &HasKey, &PutInteger,
-                       &PutFloat, &PutUnitFloat, &PutString, &PutBoolean, &PutEnumerated, &PutObject,
-                       &GetInteger, &GetFloat, &GetUnitFloat, &GetStringLength, &GetString, &GetBoolean,
-                       &GetEnumerated, &GetObject};
+    handleProcs = {FILTER_HANDLE_PROCS_VERSION,
+                   FILTER_HANDLE_PROCS_COUNT,
+                   &NewHandle,
+                   &DisposeHandle,
+                   &GetHandleSize,
+                   &SetHandleSize,
+                   &LockHandle,
+                   &UnlockHandle};
+    writeProcs = {FILTER_WRITE_DESCRIPTOR_PROCS_VERSION,
+                  FILTER_WRITE_DESCRIPTOR_PROCS_COUNT,
+                  &OpenWrite,
+                  &CloseWrite,
+                  &WriteInteger,
+                  &WriteFloat,
+                  &WriteUnitFloat,
+                  &WriteBoolean,
+                  &WriteText,
+                  &WriteEnumerated,
+                  &WriteObject};
+    readProcs = {FILTER_READ_DESCRIPTOR_PROCS_VERSION,
+                 FILTER_READ_DESCRIPTOR_PROCS_COUNT,
+                 &OpenRead,
+                 &CloseRead,
+                 &NextKey,
+                 &ReadInteger,
+                 &ReadFloat,
+                 &ReadUnitFloat,
+                 &ReadBoolean,
+                 &ReadText,
+                 &ReadEnumerated,
+                 &ReadObject};
+    descriptorSuite = {
+        &Make,     &Free,         &HandleToDescriptor, &AsHandle,   &GetType,       &HasKey,        &PutInteger,
+        &PutFloat, &PutUnitFloat, &PutString,          &PutBoolean, &PutEnumerated, &PutObject,     &GetInteger,
+        &GetFloat, &GetUnitFloat, &GetStringLength,    &GetString,  &GetBoolean,    &GetEnumerated, &GetObject};
     controlSuite = {&ControlGet};
     referenceSuite = {&MakeReference, &FreeReference, &PutProperty, &PutReferenceEnumerated};
     registrySuite = {&Register, &Erase, &RegistryGet};
@@ -720,8 +740,8 @@ const FakeDescriptor& FakeDescriptorHost::DescriptorIn(FilterHandle handle) cons
 }
 
 bool FakeDescriptorHost::AllReturned() const {
-    return acquired == released && writeTokens.empty() && readTokens.empty() &&
-           suiteDescriptors.empty() && references.empty();
+    return acquired == released && writeTokens.empty() && readTokens.empty() && suiteDescriptors.empty() &&
+           references.empty();
 }
 
 // A buffer released while the host lock is held is queued, one released without it is freed.

@@ -85,14 +85,14 @@ public:
     bool AllReturned() const;
 
     // ---- Configuration ----
-    std::set<std::string> missingSuites;        // names the basic suite does not offer
-    std::optional<FakeItem> resolution;         // the "Rslt" the control suite answers
+    std::set<std::string> missingSuites;  // names the basic suite does not offer
+    std::optional<FakeItem> resolution;   // the "Rslt" the control suite answers
     bool openWriteFails = false;
     bool openReadFails = false;
-    bool makeFails = false;                     // the descriptor suite's make
+    bool makeFails = false;  // the descriptor suite's make
     bool newHandleFails = false;
     bool lockHandleFails = false;
-    FilterFourCC failingKey = 0;                // puts under this key answer failingResult
+    FilterFourCC failingKey = 0;  // puts under this key answer failingResult
     FilterResult failingResult = -1;
     std::optional<FilterResult> registryGetResult;  // replaces the registry's answer to get
     std::optional<FilterResult> registerResult;     // a register that keeps nothing and answers this

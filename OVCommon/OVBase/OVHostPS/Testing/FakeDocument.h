@@ -4,9 +4,9 @@
 // advance protocol and, when a test asks for them, through channel ports and a colour-space
 // suite. Built on FakeServices (buffers, handles, progress, abort).
 
-#include "OVHostPS/Testing/FakeHost.h"
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
+#include "OVHostPS/Testing/FakeHost.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,9 +48,7 @@ inline double ReadSample(const uint8_t* sample, int32_t depth) {
 }
 
 // The largest sample of a depth: 255, 32768, 1.0.
-inline double Largest(int32_t depth) {
-    return depth == 8 ? 255.0 : depth == 16 ? 32768.0 : 1.0;
-}
+inline double Largest(int32_t depth) { return depth == 8 ? 255.0 : depth == 16 ? 32768.0 : 1.0; }
 
 struct FakeDocument {
     static inline FakeDocument* current = nullptr;
@@ -69,35 +67,39 @@ struct FakeDocument {
     int32_t width, height, depth, planes;
     std::vector<std::vector<uint8_t>> original;  // plane by plane, row-major
     std::vector<std::vector<uint8_t>> result;
-    std::vector<uint8_t> selection;              // 8-bit, when the document has one
+    std::vector<uint8_t> selection;  // 8-bit, when the document has one
     int advances = 0;
-    int failAdvanceAfter = -1;                   // this many advances succeed, the next fails
+    int failAdvanceAfter = -1;  // this many advances succeed, the next fails
     FilterResult failWith = 0;
-    int abortAfterTiles = -1;                    // the abort callback says yes after this many outputs
+    int abortAfterTiles = -1;  // the abort callback says yes after this many outputs
     int outputsServed = 0;
     std::vector<Rect> outputRects;
-    std::vector<Rect> portReads;                 // rectangles read through ports, as placed
+    std::vector<Rect> portReads;  // rectangles read through ports, as placed
 
     // Channel ports and the document description.
     std::deque<Port> ports;
-    std::vector<FilterChannelInfo> channels;     // colour channels, then transparency
+    std::vector<FilterChannelInfo> channels;  // colour channels, then transparency
     FilterDocumentInfo info{};
-    FilterChannelPortsSuite portsSuite{&CountLevels, &GetDepth, &GetBounds, &ReadLevel,
-                                       &WriteBase, &ReadScaledPixels, &NewPort, &DisposePort};
+    FilterChannelPortsSuite portsSuite{&CountLevels, &GetDepth,         &GetBounds, &ReadLevel,
+                                       &WriteBase,   &ReadScaledPixels, &NewPort,   &DisposePort};
     FilterColorSpaceSuite colorSuite{&Convert8, &Convert16, nullptr, nullptr, nullptr};
-    bool offerPorts = false;                     // what the basic suite hands out
+    bool offerPorts = false;  // what the basic suite hands out
     bool offerColors = true;
     FilterBasicSuite basic{&AcquireSuite, &ReleaseSuite};
 
     FakeDocument(FakeServices& s, int32_t mode, int32_t w, int32_t h, bool transparency)
-        : services(s), record(s.record), width(w), height(h), depth(ImageModes::BitsPerSample(mode)),
+        : services(s),
+          record(s.record),
+          width(w),
+          height(h),
+          depth(ImageModes::BitsPerSample(mode)),
           planes(ImageModes::ColorChannels(mode, 1) + (transparency ? 1 : 0)) {
         current = this;
         record.imageMode = int16_t(mode);
         record.depth = int16_t(depth);
         record.planes = int16_t(planes);
-        record.filterCase = transparency ? FILTER_CASE_EDITABLE_TRANSPARENCY_NO_SELECTION
-                                         : FILTER_CASE_FLAT_NO_SELECTION;
+        record.filterCase =
+            transparency ? FILTER_CASE_EDITABLE_TRANSPARENCY_NO_SELECTION : FILTER_CASE_FLAT_NO_SELECTION;
         record.filterRect = {0, 0, int16_t(h), int16_t(w)};
         s.bigDocument.filterRect32 = {0, 0, h, w};
         record.imageSize = {h, w};
@@ -183,9 +185,8 @@ struct FakeDocument {
     double Dummy() const { return record.dummyPlaneValue / 255.0 * Largest(depth); }
 
     // The planes lo .. hi (with dummies around them) of rect, interleaved or planar.
-    bool Deliver(std::vector<uint8_t>& area, const std::vector<std::vector<uint8_t>>& from, const Rect& r,
-                 int lo, int hi, int pre, int post, void*& data, int32_t& rowBytes, int32_t& columnBytes,
-                 int32_t& planeBytes) {
+    bool Deliver(std::vector<uint8_t>& area, const std::vector<std::vector<uint8_t>>& from, const Rect& r, int lo,
+                 int hi, int pre, int post, void*& data, int32_t& rowBytes, int32_t& columnBytes, int32_t& planeBytes) {
         if (!Inside(r) || lo < 0 || hi >= planes || hi < lo)
             return false;
         const int count = pre + (hi - lo + 1) + post;
@@ -302,13 +303,20 @@ struct FakeDocument {
         return port.samples->data() +
                (size_t(y - port.bounds.top) * size_t(w) + size_t(x - port.bounds.left)) * size_t(port.depth / 8);
     }
-    static bool Within(const Port& port, const Rect& r) {
-        return !r.IsEmpty() && Host::RectContains(port.bounds, r);
-    }
+    static bool Within(const Port& port, const Rect& r) { return !r.IsEmpty() && Host::RectContains(port.bounds, r); }
 
-    static FilterResult CountLevels(FilterChannelPort, int32_t* count) { *count = 1; return FILTER_OK; }
-    static FilterResult GetDepth(FilterChannelPort p, int32_t* d) { *d = PortOf(p).depth; return FILTER_OK; }
-    static FilterResult GetBounds(FilterChannelPort p, FilterRect32* b) { *b = PortOf(p).bounds; return FILTER_OK; }
+    static FilterResult CountLevels(FilterChannelPort, int32_t* count) {
+        *count = 1;
+        return FILTER_OK;
+    }
+    static FilterResult GetDepth(FilterChannelPort p, int32_t* d) {
+        *d = PortOf(p).depth;
+        return FILTER_OK;
+    }
+    static FilterResult GetBounds(FilterChannelPort p, FilterRect32* b) {
+        *b = PortOf(p).bounds;
+        return FILTER_OK;
+    }
     static FilterResult ReadLevel(FilterChannelPort p, int32_t level, FilterRect32* rect,
                                   const FilterPixelMemoryDesc* to) {
         Port& port = PortOf(p);
@@ -317,7 +325,8 @@ struct FakeDocument {
             return kRefused;
         for (int32_t y = rect->top; y < rect->bottom; ++y)
             for (int32_t x = rect->left; x < rect->right; ++x)
-                std::memcpy(SampleIn(to, y - rect->top, x - rect->left), PortSample(port, x, y), size_t(port.depth / 8));
+                std::memcpy(SampleIn(to, y - rect->top, x - rect->left), PortSample(port, x, y),
+                            size_t(port.depth / 8));
         return FILTER_OK;
     }
     static FilterResult WriteBase(FilterChannelPort p, FilterRect32* rect, const FilterPixelMemoryDesc* from) {
@@ -326,8 +335,8 @@ struct FakeDocument {
             return kRefused;
         for (int32_t y = rect->top; y < rect->bottom; ++y)
             for (int32_t x = rect->left; x < rect->right; ++x)
-                Put(PortSample(port, x, y), port.depth, ReadSample(SampleIn(from, y - rect->top, x - rect->left), from->depth),
-                    from->depth);
+                Put(PortSample(port, x, y), port.depth,
+                    ReadSample(SampleIn(from, y - rect->top, x - rect->left), from->depth), from->depth);
         return FILTER_OK;
     }
     static FilterResult ReadScaledPixels(FilterChannelPort p, FilterRect32* read, const FilterScalingInfo* s,
@@ -343,8 +352,8 @@ struct FakeDocument {
                 const int32_t sx = src.left + int32_t(int64_t(x - dst.left) * src.Width() / dst.Width());
                 if (!Within(port, {sy, sx, sy + 1, sx + 1}))
                     return kRefused;
-                Put(SampleIn(to, y - read->top, x - read->left), to->depth, ReadSample(PortSample(port, sx, sy), port.depth),
-                    port.depth);
+                Put(SampleIn(to, y - read->top, x - read->left), to->depth,
+                    ReadSample(PortSample(port, sx, sy), port.depth), port.depth);
             }
         return FILTER_OK;
     }

@@ -23,7 +23,7 @@ struct FakeServices {
     std::vector<int32_t> allocationSizes;
     std::map<FilterBufferID, void*> liveBuffers;
     std::vector<FilterBufferID> freed;
-    int failAllocations = 0;   // this many allocations fail before they succeed again
+    int failAllocations = 0;  // this many allocations fail before they succeed again
     int handleUnlocks = 0;
     std::vector<FilterHandle> unlockedHandles;
     int progressCalls = 0;
@@ -32,11 +32,16 @@ struct FakeServices {
     int abortCalls = 0;
     bool abortAnswer = false;
 
-    FilterBufferProcs bufferProcs{FILTER_BUFFER_PROCS_VERSION, FILTER_BUFFER_PROCS_COUNT,
-                                  &Allocate, &Lock, &Unlock, &Free, &Space};
-    FilterHandleProcs handleProcs{FILTER_HANDLE_PROCS_VERSION, FILTER_HANDLE_PROCS_COUNT,
-                                  &NewHandle, &DisposeHandle, &GetHandleSize, &SetHandleSize,
-                                  &LockHandle, &UnlockHandle};
+    FilterBufferProcs bufferProcs{
+        FILTER_BUFFER_PROCS_VERSION, FILTER_BUFFER_PROCS_COUNT, &Allocate, &Lock, &Unlock, &Free, &Space};
+    FilterHandleProcs handleProcs{FILTER_HANDLE_PROCS_VERSION,
+                                  FILTER_HANDLE_PROCS_COUNT,
+                                  &NewHandle,
+                                  &DisposeHandle,
+                                  &GetHandleSize,
+                                  &SetHandleSize,
+                                  &LockHandle,
+                                  &UnlockHandle};
     uint8_t errorString[256] = {};
     FilterBigDocument bigDocument{};
     FilterRecord record{};
@@ -86,17 +91,15 @@ struct FakeServices {
     static int32_t Space() { return INT32_MAX; }
 
     static FilterHandle NewHandle(int32_t size) {
-        auto* block = new FilterHandleBlock{static_cast<char*>(std::calloc(size_t(size) + 1, 1)),
-                                            uint64_t(size), FILTER_HANDLE_MAGIC_HOST, 0};
+        auto* block = new FilterHandleBlock{static_cast<char*>(std::calloc(size_t(size) + 1, 1)), uint64_t(size),
+                                            FILTER_HANDLE_MAGIC_HOST, 0};
         return &block->data;
     }
     static void DisposeHandle(FilterHandle h) {
         std::free(*h);
         delete reinterpret_cast<FilterHandleBlock*>(h);
     }
-    static int32_t GetHandleSize(FilterHandle h) {
-        return int32_t(reinterpret_cast<FilterHandleBlock*>(h)->size);
-    }
+    static int32_t GetHandleSize(FilterHandle h) { return int32_t(reinterpret_cast<FilterHandleBlock*>(h)->size); }
     static FilterResult SetHandleSize(FilterHandle, int32_t) { return FILTER_ERR_MEMORY; }
     static char* LockHandle(FilterHandle h, FilterBool) { return *h; }
     static void UnlockHandle(FilterHandle h) {

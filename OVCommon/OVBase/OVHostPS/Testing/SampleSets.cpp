@@ -10,8 +10,7 @@ using Param::ParamType;
 
 namespace {
 
-Param::Param& Number(Param::Parameters& set, ParamType kind, const char* name, const char (&key)[5],
-                     uint32_t flags) {
+Param::Param& Number(Param::Parameters& set, ParamType kind, const char* name, const char (&key)[5], uint32_t flags) {
     Param::Param& entry = set.entries.emplace_back(kind, name, FourCC(key), 0, flags);
     if (kind == ParamType::Float) {
         entry.min.SetFloat(0.0);

@@ -21,9 +21,9 @@ enum AllKindsIndex : uint64_t {
     kChoice,
     kColor,
     kPoint,
-    kCustom,       // no stored form
-    kUnkeyed,      // key 0: only the preferences take it
-    kNotInActions, // left out of actions only
+    kCustom,        // no stored form
+    kUnkeyed,       // key 0: only the preferences take it
+    kNotInActions,  // left out of actions only
     kAllKindsCount
 };
 

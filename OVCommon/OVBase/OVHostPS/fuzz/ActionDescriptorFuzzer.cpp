@@ -49,9 +49,9 @@ private:
 };
 
 const std::array<FilterFourCC, 20> kKeys = {
-    FourCC("Tsia"), FourCC("Tsib"), FourCC("Tsic"), FourCC("Tsid"), FourCC("Tsie"),
-    FourCC("Tsif"), FourCC("Tsig"), FourCC("Tsih"), FourCC("Tsii"), FourCC("Tsij"),
-    FourCC("Tsik"), FourCC("Tsil"), FourCC("Tsim"), FourCC("Tsio"), FILTER_KEY_RED,
+    FourCC("Tsia"),   FourCC("Tsib"),  FourCC("Tsic"),        FourCC("Tsid"),      FourCC("Tsie"),
+    FourCC("Tsif"),   FourCC("Tsig"),  FourCC("Tsih"),        FourCC("Tsii"),      FourCC("Tsij"),
+    FourCC("Tsik"),   FourCC("Tsil"),  FourCC("Tsim"),        FourCC("Tsio"),      FILTER_KEY_RED,
     FILTER_KEY_GREEN, FILTER_KEY_BLUE, FILTER_KEY_HORIZONTAL, FILTER_KEY_VERTICAL, FourCC("Zzzz")};
 const std::array<FilterFourCC, 5> kUnits = {FILTER_UNIT_PERCENT, FILTER_UNIT_ANGLE, FILTER_UNIT_PIXELS,
                                             FILTER_UNIT_DISTANCE, FILTER_UNIT_NONE};

@@ -7,11 +7,11 @@
 #include "OVHostPS/Persistence/PreferencesIO.h"
 #include "OVHostSystem/PreferencesStore.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;

@@ -14,8 +14,8 @@ namespace {
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;
 using OV::Host::Param::FourCC;
-using OV::Host::Param::ParamFlags;
 using OV::Host::Param::Parameters;
+using OV::Host::Param::ParamFlags;
 
 class ActionDescriptorTest : public ::testing::Test {
 protected:
@@ -43,10 +43,10 @@ protected:
 TEST_F(ActionDescriptorTest, EveryKindRoundTripsAndUnstoredEntriesStayOut) {
     const Parameters original = AllKinds();
     FakeDescriptor recorded = Record(original);
-    EXPECT_EQ(recorded.Keys(), (std::vector<FilterFourCC>{
-                                   FourCC("Tsia"), FourCC("Tsib"), FourCC("Tsic"), FourCC("Tsid"),
-                                   FourCC("Tsie"), FourCC("Tsif"), FourCC("Tsig"), FourCC("Tsih"),
-                                   FourCC("Tsii"), FourCC("Tsij"), FourCC("Tsik"), FourCC("Tsil")}));
+    EXPECT_EQ(recorded.Keys(),
+              (std::vector<FilterFourCC>{FourCC("Tsia"), FourCC("Tsib"), FourCC("Tsic"), FourCC("Tsid"), FourCC("Tsie"),
+                                         FourCC("Tsif"), FourCC("Tsig"), FourCC("Tsih"), FourCC("Tsii"), FourCC("Tsij"),
+                                         FourCC("Tsik"), FourCC("Tsil")}));
     EXPECT_EQ(recorded.Find(FourCC("Tsie"))->unit, FILTER_UNIT_ANGLE);
     EXPECT_EQ(recorded.Find(FourCC("Tsif"))->unit, FILTER_UNIT_PIXELS);
     EXPECT_EQ(recorded.Find(FourCC("Tsil"))->classType, FILTER_CLASS_POINT);
@@ -72,7 +72,8 @@ TEST_F(ActionDescriptorTest, RecordingReplacesThePlayedDescriptorAndMakesTheDial
 
 TEST_F(ActionDescriptorTest, FactorAndIntegerColoursFollowTheActionBits) {
     Parameters set = AllKinds();
-    set.entries[kPlainFloat] = {OV::Host::Param::ParamType::Float, "Factor", FourCC("Tsic"), 0, ParamFlags::ActionFactor};
+    set.entries[kPlainFloat] = {OV::Host::Param::ParamType::Float, "Factor", FourCC("Tsic"), 0,
+                                ParamFlags::ActionFactor};
     set.entries[kPlainFloat].value.SetFloat(50.0);
     set.entries[kColor].flags = ParamFlags::ActionColor255;
     set.entries[kColor].value.SetColor({0.5, std::nan(""), 2.0});
@@ -189,8 +190,8 @@ TEST_F(ActionDescriptorTest, DistancesInPointsBecomePixelsAtTheDocumentResolutio
     FakeItem plain300 = FakeItem::Of(0, FILTER_TYPE_FLOAT);
     plain300.number = 300.0;
     FakeItem textAnswer = FakeItem::Of(0, FILTER_TYPE_TEXT);
-    for (const Case& c : {Case{ppi300, 300.0}, Case{plain300, 300.0}, Case{std::nullopt, 72.0},
-                          Case{textAnswer, 72.0}}) {
+    for (const Case& c :
+         {Case{ppi300, 300.0}, Case{plain300, 300.0}, Case{std::nullopt, 72.0}, Case{textAnswer, 72.0}}) {
         host.resolution = c.resolution;
         Parameters set = AllKinds();
         FakeDescriptor descriptor;
@@ -207,8 +208,8 @@ TEST_F(ActionDescriptorTest, ShowDialogFollowsThePlayInformation) {
         int16_t playInfo;
         bool show;
     };
-    for (const Case& c : {Case{FILTER_DIALOG_REQUIRED, true}, Case{FILTER_DIALOG_OPTIONAL, false},
-                          Case{FILTER_DIALOG_SILENT, false}}) {
+    for (const Case& c :
+         {Case{FILTER_DIALOG_REQUIRED, true}, Case{FILTER_DIALOG_OPTIONAL, false}, Case{FILTER_DIALOG_SILENT, false}}) {
         host.descriptorParameters.playInfo = c.playInfo;
         Parameters set = AllKinds();
         bool show = !c.show;

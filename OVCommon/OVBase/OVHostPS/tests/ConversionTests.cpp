@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -133,7 +133,7 @@ TEST(SuiteConversion, BatchesOfAtMost32000UnderTheLock) {
     EXPECT_EQ(last[0], FILTER_SPACE_RGB);
     EXPECT_EQ(last[1], FILTER_SPACE_CMYK);
     EXPECT_EQ(last[3], 77);
-    EXPECT_EQ(last[4], 9);  // the extra channel passes unchanged
+    EXPECT_EQ(last[4], 9);      // the extra channel passes unchanged
     EXPECT_TRUE(lock.Enter());  // the lock was left after every batch
     lock.Leave(true);
 }
@@ -162,20 +162,27 @@ TEST(SuiteConversion, PairsNoneCanConvertAreRefused) {
     const float pixel[4] = {0.25f, 0.5f, 0.75f, 1.0f};  // room for one pixel at every depth
     float converted[4] = {};
     const std::string noService = "the host offers no colour conversion";
-    EXPECT_EQ(ConversionFailure([&] { none.ConvertColor(pixel, FILTER_MODE_CMYK, converted, FILTER_MODE_RGB, 8, 1, 4); }),
-              "Cannot convert CMYK pixels to RGB: " + noService);
-    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB48, converted, FILTER_MODE_LAB48, 16, 1, 3); }),
+    EXPECT_EQ(
+        ConversionFailure([&] { none.ConvertColor(pixel, FILTER_MODE_CMYK, converted, FILTER_MODE_RGB, 8, 1, 4); }),
+        "Cannot convert CMYK pixels to RGB: " + noService);
+    EXPECT_EQ(ConversionFailure(
+                  [&] { partial.ConvertColor(pixel, FILTER_MODE_RGB48, converted, FILTER_MODE_LAB48, 16, 1, 3); }),
               "Cannot convert RGB pixels to Lab: " + noService);
-    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB96, converted, FILTER_MODE_CMYK64, 32, 1, 3); }),
+    EXPECT_EQ(ConversionFailure(
+                  [&] { partial.ConvertColor(pixel, FILTER_MODE_RGB96, converted, FILTER_MODE_CMYK64, 32, 1, 3); }),
               "Cannot convert RGB pixels to CMYK: " + noService);
     // A colour change with a change of depth goes through ConvertColor as well.
-    EXPECT_EQ(ConversionFailure([&] { none.ConvertRow(pixel, FILTER_MODE_LAB48, 16, converted, FILTER_MODE_RGB, 8, 1, 3); }),
-              "Cannot convert Lab pixels to RGB: " + noService);
+    EXPECT_EQ(
+        ConversionFailure([&] { none.ConvertRow(pixel, FILTER_MODE_LAB48, 16, converted, FILTER_MODE_RGB, 8, 1, 3); }),
+        "Cannot convert Lab pixels to RGB: " + noService);
     FakeSuite::fail = true;
-    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB, converted, FILTER_MODE_CMYK, 8, 1, 3); }),
-              "Cannot convert RGB pixels to CMYK: the host's colour conversion failed");
+    EXPECT_EQ(
+        ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB, converted, FILTER_MODE_CMYK, 8, 1, 3); }),
+        "Cannot convert RGB pixels to CMYK: the host's colour conversion failed");
     FakeSuite::fail = false;
-    EXPECT_EQ(ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB, converted, FILTER_MODE_CMYK, 8, 1, 3); }), "");
+    EXPECT_EQ(
+        ConversionFailure([&] { partial.ConvertColor(pixel, FILTER_MODE_RGB, converted, FILTER_MODE_CMYK, 8, 1, 3); }),
+        "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "OVHostPS/Testing/FakeHost.h"
 
 #include "OVHostPS/CurrentCall.h"
-#include "OVHostPS/Memory/HandleMemory.h"
 #include "OVHostPS/Interrupted.h"
+#include "OVHostPS/Memory/HandleMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,12 @@ TEST_F(DispatchTest, EachExceptionKindMapsToItsResult) {
     const Case cases[] = {
         {"out of memory", [] { throw std::bad_alloc(); }, FILTER_ERR_MEMORY, ""},
         {"cancel", [] { throw OV::Interrupted(); }, FILTER_ERR_CANCEL, ""},
-        {"already set", [this] { result = -4242; throw Host::ErrorAlreadySet(); }, -4242, ""},
+        {"already set",
+         [this] {
+             result = -4242;
+             throw Host::ErrorAlreadySet();
+         },
+         -4242, ""},
         {"string", [] { throw std::string("bad preset"); }, FILTER_ERR_STRING, "bad preset"},
         {"standard", [] { throw std::runtime_error("no display"); }, FILTER_ERR_STRING, "no display"},
         {"anything", [] { throw 42; }, FILTER_ERR_STRING, "Unknown error"},
@@ -155,10 +160,9 @@ TEST(HostSuites, MissingSuiteIsAbsentAndOnlyAcquiredOnesAreReleased) {
         EXPECT_FALSE(host.HasChannelPorts());
         EXPECT_EQ(host.colorSpace, &SuiteLog::colorSpace);
     }
-    EXPECT_EQ(SuiteLog::events,
-              (std::vector<std::string>{"acquire Photoshop ChannelPorts Suite for Plug-ins 2",
-                                        "acquire Photoshop ColorSpace Suite for Plug-ins 1",
-                                        "release Photoshop ColorSpace Suite for Plug-ins 1"}));
+    EXPECT_EQ(SuiteLog::events, (std::vector<std::string>{"acquire Photoshop ChannelPorts Suite for Plug-ins 2",
+                                                          "acquire Photoshop ColorSpace Suite for Plug-ins 1",
+                                                          "release Photoshop ColorSpace Suite for Plug-ins 1"}));
 }
 
 TEST(HostParameters, NewSetIsEmptyAndBoundAndCloneKeepsTheHost) {

@@ -1,7 +1,7 @@
 #include "OVHostPS/Testing/FakeDocument.h"
 
-#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/TileGrid.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,8 @@ TEST(FilterRun, TilesRunInRowsFromTheTopAndReportProgressAfterEach) {
     std::vector<Rect> tiles;
     for (const auto& call : f.host.calls)
         tiles.push_back(call.out);
-    EXPECT_EQ(tiles, (std::vector<Rect>{{0, 0, 256, 256}, {0, 256, 256, 300}, {256, 0, 300, 256}, {256, 256, 300, 300}}));
+    EXPECT_EQ(tiles,
+              (std::vector<Rect>{{0, 0, 256, 256}, {0, 256, 256, 300}, {256, 0, 300, 256}, {256, 256, 300, 300}}));
     EXPECT_EQ(f.services.progressCalls, 4);
     EXPECT_EQ(f.services.progressDone, 4000);
     EXPECT_EQ(f.services.progressTotal, 4000);
@@ -107,11 +108,11 @@ TEST(FilterRun, EveryModeAndDepthOnBothPaths) {
         int32_t mode;
         int32_t working;
     };
-    const Mode modes[] = {{FILTER_MODE_GRAY, FILTER_MODE_GRAY},       {FILTER_MODE_GRAY16, FILTER_MODE_GRAY16},
-                          {FILTER_MODE_GRAY32, FILTER_MODE_GRAY32},   {FILTER_MODE_RGB, FILTER_MODE_RGB},
-                          {FILTER_MODE_RGB48, FILTER_MODE_RGB48},     {FILTER_MODE_RGB96, FILTER_MODE_RGB96},
-                          {FILTER_MODE_CMYK, FILTER_MODE_RGB},        {FILTER_MODE_CMYK64, FILTER_MODE_RGB48},
-                          {FILTER_MODE_LAB, FILTER_MODE_RGB},         {FILTER_MODE_LAB48, FILTER_MODE_RGB48}};
+    const Mode modes[] = {{FILTER_MODE_GRAY, FILTER_MODE_GRAY},     {FILTER_MODE_GRAY16, FILTER_MODE_GRAY16},
+                          {FILTER_MODE_GRAY32, FILTER_MODE_GRAY32}, {FILTER_MODE_RGB, FILTER_MODE_RGB},
+                          {FILTER_MODE_RGB48, FILTER_MODE_RGB48},   {FILTER_MODE_RGB96, FILTER_MODE_RGB96},
+                          {FILTER_MODE_CMYK, FILTER_MODE_RGB},      {FILTER_MODE_CMYK64, FILTER_MODE_RGB48},
+                          {FILTER_MODE_LAB, FILTER_MODE_RGB},       {FILTER_MODE_LAB48, FILTER_MODE_RGB48}};
     for (const Mode& m : modes)
         for (bool transparency : {false, true})
             for (bool ports : {false, true}) {
@@ -223,7 +224,9 @@ TEST(FilterRun, HostFailuresEndTheRunWithTheirCodes) {
         {"channel without write port", FILTER_MODE_CMYK, true,
          [](RunFixture& f) { f.doc.channels[2].writePort = nullptr; }, FILTER_ERR_PARAM},
         {"failed channel read", FILTER_MODE_RGB, true,
-         [](RunFixture& f) { FakeDocument::PortOf(f.doc.channels[1].port).bounds = {0, 0, 4, 4}; },
+         [](RunFixture& f) {
+             FakeDocument::PortOf(f.doc.channels[1].port).bounds = {0, 0, 4, 4};
+         },
          FILTER_ERR_HOST_CAPABILITY},
     };
     for (const Case& c : cases) {

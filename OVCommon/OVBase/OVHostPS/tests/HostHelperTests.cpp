@@ -42,16 +42,16 @@ TEST(HostRects, WithoutBigDocumentThe16BitFieldsAreUsed) {
 
 struct ModeCase {
     int32_t mode;
-    int32_t bubble;       // gray supported, high depth supported
-    int32_t plain;        // nothing supported
-    int32_t eightBit;     // gray supported, no high depth
+    int32_t bubble;    // gray supported, high depth supported
+    int32_t plain;     // nothing supported
+    int32_t eightBit;  // gray supported, no high depth
 };
 
 TEST(HostModes, WorkingModeFollowsTheCapabilities) {
     const ModeCase cases[] = {
-        {0, 0, 0, 0},   {1, 1, 3, 1},    {2, 2, 2, 2},    {3, 3, 3, 3},    {4, 3, 3, 3},
-        {5, 3, 3, 3},   {6, 3, 3, 3},    {7, 7, 7, 7},    {8, 1, 3, 1},    {9, 3, 3, 3},
-        {10, 10, 11, 1}, {11, 11, 11, 3}, {12, 11, 11, 3}, {13, 11, 11, 3}, {14, 14, 14, 14},
+        {0, 0, 0, 0},    {1, 1, 3, 1},    {2, 2, 2, 2},    {3, 3, 3, 3},     {4, 3, 3, 3},
+        {5, 3, 3, 3},    {6, 3, 3, 3},    {7, 7, 7, 7},    {8, 1, 3, 1},     {9, 3, 3, 3},
+        {10, 10, 11, 1}, {11, 11, 11, 3}, {12, 11, 11, 3}, {13, 11, 11, 3},  {14, 14, 14, 14},
         {15, 10, 11, 1}, {16, 16, 16, 3}, {17, 17, 16, 1}, {18, 18, 18, 18},
     };
     TestHost bubble, plain, eightBit;
@@ -140,8 +140,7 @@ TEST(HostTiling, TileSizeIsTheRectWithoutTiling) {
 TEST(HostServices, HighResolutionDisplayAsksTheProperty) {
     static intptr_t answer = 0;
     struct Properties {
-        static FilterResult Get(FilterFourCC signature, FilterFourCC key, int32_t, intptr_t* simple,
-                                FilterHandle*) {
+        static FilterResult Get(FilterFourCC signature, FilterFourCC key, int32_t, intptr_t* simple, FilterHandle*) {
             if (signature != FILTER_PROPERTY_SIGNATURE || key != FILTER_PROPERTY_HIGH_DPI)
                 return FILTER_ERR_PARAM;
             *simple = answer;
@@ -150,8 +149,7 @@ TEST(HostServices, HighResolutionDisplayAsksTheProperty) {
     };
     AttachedHost a;
     EXPECT_FALSE(a.host.IsHighResolutionDisplay());  // no property services
-    FilterPropertyProcs procs{FILTER_PROPERTY_PROCS_VERSION, FILTER_PROPERTY_PROCS_COUNT,
-                              &Properties::Get, nullptr};
+    FilterPropertyProcs procs{FILTER_PROPERTY_PROCS_VERSION, FILTER_PROPERTY_PROCS_COUNT, &Properties::Get, nullptr};
     a.services.record.propertyProcs = &procs;
     EXPECT_FALSE(a.host.IsHighResolutionDisplay());
     answer = 1;

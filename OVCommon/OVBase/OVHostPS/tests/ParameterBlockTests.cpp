@@ -59,9 +59,9 @@ TEST_F(ParameterBlockTest, ABlockThatEndsEarlyLeavesTheRemainingEntriesUnchanged
         while (complete < ends.size() && ends[complete] <= length)
             ++complete;
         // Entry index of each part, in block order.
-        const std::vector<uint64_t> parts = {kInt, kInt2, kPlainFloat, kPercentFloat, kAngleFloat,
-                                             kPixelFloat, kBool, kString, kString2, kChoice,
-                                             kColor, kPoint, kNotInActions};
+        const std::vector<uint64_t> parts = {kInt,        kInt2,  kPlainFloat,  kPercentFloat, kAngleFloat,
+                                             kPixelFloat, kBool,  kString,      kString2,      kChoice,
+                                             kColor,      kPoint, kNotInActions};
         for (size_t part = 0; part < parts.size(); ++part) {
             const auto& expected = part < complete ? original : changed;
             EXPECT_EQ(read.entries[parts[part]].value, expected.entries[parts[part]].value)

@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;
-using OV::Host::Param::ParamFlags;
 using OV::Host::Param::Parameters;
+using OV::Host::Param::ParamFlags;
 
 constexpr const char* kIdentifier = "com.orvane.zindle.test";
 

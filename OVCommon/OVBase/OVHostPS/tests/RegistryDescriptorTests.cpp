@@ -12,8 +12,8 @@ namespace {
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;
 using OV::Host::Param::FourCC;
-using OV::Host::Param::ParamFlags;
 using OV::Host::Param::Parameters;
+using OV::Host::Param::ParamFlags;
 
 constexpr const char* kKey = "Orvane Zindle";
 
@@ -89,8 +89,8 @@ TEST(RegistrySuitesMissing, StaysTrueWhileTheRegistryCannotBeUsed) {
          FILTER_ERR_SUITE_MISSING, FILTER_ERR_SUITE_MISSING},
         {"no descriptor suite", [](FakeDescriptorHost& h) { h.missingSuites.insert(FILTER_ACTION_DESCRIPTOR_SUITE); },
          FILTER_ERR_SUITE_MISSING, FILTER_ERR_SUITE_MISSING},
-        {"descriptor cannot be made", [](FakeDescriptorHost& h) { h.makeFails = true; },
-         FILTER_ERR_MEMORY, FILTER_ERR_NO_ENTRY},
+        {"descriptor cannot be made", [](FakeDescriptorHost& h) { h.makeFails = true; }, FILTER_ERR_MEMORY,
+         FILTER_ERR_NO_ENTRY},
         {"lookup fails", [](FakeDescriptorHost& h) { h.registryGetResult = -1234; }, FILTER_OK, -1234},
         {"nothing registered", [](FakeDescriptorHost&) {}, FILTER_OK, FILTER_ERR_NO_ENTRY},
         {"registration refused", [](FakeDescriptorHost& h) { h.registerResult = FILTER_ERR_HOST_CAPABILITY; },
@@ -101,10 +101,12 @@ TEST(RegistrySuitesMissing, StaysTrueWhileTheRegistryCannotBeUsed) {
         c.setUp(host);
         Parameters set = AllKinds();
         bool missing = false;
-        EXPECT_EQ(RegistryDescriptorIO::ReadRegistryDescriptor(set, &host.basic, kKey, missing), c.readStatus) << c.what;
+        EXPECT_EQ(RegistryDescriptorIO::ReadRegistryDescriptor(set, &host.basic, kKey, missing), c.readStatus)
+            << c.what;
         EXPECT_TRUE(missing) << c.what;
         missing = c.writeStatus == FILTER_OK;
-        EXPECT_EQ(RegistryDescriptorIO::WriteRegistryDescriptor(set, &host.basic, kKey, missing), c.writeStatus) << c.what;
+        EXPECT_EQ(RegistryDescriptorIO::WriteRegistryDescriptor(set, &host.basic, kKey, missing), c.writeStatus)
+            << c.what;
         EXPECT_EQ(missing, c.writeStatus != FILTER_OK) << c.what;
         EXPECT_TRUE(host.AllReturned()) << c.what;
         EXPECT_EQ(host.unlockedCalls, 0) << c.what;
@@ -186,8 +188,8 @@ TEST_F(DocumentResolutionTest, AnswersOfEachTypeAndWithoutAnAnswer) {
         double resolution;
         FilterFourCC unit;
     };
-    for (const Case& c : {Case{unit, 300.0, FILTER_UNIT_DENSITY}, Case{plain, 150.0, 0},
-                          Case{other, 72.0, 0}, Case{std::nullopt, 72.0, 0}}) {
+    for (const Case& c : {Case{unit, 300.0, FILTER_UNIT_DENSITY}, Case{plain, 150.0, 0}, Case{other, 72.0, 0},
+                          Case{std::nullopt, 72.0, 0}}) {
         host.resolution = c.answer;
         double resolution = 72.0;
         FilterFourCC unitOut = 0;

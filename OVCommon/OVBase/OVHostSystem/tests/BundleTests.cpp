@@ -19,9 +19,7 @@ struct BundleTest : ::testing::Test {
     void SetUp() override { fs::create_directories(module.parent_path()); }
     void TearDown() override { fs::remove_all(folder); }
 
-    void WriteInfo(const std::string& text) {
-        std::ofstream(root / "Contents" / "Info.json") << text;
-    }
+    void WriteInfo(const std::string& text) { std::ofstream(root / "Contents" / "Info.json") << text; }
 };
 
 TEST_F(BundleTest, ModuleThreeLevelsDownGivesRootFolderAndIdentifier) {
@@ -35,8 +33,8 @@ TEST_F(BundleTest, ModuleThreeLevelsDownGivesRootFolderAndIdentifier) {
 
 TEST_F(BundleTest, AnyFailingStepMeansNoBundle) {
     EXPECT_FALSE(Bundle::OfModule(module).has_value());  // no Info.json
-    for (const char* info : {"{not json", "[]", R"({"name": "Zindle"})", R"({"identifier": 7})",
-                             R"({"identifier": ""})"}) {
+    for (const char* info :
+         {"{not json", "[]", R"({"name": "Zindle"})", R"({"identifier": 7})", R"({"identifier": ""})"}) {
         SCOPED_TRACE(info);
         WriteInfo(info);
         EXPECT_FALSE(Bundle::OfModule(module).has_value());
@@ -44,8 +42,6 @@ TEST_F(BundleTest, AnyFailingStepMeansNoBundle) {
     EXPECT_FALSE(Bundle::OfModule("/Zindle.so").has_value());
 }
 
-TEST(BundleOfThisModule, TestProgramIsNotInsideABundle) {
-    EXPECT_FALSE(Bundle::OfThisModule().has_value());
-}
+TEST(BundleOfThisModule, TestProgramIsNotInsideABundle) { EXPECT_FALSE(Bundle::OfThisModule().has_value()); }
 
 }  // namespace

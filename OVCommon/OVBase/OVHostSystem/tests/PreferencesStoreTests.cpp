@@ -16,9 +16,8 @@ using Value = PreferencesStore::Value;
 class PreferencesStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("prefs-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -90,13 +89,11 @@ TEST_F(PreferencesStoreTest, KeepsNamesItDoesNotKnowIncludingOnesWrittenSinceIts
 
 TEST_F(PreferencesStoreTest, ArrayElementsThatAreNotNumbersReadAsEmpty) {
     WriteFile(File(), R"({"mixed": [1, "two", 3.5, null]})");
-    EXPECT_EQ(Store().Get("mixed"),
-              Value(PreferencesStore::Array{1.0, std::nullopt, 3.5, std::nullopt}));
+    EXPECT_EQ(Store().Get("mixed"), Value(PreferencesStore::Array{1.0, std::nullopt, 3.5, std::nullopt}));
 }
 
 TEST_F(PreferencesStoreTest, CorruptFileReadsEmptyAndIsMovedAsideBeforeAWrite) {
-    const std::vector<std::string> corrupt = {"{\"a\": 1", "[1, 2]", "\"text\"",
-                                              "{\"a\": \"\xff\xfe\"}", ""};
+    const std::vector<std::string> corrupt = {"{\"a\": 1", "[1, 2]", "\"text\"", "{\"a\": \"\xff\xfe\"}", ""};
     for (const std::string& bytes : corrupt) {
         SCOPED_TRACE(bytes);
         fs::remove(File().string() + ".corrupt");
@@ -143,15 +140,14 @@ TEST_F(PreferencesStoreTest, TextThatIsNotUtf8IsStillWritten) {
 }
 
 TEST(PreferencesStoreIdentifier, OnlyPlainFileNamesAreAccepted) {
-    for (const std::string& bad : {std::string(), std::string("."), std::string(".."),
-                                   std::string("a/b"), std::string("../x"), std::string("a..b"),
-                                   std::string("a\\b"), std::string("a\0b", 3)}) {
+    for (const std::string& bad :
+         {std::string(), std::string("."), std::string(".."), std::string("a/b"), std::string("../x"),
+          std::string("a..b"), std::string("a\\b"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(PreferencesStore::IsValidIdentifier(bad)) << bad;
         EXPECT_FALSE(PreferencesStore::Open(bad, "/tmp")) << bad;
     }
     EXPECT_TRUE(PreferencesStore::IsValidIdentifier("com.orvane.zindle"));
-    EXPECT_EQ(PreferencesStore::Open("com.orvane.zindle", "/cfg")->File(),
-              fs::path("/cfg/com.orvane.zindle.json"));
+    EXPECT_EQ(PreferencesStore::Open("com.orvane.zindle", "/cfg")->File(), fs::path("/cfg/com.orvane.zindle.json"));
 }
 
 TEST(PreferencesStoreFolder, XdgConfigHomeWhenAbsoluteElseHomeConfig) {

@@ -7,22 +7,19 @@ namespace {
 using Index = RecordingParameters::Index;
 
 // Records a change of Count to value as its own group, as an edit of the dialog does.
-void ChangeCount(RecordingParameters& set, int32_t value)
-{
+void ChangeCount(RecordingParameters& set, int32_t value) {
     set.RecordChange(Index::Count);
     set.SetInt(value, Index::Count);
 }
 
-TEST(History, RevertToMarkIsFalseWithoutAMark)
-{
+TEST(History, RevertToMarkIsFalseWithoutAMark) {
     RecordingParameters set;
     ChangeCount(set, 5);
     EXPECT_FALSE(set.RevertToMark());
     EXPECT_EQ(set.GetInt(Index::Count), 5);
 }
 
-TEST(History, SecondRecordInAGroupKeepsTheFirstValueAndDoesNotNotify)
-{
+TEST(History, SecondRecordInAGroupKeepsTheFirstValueAndDoesNotNotify) {
     RecordingParameters set;
     set.BeginChangeGroup();
     ChangeCount(set, 5);
@@ -35,8 +32,7 @@ TEST(History, SecondRecordInAGroupKeepsTheFirstValueAndDoesNotNotify)
     EXPECT_EQ(set.GetInt(Index::Count), 3);
 }
 
-TEST(History, UntrackedEntryLeavesBothListsAlone)
-{
+TEST(History, UntrackedEntryLeavesBothListsAlone) {
     RecordingParameters set;
     ChangeCount(set, 5);
     set.Undo();
@@ -46,8 +42,7 @@ TEST(History, UntrackedEntryLeavesBothListsAlone)
     EXPECT_EQ(set.redoGroups.size(), 1u);
 }
 
-TEST(History, EmptyGroupIsDropped)
-{
+TEST(History, EmptyGroupIsDropped) {
     RecordingParameters set;
     set.BeginChangeGroup();
     set.BeginChangeGroup();
@@ -60,16 +55,14 @@ TEST(History, EmptyGroupIsDropped)
     EXPECT_FALSE(set.Undo());
 }
 
-TEST(History, ChangesOutsideAGroupFormOneGroupEach)
-{
+TEST(History, ChangesOutsideAGroupFormOneGroupEach) {
     RecordingParameters set;
     ChangeCount(set, 5);
     ChangeCount(set, 6);
     EXPECT_EQ(set.undoGroups.size(), 2u);
 }
 
-TEST(History, UndoRedoRestoreAndANewChangeClearsRedo)
-{
+TEST(History, UndoRedoRestoreAndANewChangeClearsRedo) {
     RecordingParameters set;
     set.BeginChangeGroup();
     ChangeCount(set, 5);
@@ -96,8 +89,7 @@ TEST(History, UndoRedoRestoreAndANewChangeClearsRedo)
     EXPECT_FALSE(set.Redo());
 }
 
-TEST(History, UndoClosesAnOpenGroupFirst)
-{
+TEST(History, UndoClosesAnOpenGroupFirst) {
     RecordingParameters set;
     set.BeginChangeGroup();
     ChangeCount(set, 5);
@@ -106,8 +98,7 @@ TEST(History, UndoClosesAnOpenGroupFirst)
     EXPECT_EQ(set.GetInt(Index::Count), 3);
 }
 
-TEST(History, RecordAllChangesMakesOneGroupOfTrackedEntries)
-{
+TEST(History, RecordAllChangesMakesOneGroupOfTrackedEntries) {
     RecordingParameters set;
     set.RecordAllChanges();
     ASSERT_EQ(set.undoGroups.size(), 1u);
@@ -115,8 +106,7 @@ TEST(History, RecordAllChangesMakesOneGroupOfTrackedEntries)
     EXPECT_FALSE(set.undoGroups[0].contains(Index::Untracked));
 }
 
-TEST(History, RevertToMarkUndoesBackToTheMark)
-{
+TEST(History, RevertToMarkUndoesBackToTheMark) {
     RecordingParameters set;
     ChangeCount(set, 4);
     set.SetMark();
@@ -130,8 +120,7 @@ TEST(History, RevertToMarkUndoesBackToTheMark)
     EXPECT_EQ(set.GetInt(Index::Count), 4);
 }
 
-TEST(History, RevertToMarkRedoesForwardToTheMark)
-{
+TEST(History, RevertToMarkRedoesForwardToTheMark) {
     RecordingParameters set;
     ChangeCount(set, 4);
     ChangeCount(set, 5);
@@ -143,8 +132,7 @@ TEST(History, RevertToMarkRedoesForwardToTheMark)
     EXPECT_TRUE(set.redoGroups.empty());
 }
 
-TEST(History, RevertToMarkForwardFailsWithoutRedo)
-{
+TEST(History, RevertToMarkForwardFailsWithoutRedo) {
     RecordingParameters set;
     ChangeCount(set, 4);
     ChangeCount(set, 5);

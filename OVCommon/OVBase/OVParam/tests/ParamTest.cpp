@@ -10,8 +10,7 @@ namespace {
 
 using namespace OV::Host::Param;
 
-TEST(ParamValue, BoolIsTrueForEveryNonZeroByte)
-{
+TEST(ParamValue, BoolIsTrueForEveryNonZeroByte) {
     for (const int byte : {0, 1, 2, 0x7F, 0x80, 0xFF}) {
         ParamValue value;
         value.numeric[0] = static_cast<uint8_t>(byte);
@@ -19,8 +18,7 @@ TEST(ParamValue, BoolIsTrueForEveryNonZeroByte)
     }
 }
 
-TEST(ParamValue, SetBoolWritesZeroOrOne)
-{
+TEST(ParamValue, SetBoolWritesZeroOrOne) {
     ParamValue value;
     value.numeric[0] = 0xAB;
     value.SetBool(true);
@@ -29,8 +27,7 @@ TEST(ParamValue, SetBoolWritesZeroOrOne)
     EXPECT_EQ(value.numeric[0], 0);
 }
 
-TEST(ParamValue, EveryKindSurvivesACopyOfTheRawBytes)
-{
+TEST(ParamValue, EveryKindSurvivesACopyOfTheRawBytes) {
     ParamValue source;
     source.SetColor({0.25, -1e300, std::nan("")});
     ParamValue copy;
@@ -48,8 +45,7 @@ TEST(ParamValue, EveryKindSurvivesACopyOfTheRawBytes)
     EXPECT_EQ(copy.AsInt(), -123456);
 }
 
-TEST(Param, DefaultConstructionIsAnEmptyChoice)
-{
+TEST(Param, DefaultConstructionIsAnEmptyChoice) {
     const Param entry;
     EXPECT_EQ(entry.kind, ParamType::Choice);
     EXPECT_TRUE(entry.name.empty());
@@ -57,15 +53,14 @@ TEST(Param, DefaultConstructionIsAnEmptyChoice)
     EXPECT_EQ(entry.enumTypeKey, 0u);
     EXPECT_TRUE(entry.itemKeys.empty());
     EXPECT_TRUE(entry.itemNames.empty());
-    for (const ParamValue* slot : {&entry.value, &entry.defaultValue, &entry.sliderMin,
-                                   &entry.sliderMax, &entry.min, &entry.max})
+    for (const ParamValue* slot :
+         {&entry.value, &entry.defaultValue, &entry.sliderMin, &entry.sliderMax, &entry.min, &entry.max})
         EXPECT_EQ(*slot, ParamValue());
     EXPECT_EQ(entry.flags, 0u);
     EXPECT_EQ(entry.storageFactor, 1.0);
 }
 
-TEST(Param, StorageFactorFollowsActionFactorFlag)
-{
+TEST(Param, StorageFactorFollowsActionFactorFlag) {
     const Param plain(ParamType::Float, "A", FourCC("Abcd"), 0, ParamFlags::Percent);
     const Param scaled(ParamType::Float, "B", 0, 0, ParamFlags::ActionFactor | ParamFlags::Percent);
     EXPECT_EQ(plain.storageFactor, 1.0);
@@ -74,37 +69,33 @@ TEST(Param, StorageFactorFollowsActionFactorFlag)
     EXPECT_EQ(scaled.storageFactor, 0.01);
 }
 
-TEST(Param, ColorConstructionFillsEverySlot)
-{
+TEST(Param, ColorConstructionFillsEverySlot) {
     const Param entry("Tint", FourCC("Tint"), ParamFlags::NoRender, 0.1, 0.2, 0.3);
     EXPECT_EQ(entry.kind, ParamType::Color);
     EXPECT_EQ(entry.enumTypeKey, 0u);
     EXPECT_EQ(entry.flags, ParamFlags::NoRender);
-    for (const ParamValue* slot : {&entry.value, &entry.defaultValue, &entry.sliderMin,
-                                   &entry.sliderMax, &entry.min, &entry.max}) {
+    for (const ParamValue* slot :
+         {&entry.value, &entry.defaultValue, &entry.sliderMin, &entry.sliderMax, &entry.min, &entry.max}) {
         EXPECT_EQ(slot->AsColor(), (Color{0.1, 0.2, 0.3}));
         EXPECT_TRUE(slot->text.empty());
     }
 }
 
-TEST(Param, StringConstructionFillsEverySlot)
-{
+TEST(Param, StringConstructionFillsEverySlot) {
     const Param entry("Label", FourCC("Labl"), "hello", 0);
     EXPECT_EQ(entry.kind, ParamType::String);
-    for (const ParamValue* slot : {&entry.value, &entry.defaultValue, &entry.sliderMin,
-                                   &entry.sliderMax, &entry.min, &entry.max})
+    for (const ParamValue* slot :
+         {&entry.value, &entry.defaultValue, &entry.sliderMin, &entry.sliderMax, &entry.min, &entry.max})
         EXPECT_EQ(slot->text, "hello");
 }
 
-Param ThreeItemChoice()
-{
+Param ThreeItemChoice() {
     Param entry(ParamType::Choice, "Mode", FourCC("Mode"), FourCC("Mdty"), 0);
     entry.AddChoice("One", FourCC("One ")).AddChoice("Two", FourCC("Two ")).AddChoice("Again", FourCC("One "));
     return entry;
 }
 
-TEST(Param, AddChoiceWidensTheRangeToTheLastItem)
-{
+TEST(Param, AddChoiceWidensTheRangeToTheLastItem) {
     const Param entry = ThreeItemChoice();
     EXPECT_EQ(entry.itemNames, (std::vector<std::string>{"One", "Two", "Again"}));
     EXPECT_EQ(entry.itemKeys.size(), 3u);
@@ -113,13 +104,11 @@ TEST(Param, AddChoiceWidensTheRangeToTheLastItem)
     EXPECT_EQ(entry.min.AsInt(), 0);
 }
 
-TEST(Param, ChoiceKeyIsZeroOutsideTheItems)
-{
+TEST(Param, ChoiceKeyIsZeroOutsideTheItems) {
     const struct {
         int32_t index;
         uint32_t key;
-    } cases[] = {{-1, 0}, {0, FourCC("One ")}, {1, FourCC("Two ")}, {2, FourCC("One ")}, {3, 0},
-                 {INT32_MIN, 0}};
+    } cases[] = {{-1, 0}, {0, FourCC("One ")}, {1, FourCC("Two ")}, {2, FourCC("One ")}, {3, 0}, {INT32_MIN, 0}};
     Param entry = ThreeItemChoice();
     for (const auto& c : cases) {
         entry.value.SetInt(c.index);
@@ -127,8 +116,7 @@ TEST(Param, ChoiceKeyIsZeroOutsideTheItems)
     }
 }
 
-TEST(Param, SelectChoiceByKeyTakesTheFirstMatchAndIgnoresUnknownKeys)
-{
+TEST(Param, SelectChoiceByKeyTakesTheFirstMatchAndIgnoresUnknownKeys) {
     Param entry = ThreeItemChoice();
     entry.value.SetInt(1);
     entry.SelectChoiceByKey(FourCC("One "));

@@ -10,14 +10,13 @@ namespace {
 using namespace OV::Host::Param;
 using Index = RecordingParameters::Index;
 
-TEST(Parameters, SetFloatClampsAndStoreFloatDoesNot)
-{
+TEST(Parameters, SetFloatClampsAndStoreFloatDoesNot) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double value, set, stored;
-    } cases[] = {{-1.0, 0.0, -1.0},  {15001.0, 15000.0, 15001.0}, {42.5, 42.5, 42.5},
-                 {-inf, 0.0, -inf}, {inf, 15000.0, inf},          {1e300, 15000.0, 1e300}};
+    } cases[] = {{-1.0, 0.0, -1.0}, {15001.0, 15000.0, 15001.0}, {42.5, 42.5, 42.5},
+                 {-inf, 0.0, -inf}, {inf, 15000.0, inf},         {1e300, 15000.0, 1e300}};
     RecordingParameters set;
     for (const auto& c : cases) {
         set.SetFloat(c.value, Index::Size);
@@ -29,8 +28,7 @@ TEST(Parameters, SetFloatClampsAndStoreFloatDoesNot)
     EXPECT_TRUE(std::isnan(set.GetFloat(Index::Size)));
 }
 
-TEST(Parameters, SetIntClampsAndStoreIntDoesNot)
-{
+TEST(Parameters, SetIntClampsAndStoreIntDoesNot) {
     RecordingParameters set;
     set.SetInt(11, Index::Count);
     EXPECT_EQ(set.GetInt(Index::Count), 10);
@@ -42,8 +40,7 @@ TEST(Parameters, SetIntClampsAndStoreIntDoesNot)
     EXPECT_EQ(set.GetInt(Index::Mode), 1);
 }
 
-TEST(Parameters, ClampingTestsMinFirst)
-{
+TEST(Parameters, ClampingTestsMinFirst) {
     RecordingParameters set;
     set.entries[Index::Size].min.SetFloat(50.0);
     set.entries[Index::Size].max.SetFloat(10.0);
@@ -61,8 +58,7 @@ TEST(Parameters, ClampingTestsMinFirst)
     EXPECT_TRUE(std::isnan(set.GetFloat(Index::Size)));
 }
 
-TEST(Parameters, PointsFollowTheDrawingScaleUnlessPercent)
-{
+TEST(Parameters, PointsFollowTheDrawingScaleUnlessPercent) {
     RecordingParameters set;
     set.scaleX = 0.5f;
     set.scaleY = 0.25f;
@@ -78,8 +74,7 @@ TEST(Parameters, PointsFollowTheDrawingScaleUnlessPercent)
     EXPECT_EQ(set.entries[Index::Fixed].value.AsPoint(), (Point{1.0, 1.0}));
 }
 
-TEST(Parameters, BaseSetHasUnitScaleAndNoDependents)
-{
+TEST(Parameters, BaseSetHasUnitScaleAndNoDependents) {
     Parameters set;
     float x = 0.0f, y = 0.0f;
     set.GetScale(x, y);
@@ -90,8 +85,7 @@ TEST(Parameters, BaseSetHasUnitScaleAndNoDependents)
     EXPECT_EQ(set.groupDepth, 0);
 }
 
-TEST(Parameters, TypedAccessorsReadAndWriteTheValue)
-{
+TEST(Parameters, TypedAccessorsReadAndWriteTheValue) {
     RecordingParameters set;
     set.SetBool(false, Index::Visible);
     EXPECT_FALSE(set.GetBool(Index::Visible));
@@ -106,8 +100,7 @@ TEST(Parameters, TypedAccessorsReadAndWriteTheValue)
     EXPECT_EQ(set.GetData(Index::Hidden), nullptr);
 }
 
-TEST(Parameters, ResetToDefaultsNotifiesEachEntryInOrder)
-{
+TEST(Parameters, ResetToDefaultsNotifiesEachEntryInOrder) {
     RecordingParameters set;
     set.SetInt(9, Index::Count);
     set.SetString("changed", Index::Label);
@@ -120,8 +113,7 @@ TEST(Parameters, ResetToDefaultsNotifiesEachEntryInOrder)
     EXPECT_EQ(set.log, expected);
 }
 
-TEST(Parameters, AssignAndCopyTakeEntriesHistoryMarkAndDepth)
-{
+TEST(Parameters, AssignAndCopyTakeEntriesHistoryMarkAndDepth) {
     RecordingParameters source;
     source.RecordChange(Index::Count);
     source.SetInt(7, Index::Count);

@@ -24,30 +24,24 @@ struct CommaNumbers : std::numpunct<char> {
 
 class PresetFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("ovparam-preset-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("ovparam-preset-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         path = dir / "preset.txt";
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    void WriteFile(const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::string FileText()
-    {
+    void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string FileText() {
         std::ifstream file(path, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
     }
     // Reads a file of the header and the given entry lines into a fresh set.
-    RecordingParameters Read(const std::string& lines)
-    {
+    RecordingParameters Read(const std::string& lines) {
         WriteFile("Plugin Name: Test\nVersion Number: 1\n" + lines);
         RecordingParameters set;
         set.ReadPreset(path);
@@ -58,8 +52,7 @@ protected:
     fs::path path;
 };
 
-TEST_F(PresetFileTest, WritesEveryKindInItsFormat)
-{
+TEST_F(PresetFileTest, WritesEveryKindInItsFormat) {
     RecordingParameters set;
     set.entries[Index::Untracked].flags |= ParamFlags::NotInPresets;
     set.SetString("say \"hi\" \\o/", Index::Label);
@@ -77,14 +70,13 @@ TEST_F(PresetFileTest, WritesEveryKindInItsFormat)
               "Fixed: 10 20 \n");
 }
 
-TEST_F(PresetFileTest, FloatsUseTheDefaultStreamFormatInAnyLocale)
-{
+TEST_F(PresetFileTest, FloatsUseTheDefaultStreamFormatInAnyLocale) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{100.0, "100"},           {0.5, "0.5"},     {1234567.0, "1.23457e+06"},
-                 {12.3456789, "12.3457"},  {0.0001, "0.0001"}, {0.00001, "1e-05"},
-                 {-2.25, "-2.25"},         {1e300, "1e+300"}, {std::numeric_limits<double>::infinity(), "inf"}};
+    } cases[] = {{100.0, "100"},          {0.5, "0.5"},       {1234567.0, "1.23457e+06"},
+                 {12.3456789, "12.3457"}, {0.0001, "0.0001"}, {0.00001, "1e-05"},
+                 {-2.25, "-2.25"},        {1e300, "1e+300"},  {std::numeric_limits<double>::infinity(), "inf"}};
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaNumbers));
     for (const auto& c : cases) {
         RecordingParameters set;
@@ -99,8 +91,7 @@ TEST_F(PresetFileTest, FloatsUseTheDefaultStreamFormatInAnyLocale)
     std::locale::global(previous);
 }
 
-TEST_F(PresetFileTest, QuotedTextReadsBackUnchanged)
-{
+TEST_F(PresetFileTest, QuotedTextReadsBackUnchanged) {
     for (const std::string text : {"", "plain", "a \"quoted\" word", "back\\slash\\", "\\\"", "tab\there"}) {
         RecordingParameters set;
         set.SetString(text, Index::Label);
@@ -111,35 +102,40 @@ TEST_F(PresetFileTest, QuotedTextReadsBackUnchanged)
     }
 }
 
-TEST_F(PresetFileTest, IntegersReadTheLeadingNumberUnclampedAndSaturate)
-{
+TEST_F(PresetFileTest, IntegersReadTheLeadingNumberUnclampedAndSaturate) {
     const struct {
         const char* value;
         int32_t read;
-    } cases[] = {{"7", 7},           {"-12abc", -12},  {"+8", 8},         {"abc", 0},
-                 {"", 0},            {"50", 50},       {"2147483647", INT32_MAX},
-                 {"2147483648", INT32_MAX},            {"-2147483648", INT32_MIN},
-                 {"-99999999999999999999", INT32_MIN}, {"1 2", 1},        {"- 3", 0}};
+    } cases[] = {{"7", 7},
+                 {"-12abc", -12},
+                 {"+8", 8},
+                 {"abc", 0},
+                 {"", 0},
+                 {"50", 50},
+                 {"2147483647", INT32_MAX},
+                 {"2147483648", INT32_MAX},
+                 {"-2147483648", INT32_MIN},
+                 {"-99999999999999999999", INT32_MIN},
+                 {"1 2", 1},
+                 {"- 3", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Read(std::string("Count: ") + c.value + "\n").GetInt(Index::Count), c.read) << c.value;
 }
 
-TEST_F(PresetFileTest, FloatsReadTheLeadingDecimalNumberUnclamped)
-{
+TEST_F(PresetFileTest, FloatsReadTheLeadingDecimalNumberUnclamped) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* value;
         double read;
-    } cases[] = {{"20000", 20000.0}, {"-1.5", -1.5},  {"+.5", 0.5},    {"5.", 5.0},      {"2.5e2x", 250.0},
-                 {"1e", 1.0},        {"1e+", 1.0},    {"1,5", 1.0},    {"1e300", 1e300}, {"1e999", inf},
-                 {"-1e999", -inf},   {"1e-999", 0.0}, {"nan", 0.0},    {"inf", 0.0},     {"0x10", 0.0},
+    } cases[] = {{"20000", 20000.0}, {"-1.5", -1.5},  {"+.5", 0.5}, {"5.", 5.0},      {"2.5e2x", 250.0},
+                 {"1e", 1.0},        {"1e+", 1.0},    {"1,5", 1.0}, {"1e300", 1e300}, {"1e999", inf},
+                 {"-1e999", -inf},   {"1e-999", 0.0}, {"nan", 0.0}, {"inf", 0.0},     {"0x10", 0.0},
                  {".", 0.0},         {"-", 0.0},      {"", 0.0}};
     for (const auto& c : cases)
         EXPECT_EQ(Read(std::string("Size: ") + c.value + "\n").GetFloat(Index::Size), c.read) << c.value;
 }
 
-TEST_F(PresetFileTest, ColorAndPointPiecesSplitAtSpacesOnly)
-{
+TEST_F(PresetFileTest, ColorAndPointPiecesSplitAtSpacesOnly) {
     const struct {
         const char* line;
         Color tint;
@@ -157,19 +153,17 @@ TEST_F(PresetFileTest, ColorAndPointPiecesSplitAtSpacesOnly)
     }
 }
 
-TEST_F(PresetFileTest, QuotedTextRules)
-{
+TEST_F(PresetFileTest, QuotedTextRules) {
     const struct {
         const char* value;
         const char* text;
-    } cases[] = {{"\"abc\"", "abc"}, {"\"abc", "abc"},     {"\"a\\\"b\" tail", "a\"b"}, {"abc", ""},
-                 {"\"\"", ""},       {"\"a\\", "a"},       {"\"x\\ny\"", "xny"}};
+    } cases[] = {{"\"abc\"", "abc"}, {"\"abc", "abc"}, {"\"a\\\"b\" tail", "a\"b"}, {"abc", ""},
+                 {"\"\"", ""},       {"\"a\\", "a"},   {"\"x\\ny\"", "xny"}};
     for (const auto& c : cases)
         EXPECT_EQ(Read(std::string("Label: ") + c.value + "\n").GetString(Index::Label), c.text) << c.value;
 }
 
-TEST_F(PresetFileTest, LinesOfAnyLengthAreReadWhole)
-{
+TEST_F(PresetFileTest, LinesOfAnyLengthAreReadWhole) {
     const std::string longText(100000, 'x');
     const std::string longKey(5000, 'k');
     const RecordingParameters set =
@@ -186,11 +180,10 @@ TEST_F(PresetFileTest, LinesOfAnyLengthAreReadWhole)
     EXPECT_EQ(readBack.GetString(Index::Label), longText);
 }
 
-TEST_F(PresetFileTest, ReadingEndsOnFilesWithoutStructure)
-{
-    for (const std::string& text : {std::string(), std::string("no colon at all"), std::string(":"),
-                                   std::string(200000, ':'), std::string(200000, '\n'),
-                                   std::string("Plugin Name: x\nCount: 5"), std::string("A:\nCount:")}) {
+TEST_F(PresetFileTest, ReadingEndsOnFilesWithoutStructure) {
+    for (const std::string& text :
+         {std::string(), std::string("no colon at all"), std::string(":"), std::string(200000, ':'),
+          std::string(200000, '\n'), std::string("Plugin Name: x\nCount: 5"), std::string("A:\nCount:")}) {
         WriteFile(text);
         RecordingParameters set;
         set.SetInt(9, Index::Count);
@@ -201,8 +194,7 @@ TEST_F(PresetFileTest, ReadingEndsOnFilesWithoutStructure)
     }
 }
 
-TEST_F(PresetFileTest, UnreadableFileLeavesDefaults)
-{
+TEST_F(PresetFileTest, UnreadableFileLeavesDefaults) {
     RecordingParameters set;
     set.SetInt(9, Index::Count);
     set.ReadPreset(dir / "missing.txt");
@@ -212,15 +204,13 @@ TEST_F(PresetFileTest, UnreadableFileLeavesDefaults)
     EXPECT_EQ(set.GetInt(Index::Count), 3);
 }
 
-TEST_F(PresetFileTest, UncreatableFileIsIgnored)
-{
+TEST_F(PresetFileTest, UncreatableFileIsIgnored) {
     RecordingParameters set;
     set.WritePreset(dir / "no-such-folder" / "preset.txt", "Test", "1");
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 }
 
-TEST_F(PresetFileTest, EntriesLeftOutOfWritingAreStillRead)
-{
+TEST_F(PresetFileTest, EntriesLeftOutOfWritingAreStillRead) {
     WriteFile("Plugin Name: Test\nVersion Number: 1\nUntracked: 42\n");
     RecordingParameters set;
     set.entries[Index::Untracked].flags |= ParamFlags::NotInPresets;

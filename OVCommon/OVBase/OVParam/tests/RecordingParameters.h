@@ -12,8 +12,7 @@ class RecordingParameters : public OV::Host::Param::Parameters {
 public:
     enum Index : uint64_t { Count, Size, Visible, Label, Mode, Tint, Anchor, Fixed, Untracked, Hidden };
 
-    RecordingParameters()
-    {
+    RecordingParameters() {
         using namespace OV::Host::Param;
         auto& count = entries.emplace_back(ParamType::Int, "Count", FourCC("Cnt "), 0, 0);
         count.min.SetInt(-10);
@@ -39,8 +38,7 @@ public:
 
     void ParamWillChange(uint64_t index) override { log.push_back("will " + std::to_string(index)); }
     void ParamChanged(uint64_t index) override { log.push_back("changed " + std::to_string(index)); }
-    void GetScale(float& x, float& y) const override
-    {
+    void GetScale(float& x, float& y) const override {
         x = scaleX;
         y = scaleY;
     }
