@@ -92,7 +92,8 @@ TEST(DescriptorRegistryTest, AFileOfFourCharacterCodesReadsAsBefore) {
         "Znae": {"unit": "#Prc", "value": 60.0},
         "Znas": {"object": {"class": "RGBC", "descriptor": {"Rd  ": {"float": 0.8}}}}}}})");
     HostLog log;
-    const ActionDescriptor* found = DescriptorRegistry(state.Path(), log).Find("Orvane Zindle");
+    const DescriptorRegistry registry(state.Path(), log);
+    const ActionDescriptor* found = registry.Find("Orvane Zindle");
     ASSERT_NE(found, nullptr);
     ActionDescriptor color;
     color.Put(FILTER_KEY_RED, 0.8);
