@@ -229,6 +229,28 @@ nlohmann::json RegisteredSettings(const fs::path& state) {
     return nlohmann::json::parse(ReadText(state / "registry.json"))["entries"]["Orvane Zindle"];
 }
 
+// Every allocation failure up to the first run that succeeds: a failed run leaves the registry
+// as it was (here: none), and no run saves settings other than the played ones (the start
+// stage's block is how finish learns them).
+TEST_F(ZindleStages, AnAllocationFailureNeverSavesOtherSettings) {
+    int failures = 0;
+    for (int n = 0; n < 200; ++n) {
+        SCOPED_TRACE("--fail-alloc-after " + std::to_string(n));
+        fs::remove_all(temp / "fresh");
+        const ProgramResult ran = Run(
+            "fresh", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--fail-alloc-after", std::to_string(n)});
+        if (ran.status == 0) {
+            EXPECT_EQ(RegisteredSettings(temp / "fresh")["Znae"]["value"], 60.0);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(ran.status, 1) << ran.err;
+        EXPECT_NE(ran.err.find("out of memory (result -108)"), std::string::npos) << ran.err;
+        EXPECT_FALSE(fs::exists(temp / "fresh" / "registry.json"));
+    }
+    EXPECT_GT(failures, 0);
+}
+
 // A shape out of range goes into the action and the registry as the code 0, and the next
 // process starts from what the run used, not from what the registry held before it.
 TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {

@@ -93,8 +93,12 @@ void Host::DoStart() {
             SetResult(FILTER_ERR_CANCEL);
         }
     }
-    // A block the host cannot take does not fail the stage: the run has been done.
-    ParameterBlock::WriteParameterBlock(*parameters, *filterRecord);
+    // The block carries this run's settings to the finish stage, which records and saves
+    // them: without it, finish would save the defaults, so a block the host cannot take fails
+    // the stage (unless it already failed).
+    const FilterResult written = ParameterBlock::WriteParameterBlock(*parameters, *filterRecord);
+    if (written != FILTER_OK && result && *result == FILTER_OK)
+        SetResult(written);
 }
 
 void Host::DoContinue() {
