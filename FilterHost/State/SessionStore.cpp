@@ -68,7 +68,14 @@ SessionState SessionStore::Load(HostLog& log) const {
         const Json session = Json::parse(text.str());
         if (session.at("identifier").get<std::string>() != identifier_)
             throw std::runtime_error("it belongs to another plug-in");
-        return {Bytes(session, "data"), Bytes(session, "parameters")};
+        SessionState state{Bytes(session, "data"), Bytes(session, "parameters")};
+        // A data handle holds at least the plug-in's own state: restored empty, it would fail
+        // every later run, so the plug-in starts without one and makes a new one.
+        if (state.data && state.data->empty()) {
+            log.Problem(File().string() + ": empty data handle ignored");
+            state.data.reset();
+        }
+        return state;
     } catch (const std::exception& error) {
         log.Problem(File().string() + ": corrupt session file ignored (" + error.what() + ")");
         return {};

@@ -18,7 +18,7 @@ public:
     std::filesystem::path File() const { return folder_ / (identifier_ + ".session"); }
 
     // The stored state; empty when there is none. A file that cannot be read or is corrupt is
-    // reported through log and ignored.
+    // reported through log and ignored, and so is an empty data handle.
     SessionState Load(HostLog& log) const;
     // Writes the state (temporary file in the folder, flushed to disk, renamed over the old
     // one); throws FileError when it cannot.

@@ -171,6 +171,18 @@ TEST(SessionStoreTest, CorruptFilesAreIgnored) {
     }
 }
 
+// An empty data handle would fail every run of the plug-in: it is loaded as none, the rest of
+// the session as stored.
+TEST(SessionStoreTest, AnEmptyDataHandleIsLoadedAsNone) {
+    TempFolder temp;
+    HostLog log;
+    const SessionStore store(temp.Path(), "org.test");
+    store.Save(SessionState{std::vector<uint8_t>{}, std::vector<uint8_t>{7}});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store.Load(log), (SessionState{std::nullopt, std::vector<uint8_t>{7}}));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::HasSubstr(store.File().string()));
+}
+
 TEST(SessionStoreTest, AFolderThatCannotBeWrittenIsAFileError) {
     TempFolder temp;
     temp.Write("file", "x");

@@ -229,6 +229,22 @@ nlohmann::json RegisteredSettings(const fs::path& state) {
     return nlohmann::json::parse(ReadText(state / "registry.json"))["entries"]["Orvane Zindle"];
 }
 
+// A session whose data handle is empty: the run names the file, goes on as without a data
+// handle (prepare makes one) and leaves a usable session behind.
+TEST_F(ZindleStages, AnEmptyDataHandleInTheSessionIsTreatedAsNone) {
+    const Document applied = Filter("state", "apply", "applied.png", {"--play", Balloon()});
+    const fs::path session = temp / "state" / (std::string(kIdentifier) + ".session");
+    nlohmann::json stored = nlohmann::json::parse(ReadText(session));
+    stored["data"] = "";
+    std::ofstream(session) << stored.dump();
+
+    const ProgramResult ran = Run("state", {"repeat", kZindle, In(), Path("repeated.png")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.err.find(session.string() + ": empty data handle ignored"), std::string::npos) << ran.err;
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "repeated.png"), applied));
+    EXPECT_NE(nlohmann::json::parse(ReadText(session))["data"], "");
+}
+
 // Every allocation failure up to the first run that succeeds: a failed run leaves the registry
 // as it was (here: none), and no run saves settings other than the played ones (the start
 // stage's block is how finish learns them).
