@@ -5,6 +5,8 @@
 #include "FilterHost/Descriptors/FourCharCode.h"
 #include "FilterHost/Run/CallbackGuard.h"
 
+#include <algorithm>
+
 namespace FilterHost {
 
 namespace {
@@ -272,6 +274,8 @@ FilterReadDescriptor DescriptorProcs::OpenRead(FilterHandle descriptor) {
         return nullptr;
     auto reader = std::make_unique<Reader>();
     reader->descriptor = std::move(*parsed);
+    reader->taken.assign(reader->descriptor.Entries().size(), false);
+    reader->played = played_ && descriptor == played_;
     auto token = reinterpret_cast<FilterReadDescriptor>(reader.get());
     readers_.emplace(token, std::move(reader));
     return token;
@@ -282,8 +286,21 @@ FilterResult DescriptorProcs::CloseRead(FilterReadDescriptor token) {
     if (found == readers_.end())
         return FILTER_ERR_PARAM;
     const FilterResult result = found->second->result;
+    if (found->second->played)
+        ReportUnread(*found->second);
     readers_.erase(found);
     return result;
+}
+
+void DescriptorProcs::ReportUnread(const Reader& reader) {
+    const auto unread = std::find(reader.taken.begin(), reader.taken.end(), false);
+    if (unread == reader.taken.end())
+        return;
+    const auto read = std::count(reader.taken.begin(), reader.taken.end(), true);
+    const FilterFourCC key = reader.descriptor.Entries()[size_t(unread - reader.taken.begin())].key;
+    log_.Problem("playback: the plug-in read " + std::to_string(read) + " of the action's " +
+                 std::to_string(reader.taken.size()) + " keys; the first it did not read is " +
+                 FourCharCode::Describe(key));
 }
 
 bool DescriptorProcs::NextKey(FilterReadDescriptor token, FilterFourCC* key, FilterFourCC* type, int32_t* flags) {
@@ -310,6 +327,7 @@ FilterResult DescriptorProcs::Current(FilterReadDescriptor token, FilterFourCC t
     if (ActionDescriptor::TypeOf(entry.value) != type)
         return Note(token, kWrongType);
     value = &entry.value;
+    reader->taken[reader->next - 1] = true;
     return FILTER_OK;
 }
 
@@ -334,6 +352,7 @@ std::vector<std::string> DescriptorProcs::EndRun() {
     writers_.clear();
     readers_.clear();
     closed_.clear();
+    played_ = nullptr;
     return problems;
 }
 

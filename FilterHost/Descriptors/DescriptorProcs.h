@@ -18,7 +18,9 @@ namespace FilterHost {
 // such a handle in their recorded order, each read with the getter of its type. A getter on a
 // value of another type, or before the first key, answers kWrongType; closing a read
 // descriptor answers the first error any of its getters answered. Objects nest at most
-// ActionDescriptor::kMaxDepth levels, as deep as a handle may hold.
+// ActionDescriptor::kMaxDepth levels, as deep as a handle may hold. A read descriptor of the
+// played action that is closed before the plug-in read every key's value is reported, naming the
+// first key it did not read.
 class DescriptorProcs {
 public:
     static constexpr FilterResult kWrongType = FILTER_ERR_PARAM;
@@ -37,6 +39,9 @@ public:
     FilterResult PutText(FilterWriteDescriptor token, FilterFourCC key, FilterHandle text);
     FilterResult PutObject(FilterWriteDescriptor token, FilterFourCC key, FilterFourCC classType,
                            FilterHandle descriptor);
+
+    // The handle of the action played back in this run (none: null), until EndRun.
+    void SetPlayed(FilterHandle played) { played_ = played; }
 
     // Null (with a problem reported) when the handle holds no descriptor.
     FilterReadDescriptor OpenRead(FilterHandle descriptor);
@@ -58,9 +63,12 @@ public:
 private:
     struct Reader {
         ActionDescriptor descriptor;
-        size_t next = 0;  // entries delivered so far
+        size_t next = 0;          // entries delivered so far
+        std::vector<bool> taken;  // per entry: a getter delivered its value
+        bool played = false;
         FilterResult result = FILTER_OK;
     };
+    void ReportUnread(const Reader& reader);
     Reader* FindReader(FilterReadDescriptor token);
     ActionDescriptor* FindWriter(FilterWriteDescriptor token);
 
@@ -71,6 +79,7 @@ private:
     std::unordered_map<const void*, std::unique_ptr<ActionDescriptor>> writers_;
     std::unordered_map<const void*, std::unique_ptr<Reader>> readers_;
     std::set<FilterHandle> closed_;
+    FilterHandle played_ = nullptr;
 };
 
 }  // namespace FilterHost

@@ -56,10 +56,12 @@ void DescriptorServices::BeginRun(FilterRecord& record, const Document& input, O
         activeRegistry_.emplace(*registrySuite_);
     if (!offersDescriptors_)
         return;
+    const FilterHandle played = played_ ? handles_.Lend(DescriptorCodec::Encode(*played_)) : nullptr;
+    procs_.SetPlayed(played);
     parameters_ = {FILTER_DESCRIPTOR_PARAMETERS_VERSION,
                    int16_t(dialog_ ? FILTER_DIALOG_REQUIRED : FILTER_DIALOG_OPTIONAL),
                    FILTER_DIALOG_OPTIONAL,
-                   played_ ? handles_.Lend(DescriptorCodec::Encode(*played_)) : nullptr,
+                   played,
                    procs_.WriteProcs(),
                    procs_.ReadProcs()};
     record.descriptorParameters = &parameters_;

@@ -333,6 +333,32 @@ TEST_F(ZindleStages, ARegistryThatCannotBeWrittenSendsTheSettingsToThePreference
     }
 }
 
+// Playback that ends before every key of the action is read still runs, and says where it
+// stopped: an unknown key, a value of the wrong type; a complete action says nothing.
+TEST_F(ZindleStages, PlaybackThatStopsEarlyNamesTheFirstKeyNotRead) {
+    const struct {
+        const char* descriptor;
+        const char* warning;
+    } cases[] = {
+        {R"({"Znae": {"unit": "#Prc", "value": 70}, "Zzzz": {"int": 1}, "Znaf": {"unit": "#Prc", "value": 70}})",
+         "read 1 of the action's 3 keys; the first it did not read is 'Zzzz'"},
+        {R"({"Znae": {"text": "wide"}, "Znaf": {"unit": "#Prc", "value": 70}})",
+         "read 0 of the action's 2 keys; the first it did not read is 'Znae'"},
+        {R"({"Znae": {"unit": "#Prc", "value": 70}, "Znaf": {"unit": "#Prc", "value": 70}})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.descriptor);
+        temp.Write("action.json", std::string(R"({"plugin": "com.orvane.zindle", "descriptor": )") + c.descriptor + "}");
+        const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("action.json")});
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        if (c.warning)
+            EXPECT_NE(ran.err.find(std::string("filterhost: playback: the plug-in ") + c.warning), std::string::npos)
+                << ran.err;
+        else
+            EXPECT_EQ(ran.err.find("playback:"), std::string::npos) << ran.err;
+    }
+}
+
 // The image is the run's product: an action that cannot be recorded does not keep it back.
 TEST_F(ZindleStages, RecordingIntoAMissingFolderStillWritesTheImage) {
     const std::string action = Path("no/such/folder/rec.json");
