@@ -165,6 +165,10 @@ void ImageFile::Write(const Document& doc, const fs::path& path) {
 
 std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height) {
     const Document doc = Read(path);
+    // Colour would have to be reduced to one channel somehow, and any way is a guess.
+    if (doc.colorPlanes != 1)
+        Fail(path, "the mask has " + std::to_string(doc.colorPlanes) +
+                       " colour channels; a mask is a gray image (0 outside, 255 inside)");
     if (doc.width != width || doc.height != height) {
         Fail(path, "the mask is " + std::to_string(doc.width) + " x " + std::to_string(doc.height) +
                        " pixels, the document " + std::to_string(width) + " x " + std::to_string(height));

@@ -23,8 +23,8 @@ public:
     // left as it was.
     static void Write(const Document& doc, const std::filesystem::path& path);
 
-    // Reads an image of exactly width × height pixels as 8-bit gray: the first channel of each
-    // pixel, 16-bit and float samples scaled to 0..255.
+    // Reads a gray image of exactly width × height pixels as 8-bit gray, 16-bit and float
+    // samples scaled to 0..255 (transparency ignored); an image in colour is a file error.
     static std::vector<uint8_t> ReadMask(const std::filesystem::path& path, int32_t width, int32_t height);
 };
 

@@ -197,6 +197,7 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
         {"apply", kPassthrough, (temp / "missing.png").string(), Output()},
         {"apply", kPassthrough, in, (temp / "out.xyz").string()},
         {"apply", kPassthrough, in, Output(), "--mask", (temp / "missing.png").string()},
+        {"apply", kPassthrough, in, Output(), "--mask", Image(PatternDocument(8, 8), "rgb-mask.png")},
         {"apply", (temp / "Nothing.plugin").string(), in, Output()},
         {"apply", (temp / "Bad.plugin").string(), in, Output()},
         {"apply", (temp / "NoModule.plugin").string(), in, Output()},
@@ -212,6 +213,8 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr((temp / "Bad.plugin/Contents/Info.json").string()));
     EXPECT_THAT(Run({"apply", (temp / "NoModule.plugin").string(), in, Output()}).err,
                 HasSubstr("Linux/X.so: the bundle's module is missing"));
+    EXPECT_THAT(Run({"apply", kPassthrough, in, Output(), "--mask", (temp / "rgb-mask.png").string()}).err,
+                HasSubstr("rgb-mask.png: the mask has 3 colour channels; a mask is a gray image"));
 }
 
 TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {

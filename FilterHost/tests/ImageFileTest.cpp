@@ -723,7 +723,7 @@ TEST_F(ImageFileTest, SuccessfulWriteReplacesTarget) {
 // ---------------------------------------------------------------------------------------------
 // Masks.
 
-TEST_F(ImageFileTest, MaskIsFirstChannelScaledToEightBits) {
+TEST_F(ImageFileTest, MaskIsTheGrayChannelScaledToEightBits) {
     struct Case {
         int16_t mode;
         std::vector<uint8_t> pixels;
@@ -732,7 +732,7 @@ TEST_F(ImageFileTest, MaskIsFirstChannelScaledToEightBits) {
     std::vector<uint8_t> floatBytes(sizeof floats);
     std::memcpy(floatBytes.data(), floats, sizeof floats);
     const Case cases[] = {
-        {FILTER_MODE_RGB, {0, 9, 9, 128, 9, 9, 255, 9, 9}},
+        {FILTER_MODE_GRAY, {0, 128, 255}},
         {FILTER_MODE_GRAY16, Bytes16({0, 16384, 32768})},
         {FILTER_MODE_GRAY32, floatBytes},
     };
@@ -743,6 +743,23 @@ TEST_F(ImageFileTest, MaskIsFirstChannelScaledToEightBits) {
         const fs::path path = folder / "mask.tif";
         ImageFile::Write(doc, path);
         EXPECT_EQ(ImageFile::ReadMask(path, 3, 1), (std::vector<uint8_t>{0, 128, 255}));
+    }
+}
+
+TEST_F(ImageFileTest, MaskInColourIsRefused) {
+    const struct {
+        int16_t mode;
+        const char* reason;
+    } cases[] = {
+        {FILTER_MODE_RGB, "the mask has 3 colour channels; a mask is a gray image"},
+        {FILTER_MODE_CMYK, "the mask has 4 colour channels; a mask is a gray image"},
+        {FILTER_MODE_LAB, "the mask has 3 colour channels; a mask is a gray image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ShapeOf(c.mode).name);
+        const fs::path path = folder / "mask.tif";
+        ImageFile::Write(MakeDocument(c.mode, false, 3, 1), path);
+        ExpectFileError([&] { ImageFile::ReadMask(path, 3, 1); }, path, c.reason);
     }
 }
 
