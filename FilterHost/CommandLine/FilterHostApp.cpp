@@ -36,6 +36,32 @@ bool Attempt(const std::function<void()>& write) {
     }
 }
 
+struct NamedFile {
+    std::string role;
+    std::filesystem::path path;
+};
+
+// The files of a run that two of its options may name alike: any but the host's own files
+// (the record and the log), which would overwrite the other; a record may replace the action
+// played back, which is read before it.
+bool MayShare(const std::string& role, const std::string& other) {
+    const auto hostFile = [](const std::string& r) { return r == "--record" || r == "--log"; };
+    const auto rerecord = [](const std::string& r, const std::string& o) { return r == "--record" && o == "--play"; };
+    return (!hostFile(role) && !hostFile(other)) || rerecord(role, other) || rerecord(other, role);
+}
+
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::filesystem::absolute(path).lexically_normal() : resolved;
+}
+
+// One file by two names: the same resolved path, or two links to one file.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return Resolved(a) == Resolved(b) || std::filesystem::equivalent(a, b, error);
+}
+
 std::unique_ptr<HostLog> OpenLog(const HostOptions& options) {
     return options.logFile ? std::make_unique<HostLog>(*options.logFile) : std::make_unique<HostLog>();
 }
@@ -100,6 +126,7 @@ int FilterHostApp::About() {
 int FilterHostApp::Apply(bool fromMenu) {
     RunControl::InstallInterruptHandler();
     const HostOptions& options = line_.options;
+    RefuseOneFileTwice();
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
     std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
@@ -167,6 +194,22 @@ void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
         throw UsageError(
             "--without error-string needs a display the user can see (the plug-in then "
             "shows its errors in alert panels); DISPLAY is unset");
+}
+
+// Before anything is read or written: no file of the run named twice where one use would
+// overwrite the other.
+void FilterHostApp::RefuseOneFileTwice() const {
+    const HostOptions& options = line_.options;
+    std::vector<NamedFile> files{{"the input", line_.arguments[1]}, {"the output", line_.arguments[2]}};
+    for (const auto& [role, path] : {std::pair{"--play", options.playFile}, std::pair{"--mask", options.maskFile},
+                                     std::pair{"--record", options.recordFile}, std::pair{"--log", options.logFile}})
+        if (path)
+            files.push_back({role, *path});
+    for (auto later = files.begin(); later != files.end(); ++later)
+        for (auto earlier = files.begin(); earlier != later; ++earlier)
+            if (!MayShare(earlier->role, later->role) && SameFile(earlier->path, later->path))
+                throw UsageError(later->role + " " + later->path.string() + " is the same file as " + earlier->role +
+                                 " " + earlier->path.string() + "; give each its own path");
 }
 
 int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResult result,

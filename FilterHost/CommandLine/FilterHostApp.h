@@ -33,6 +33,7 @@ private:
     int WriteFiles(int status, const Document& output, const SessionStore& store, const SessionState& session,
                    const DescriptorServices& descriptors, const std::string& identifier) const;
     static void RefuseWindowsNobodySees(const HostOptions& options);
+    void RefuseOneFileTwice() const;
     // The status for a plug-in's result, with its message.
     static int StatusOf(const std::string& plugin, int16_t stage, FilterResult result, const std::string& errorText);
 

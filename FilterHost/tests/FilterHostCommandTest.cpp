@@ -217,6 +217,37 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr("rgb-mask.png: the mask has 3 colour channels; a mask is a gray image"));
 }
 
+// A file the host writes for itself (the record, the log) named as another file of the run,
+// by any spelling, would overwrite it: refused before anything is read or written.
+TEST_F(FilterHostCommandTest, AFileNamedTwiceIsRefusedBeforeTheRun) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const std::string action =
+        temp.Write("action.json", R"({"plugin": "org.filterhost.passthrough", "descriptor": {}})").string();
+    const std::string sameOutput = (temp / "sub/../out.png").string();
+    const struct {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"--record", Output()}, "--record " + Output() + " is the same file as the output " + Output()},
+        {{"--record", sameOutput}, "--record " + sameOutput + " is the same file as the output " + Output()},
+        {{"--log", in}, "--log " + in + " is the same file as the input " + in},
+        {{"--play", action, "--log", action}, "--log " + action + " is the same file as --play " + action},
+        {{"--record", action, "--log", action}, "--log " + action + " is the same file as --record " + action},
+    };
+    const std::string before = ReadText(in);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> line = {"apply", kPassthrough, in, Output()};
+        line.insert(line.end(), c.options.begin(), c.options.end());
+        const ProgramResult ran = Run(line);
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(Output()));
+        EXPECT_EQ(ReadText(in), before);
+        EXPECT_THAT(ReadText(action), HasSubstr("passthrough"));
+    }
+}
+
 TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
     Document mask = PatternDocument(20, 10, 1);
     std::fill(mask.pixels.begin(), mask.pixels.end(), uint8_t(0));

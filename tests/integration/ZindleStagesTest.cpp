@@ -359,6 +359,17 @@ TEST_F(ZindleStages, PlaybackThatStopsEarlyNamesTheFirstKeyNotRead) {
     }
 }
 
+// The played action is read before the run, so recording into the same file updates it.
+TEST_F(ZindleStages, RecordingOverThePlayedActionUpdatesIt) {
+    temp.Write("action.json", R"({"plugin": "com.orvane.zindle", "descriptor": {"Znae": {"unit": "#Prc", "value": 70}}})");
+    const ProgramResult ran = Run(
+        "state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("action.json"), "--record", Path("action.json")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "action.json"))["descriptor"];
+    EXPECT_EQ(recorded["Znae"]["value"], 70.0);
+    EXPECT_TRUE(recorded.contains("Znaf"));
+}
+
 // The image is the run's product: an action that cannot be recorded does not keep it back.
 TEST_F(ZindleStages, RecordingIntoAMissingFolderStillWritesTheImage) {
     const std::string action = Path("no/such/folder/rec.json");
