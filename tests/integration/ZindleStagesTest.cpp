@@ -253,8 +253,8 @@ TEST_F(ZindleStages, AnAllocationFailureNeverSavesOtherSettings) {
     for (int n = 0; n < 200; ++n) {
         SCOPED_TRACE("--fail-alloc-after " + std::to_string(n));
         fs::remove_all(temp / "fresh");
-        const ProgramResult ran = Run(
-            "fresh", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(), "--fail-alloc-after", std::to_string(n)});
+        const ProgramResult ran = Run("fresh", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon(),
+                                                "--fail-alloc-after", std::to_string(n)});
         if (ran.status == 0) {
             EXPECT_EQ(RegisteredSettings(temp / "fresh")["Znae"]["value"], 60.0);
             break;
@@ -348,8 +348,10 @@ TEST_F(ZindleStages, PlaybackThatStopsEarlyNamesTheFirstKeyNotRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.descriptor);
-        temp.Write("action.json", std::string(R"({"plugin": "com.orvane.zindle", "descriptor": )") + c.descriptor + "}");
-        const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("action.json")});
+        temp.Write("action.json",
+                   std::string(R"({"plugin": "com.orvane.zindle", "descriptor": )") + c.descriptor + "}");
+        const ProgramResult ran =
+            Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("action.json")});
         EXPECT_EQ(ran.status, 0) << ran.err;
         if (c.warning)
             EXPECT_NE(ran.err.find(std::string("filterhost: playback: the plug-in ") + c.warning), std::string::npos)
@@ -361,9 +363,10 @@ TEST_F(ZindleStages, PlaybackThatStopsEarlyNamesTheFirstKeyNotRead) {
 
 // The played action is read before the run, so recording into the same file updates it.
 TEST_F(ZindleStages, RecordingOverThePlayedActionUpdatesIt) {
-    temp.Write("action.json", R"({"plugin": "com.orvane.zindle", "descriptor": {"Znae": {"unit": "#Prc", "value": 70}}})");
-    const ProgramResult ran = Run(
-        "state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("action.json"), "--record", Path("action.json")});
+    temp.Write("action.json",
+               R"({"plugin": "com.orvane.zindle", "descriptor": {"Znae": {"unit": "#Prc", "value": 70}}})");
+    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("action.json"),
+                                            "--record", Path("action.json")});
     ASSERT_EQ(ran.status, 0) << ran.err;
     const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "action.json"))["descriptor"];
     EXPECT_EQ(recorded["Znae"]["value"], 70.0);
