@@ -148,7 +148,7 @@ Document ImageFile::Read(const fs::path& path) {
     }
 }
 
-void ImageFile::Write(const Document& doc, const fs::path& path) {
+void ImageFile::Write(const Document& doc, const fs::path& path, const AtomicFile::Proceed& proceed) {
     const std::optional<Format> format = FormatOfExtension(path);
     if (!format) {
         Fail(path, "unknown image file extension \"" + path.extension().string() +
@@ -160,7 +160,7 @@ void ImageFile::Write(const Document& doc, const fs::path& path) {
     } catch (const FileError& error) {
         Fail(path, error.what());
     }
-    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask);
+    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask, proceed);
 }
 
 std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height) {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 namespace FilterHost::Testing {
@@ -163,14 +165,35 @@ TEST_F(FilterHostCommandTest, TheLogHasALinePerCall) {
         EXPECT_THAT(log, HasSubstr(line));
 }
 
-TEST_F(FilterHostCommandTest, InterruptCancelsTheRunAndKeepsTheOutputUnwritten) {
-    const std::string in = Image(PatternDocument(3000, 3000, 1));
-    // One-pixel tiles, each logged, keep the run going well past the signal.
-    const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--tile", "1x1", "--log", "/dev/null"},
-                                  [](ProgramRun& run) { run.interruptAfter = std::chrono::milliseconds(500); });
-    EXPECT_EQ(ran.status, 3) << ran.err;
-    EXPECT_THAT(ran.err, HasSubstr("cancelled"));
-    EXPECT_FALSE(std::filesystem::exists(Output()));
+// Ctrl-C, SIGTERM and SIGHUP cancel the run up to the moment the output is renamed into place:
+// in the filter, and once the run figures are printed, while the image is encoded and written.
+TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
+    struct Case {
+        int signal;
+        int status;
+    };
+    const std::string slowInput = Image(PatternDocument(3000, 3000, 1), "slow.png");
+    const std::string bigInput = Image(PatternDocument(4000, 3000), "big.png");
+    // One-pixel tiles, each logged, keep the filter going well past a signal after a delay.
+    const std::vector<std::string> inTheFilter{"apply", kPassthrough, slowInput, Output(), "--tile", "1x1",
+                                               "--log", "/dev/null"};
+    const std::vector<std::string> whileWriting{"apply", kPassthrough, bigInput, Output(), "--stats"};
+    for (const Case& c : {Case{SIGINT, 3}, Case{SIGTERM, 128 + SIGTERM}, Case{SIGHUP, 128 + SIGHUP}}) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(std::string(sigabbrev_np(c.signal)) + (writing ? " while writing" : " in the filter"));
+            const ProgramResult ran = Run(writing ? whileWriting : inTheFilter, [&](ProgramRun& run) {
+                run.interruptSignal = c.signal;
+                if (writing)
+                    run.interruptOnError = "{\"stages\"";
+                else
+                    run.interruptAfter = std::chrono::milliseconds(500);
+            });
+            EXPECT_EQ(ran.status, c.status) << ran.err;
+            EXPECT_THAT(ran.err, HasSubstr("cancelled"));
+            for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+                EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("out.png")));
+        }
+    }
 }
 
 TEST_F(FilterHostCommandTest, AboutAndListFindTheBundle) {
