@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -214,12 +216,19 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
     temp.Write("Bad.plugin/Contents/Info.json", "{");
     temp.Write("NoModule.plugin/Contents/Info.json",
                R"({"identifier":"x","name":"X","version":"1","entryPoint":"PluginMain","module":"Linux/X.so"})");
+    // Opening a FIFO would wait for a writer that never comes.
+    const std::string fifo = (temp / "fifo.png").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> lines = {
         {"apply", kPassthrough, in},
         {"apply", kPassthrough, in, Output(), "--tile", "big"},
         {"apply", kPassthrough, (temp / "missing.png").string(), Output()},
         {"apply", kPassthrough, in, (temp / "out.xyz").string()},
         {"apply", kPassthrough, in, Output(), "--mask", (temp / "missing.png").string()},
+        {"apply", kPassthrough, fifo, Output()},
+        {"apply", kPassthrough, temp.Path().string(), Output()},
+        {"apply", kPassthrough, in, Output(), "--mask", fifo},
+        {"apply", kPassthrough, in, Output(), "--play", fifo},
         {"apply", (temp / "Nothing.plugin").string(), in, Output()},
         {"apply", (temp / "Bad.plugin").string(), in, Output()},
         {"apply", (temp / "NoModule.plugin").string(), in, Output()},
@@ -227,7 +236,7 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
         {"apply", kPassthrough, in, Output(), "--log", (temp / "no/such/folder/log.txt").string()},
     };
     for (const auto& line : lines) {
-        const ProgramResult ran = Run(line);
+        const ProgramResult ran = Run(line, [](ProgramRun& run) { run.killAfter = std::chrono::seconds(20); });
         EXPECT_EQ(ran.status, 2) << ::testing::PrintToString(line) << ran.err;
         EXPECT_THAT(ran.err, HasSubstr("filterhost: ")) << ::testing::PrintToString(line);
     }
@@ -235,6 +244,9 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr((temp / "Bad.plugin/Contents/Info.json").string()));
     EXPECT_THAT(Run({"apply", (temp / "NoModule.plugin").string(), in, Output()}).err,
                 HasSubstr("Linux/X.so: the bundle's module is missing"));
+    EXPECT_THAT(Run({"apply", kPassthrough, fifo, Output()}).err, HasSubstr(fifo + ": not a regular file"));
+    EXPECT_THAT(Run({"apply", kPassthrough, temp.Path().string(), Output()}).err,
+                HasSubstr(temp.Path().string() + ": a folder, not a file"));
 }
 
 TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
