@@ -141,9 +141,9 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
                               const SessionState& session, const DescriptorServices& descriptors,
                               const std::string& identifier) const {
     const std::string& outputFile = line_.arguments[2];
-    const bool written = status == kDone && Attempt([&] {
-        ImageFile::Write(output, outputFile, [] { return !RunControl::Interrupted(); });
-    });
+    // A signal cancels the write until the output is renamed into place.
+    const auto uninterrupted = [] { return !RunControl::Interrupted(); };
+    const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted); });
     if (status == kDone && !written && RunControl::Interrupted())
         status = SignalStatus(RunControl::InterruptSignal());
     const bool saved = Attempt([&] { store.Save(session); });

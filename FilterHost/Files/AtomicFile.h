@@ -22,8 +22,8 @@ public:
     // held until the rename is done; false abandons the write (FileError: "not written").
     using Proceed = std::function<bool()>;
 
-    static void Write(const std::filesystem::path& file, std::span<const uint8_t> bytes,
-                      Access access = Access::Owner, const Proceed& proceed = {});
+    static void Write(const std::filesystem::path& file, std::span<const uint8_t> bytes, Access access = Access::Owner,
+                      const Proceed& proceed = {});
     static void Write(const std::filesystem::path& file, std::string_view text, Access access = Access::Owner,
                       const Proceed& proceed = {});
 };

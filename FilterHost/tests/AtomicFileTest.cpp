@@ -54,8 +54,8 @@ TEST(AtomicFileTest, AWriteRemovesTheTemporariesOfEndedProcesses) {
     const std::string ended = std::to_string(EndedProcess());
     const std::string running = std::to_string(getpid());
     const std::set<std::string> kept{".out.txt." + running + ".abcdef",  // its writer still runs
-                                      ".out.txt." + ended + ".abcdefg",  // not a temporary's name
-                                      ".out.txt.notes",  ".other.txt." + ended + ".abcdef", "out.txt"};
+                                     ".out.txt." + ended + ".abcdefg",   // not a temporary's name
+                                     ".out.txt.notes", ".other.txt." + ended + ".abcdef", "out.txt"};
     for (const std::string& name : kept)
         temp.Write(name, "kept");
     temp.Write(".out.txt." + ended + ".abcdef", "stale");

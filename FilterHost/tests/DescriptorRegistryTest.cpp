@@ -157,8 +157,7 @@ TEST(DescriptorRegistryTest, AFileThatCannotBeReadFailsEveryPersistentChange) {
          "cannot open"},
         {"a folder", [](const fs::path& file) { fs::create_directory(file); }, fs::file_type::directory,
          "a folder, not a file"},
-        {"a FIFO", [](const fs::path& file) { mkfifo(file.c_str(), 0600); }, fs::file_type::fifo,
-         "not a regular file"},
+        {"a FIFO", [](const fs::path& file) { mkfifo(file.c_str(), 0600); }, fs::file_type::fifo, "not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

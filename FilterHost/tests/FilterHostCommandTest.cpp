@@ -177,8 +177,8 @@ TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
     const std::string slowInput = Image(PatternDocument(3000, 3000, 1), "slow.png");
     const std::string bigInput = Image(PatternDocument(4000, 3000), "big.png");
     // One-pixel tiles, each logged, keep the filter going well past a signal after a delay.
-    const std::vector<std::string> inTheFilter{"apply", kPassthrough, slowInput, Output(), "--tile", "1x1",
-                                               "--log", "/dev/null"};
+    const std::vector<std::string> inTheFilter{"apply",  kPassthrough, slowInput, Output(),
+                                               "--tile", "1x1",        "--log",   "/dev/null"};
     const std::vector<std::string> whileWriting{"apply", kPassthrough, bigInput, Output(), "--stats"};
     for (const Case& c : {Case{SIGINT, 3}, Case{SIGTERM, 128 + SIGTERM}, Case{SIGHUP, 128 + SIGHUP}}) {
         for (const bool writing : {false, true}) {
