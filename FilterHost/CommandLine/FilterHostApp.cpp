@@ -15,7 +15,9 @@
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/PixelServices.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -154,10 +156,8 @@ int FilterHostApp::Apply(bool fromMenu) {
         std::fprintf(stderr, "%s\n", host.Stats().ToJson().c_str());
 
     int status = StatusOf(info.name, outcome.stage, outcome.result, outcome.errorText);
-    if (RunControl::Interrupted() && status != kCancelled) {
-        Say("interrupted: the output is not written");
-        status = kCancelled;
-    }
+    if (RunControl::Interrupted())
+        status = InterruptedStatus(status);
     return WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
 }
 
@@ -168,7 +168,11 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
                               const SessionState& session, const DescriptorServices& descriptors,
                               const std::string& identifier) const {
     const std::string& outputFile = line_.arguments[2];
-    const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile); });
+    // A signal cancels the write until the output is renamed into place.
+    const auto uninterrupted = [] { return !RunControl::Interrupted(); };
+    const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted); });
+    if (status == kDone && !written && RunControl::Interrupted())
+        status = SignalStatus(RunControl::InterruptSignal());
     const bool saved = Attempt([&] { store.Save(session); });
     if (status != kDone)
         return status;
@@ -184,6 +188,18 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
     Say("the filter ran and " + outputFile + " is written, but " + missing + " not");
     return kOutputOnly;
 }
+
+// A signal before the output is in place cancels the run, whatever the plug-in answered.
+int FilterHostApp::InterruptedStatus(int status) {
+    const int signal = RunControl::InterruptSignal();
+    if (status != kCancelled || signal != SIGINT)
+        Say(std::string("interrupted by SIG") + sigabbrev_np(signal) + ": the output is not written");
+    return SignalStatus(signal);
+}
+
+// Ctrl-C is the user's cancel; another signal gives 128 + its number, as a shell reports a
+// program that the signal ended.
+int FilterHostApp::SignalStatus(int signal) { return signal == SIGINT ? kCancelled : 128 + signal; }
 
 // A private display lets the plug-in draw, but nobody sees its windows: a run that would open a
 // dialog or an alert panel there would wait for ever, so it is refused before it starts.

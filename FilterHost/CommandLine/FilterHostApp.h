@@ -36,6 +36,8 @@ private:
     void RefuseOneFileTwice() const;
     // The status for a plug-in's result, with its message.
     static int StatusOf(const std::string& plugin, int16_t stage, FilterResult result, const std::string& errorText);
+    static int InterruptedStatus(int status);
+    static int SignalStatus(int signal);
 
     CommandLine line_;
 };

@@ -4,24 +4,14 @@
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FormatError.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include "FilterHost/Files/RegularFile.h"
 
 namespace FilterHost {
 
 ActionFile ActionFile::Read(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        throw FileError(file.string() + ": cannot read the action file: " + std::strerror(errno));
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad())
-        throw FileError(file.string() + ": cannot read the action file");
+    const std::string text = RegularFile::ReadText(file);
     try {
-        return Parse(text.str());
+        return Parse(text);
     } catch (const FormatError& error) {
         throw FileError(file.string() + ": not a valid action file: " + error.what());
     }

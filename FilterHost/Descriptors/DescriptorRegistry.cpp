@@ -5,12 +5,9 @@
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FormatError.h"
+#include "FilterHost/Files/RegularFile.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace FilterHost {
 
@@ -48,18 +45,17 @@ void DescriptorRegistry::Load() {
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error)
         return;
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    if (stream)
-        text << stream.rdbuf();
-    if (!stream || stream.bad()) {
+    std::string text;
+    try {
+        text = RegularFile::ReadText(file);
+    } catch (const FileError& problem) {
         saving_ = false;
-        log_.Problem(file.string() + ": cannot read the registry (" + std::strerror(errno) +
-                     "); the registry starts empty and changes are not saved in this run");
+        log_.Problem(std::string(problem.what()) +
+                     "; cannot read the registry: it starts empty and changes are not saved in this run");
         return;
     }
     try {
-        const Json json = DescriptorJson::Parse(text.str());
+        const Json json = DescriptorJson::Parse(text);
         if (!json.is_object() || !json.contains("version") || json["version"] != kVersion)
             throw FormatError("/version: expected " + std::to_string(kVersion));
         if (!json.contains("entries") || !json["entries"].is_object())

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <string>
+#include <system_error>
 
 namespace FilterHost {
 
@@ -30,12 +33,41 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// Creates ".<name>.XXXXXX" beside the target, readable as access says; returns its descriptor,
-// or -1 with errno set.
+// A temporary of the target name is ".<name>.<pid>.XXXXXX": the process that writes it is in its name.
+std::string TemporaryPrefix(const fs::path& name) { return "." + name.string() + "."; }
+
+// The process whose temporary of the target name temporary is, or 0 when it is none.
+pid_t WriterOf(const std::string& temporary, const std::string& prefix) {
+    if (!temporary.starts_with(prefix))
+        return 0;
+    const char* first = temporary.data() + prefix.size();
+    const char* last = temporary.data() + temporary.size();
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(first, last, pid);
+    const bool suffixFollows = end < last && *end == '.' && last - end == 7;
+    return error == std::errc() && end > first && suffixFollows && pid > 0 ? pid : 0;
+}
+
+// Removes the temporaries of the target that processes which have ended (killed before they
+// could clean up) left behind. A process that still runs, or that this one may not ask about,
+// keeps its own.
+void RemoveStaleTemporaries(const fs::path& folder, const fs::path& name) {
+    const std::string prefix = TemporaryPrefix(name);
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const pid_t writer = WriterOf(entry.path().filename().string(), prefix);
+        if (writer != 0 && kill(writer, 0) != 0 && errno == ESRCH)
+            unlink(entry.path().c_str());
+    }
+}
+
+// Creates ".<name>.<pid>.XXXXXX" beside the target, readable as access says; returns its
+// descriptor, or -1 with errno set.
 int CreateTemporary(const fs::path& folder, const fs::path& name, AtomicFile::Access access, fs::path& temporary) {
     const mode_t mode = access == AtomicFile::Access::Owner ? 0600 : 0666;
+    const std::string prefix = TemporaryPrefix(name) + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        temporary = folder / ("." + name.string() + "." + RandomSuffix());
+        temporary = folder / (prefix + RandomSuffix());
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -65,10 +97,44 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
+// Holds every signal that can be held while it lives, so that no handler runs in between.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+bool Abandoned(const AtomicFile::Proceed& proceed) { return proceed && !proceed(); }
+
+[[noreturn]] void Abandon(const fs::path& file) { throw FileError(file.string() + ": not written: cancelled"); }
+
+// Renames temporary over file unless proceed says no, with the signals held from the question
+// to the rename: a signal whose handler cancels the write comes either before (and the target
+// is left as it was) or after the new file is in place. Returns 0 or the errno of the rename;
+// -1 when abandoned.
+int Commit(const fs::path& temporary, const fs::path& file, const AtomicFile::Proceed& proceed) {
+    const HeldSignals held;
+    if (Abandoned(proceed))
+        return -1;
+    return rename(temporary.c_str(), file.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
-void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Access access) {
+void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Access access, const Proceed& proceed) {
+    if (Abandoned(proceed))
+        Abandon(file);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    RemoveStaleTemporaries(folder, file.filename());
     fs::path temporary;
     const int fd = CreateTemporary(folder, file.filename(), access, temporary);
     if (fd < 0)
@@ -79,17 +145,19 @@ void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Acc
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && rename(temporary.c_str(), file.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
+    if (error == 0)
+        error = Commit(temporary, file, proceed);
+    if (error != 0)
         unlink(temporary.c_str());
+    if (error < 0)
+        Abandon(file);
+    if (error != 0)
         throw FileError(file.string() + ": cannot write: " + std::strerror(error));
-    }
     SyncFolder(folder);
 }
 
-void AtomicFile::Write(const fs::path& file, std::string_view text, Access access) {
-    Write(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), access);
+void AtomicFile::Write(const fs::path& file, std::string_view text, Access access, const Proceed& proceed) {
+    Write(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), access, proceed);
 }
 
 }  // namespace FilterHost

@@ -1,11 +1,10 @@
 #include "FilterHost/ImageFiles/ImageFile.h"
 
 #include "FilterHost/Files/AtomicFile.h"
+#include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/JpegFile.h"
 #include "FilterHost/ImageFiles/PngFile.h"
 #include "FilterHost/ImageFiles/TiffFile.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,42 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kMaxFileBytes = uint64_t{4} << 30;
-
 enum class Format { Png, Tiff, Jpeg };
 
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
     throw FileError(path.string() + ": " + reason);
-}
-
-std::string ErrorText(int error) { return std::strerror(error); }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        Fail(path, "cannot open: " + ErrorText(errno));
-    }
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) {
-        Fail(path, "cannot read: " + ErrorText(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        Fail(path, "not a regular file");
-    }
-    if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes) {
-        Fail(path, "the file is too large");
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    const size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (count != bytes.size() && std::ferror(file.get())) {
-        Fail(path, "cannot read: " + ErrorText(errno));
-    }
-    bytes.resize(count);
-    return bytes;
 }
 
 std::optional<Format> FormatOfContent(std::span<const uint8_t> bytes) {
@@ -136,7 +103,7 @@ uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel) {
 }  // namespace
 
 Document ImageFile::Read(const fs::path& path) {
-    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const std::vector<uint8_t> bytes = RegularFile::ReadBytes(path);
     const std::optional<Format> format = FormatOfContent(bytes);
     if (!format) {
         Fail(path, "not a PNG, TIFF or JPEG file");
@@ -148,7 +115,7 @@ Document ImageFile::Read(const fs::path& path) {
     }
 }
 
-void ImageFile::Write(const Document& doc, const fs::path& path) {
+void ImageFile::Write(const Document& doc, const fs::path& path, const AtomicFile::Proceed& proceed) {
     const std::optional<Format> format = FormatOfExtension(path);
     if (!format) {
         Fail(path, "unknown image file extension \"" + path.extension().string() +
@@ -160,7 +127,7 @@ void ImageFile::Write(const Document& doc, const fs::path& path) {
     } catch (const FileError& error) {
         Fail(path, error.what());
     }
-    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask);
+    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask, proceed);
 }
 
 std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height) {

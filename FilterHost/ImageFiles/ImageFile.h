@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
 
 #include <cstdint>
@@ -20,8 +21,9 @@ public:
     // its depth and mode, or throws when that format cannot hold it. The file is replaced
     // atomically: the image goes to a temporary file in the same folder, which is flushed to disk
     // and renamed over the target; on any failure the temporary is removed and the target is
-    // left as it was.
-    static void Write(const Document& doc, const std::filesystem::path& path);
+    // left as it was. proceed is asked once the image is encoded and again just before the
+    // rename (see AtomicFile); false leaves the target as it was.
+    static void Write(const Document& doc, const std::filesystem::path& path, const AtomicFile::Proceed& proceed = {});
 
     // Reads a gray image of exactly width × height pixels as 8-bit gray, 16-bit and float
     // samples scaled to 0..255 (transparency ignored); an image in colour is a file error.

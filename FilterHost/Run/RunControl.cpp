@@ -11,9 +11,9 @@ namespace {
 
 using Active = ActiveInstance<RunControl>;
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t caught = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int signal) { caught = signal; }
 
 }  // namespace
 
@@ -48,9 +48,12 @@ void RunControl::InstallInterruptHandler() {
     action.sa_handler = OnInterrupt;
     action.sa_flags = int(SA_RESETHAND);  // the flag's bit pattern; its macro is unsigned
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
-bool RunControl::Interrupted() { return interrupted != 0; }
+bool RunControl::Interrupted() { return caught != 0; }
+
+int RunControl::InterruptSignal() { return caught; }
 
 }  // namespace FilterHost

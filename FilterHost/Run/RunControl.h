@@ -8,8 +8,9 @@
 
 namespace FilterHost {
 
-// The abort and progress callbacks. abortProc answers true once the user pressed Ctrl-C, or
-// from its N+1-th call on with `--cancel-after N`; progress goes to the bar and the log.
+// The abort and progress callbacks. abortProc answers true once the user pressed Ctrl-C (or the
+// process got SIGTERM or SIGHUP), or from its N+1-th call on with `--cancel-after N`; progress
+// goes to the bar and the log.
 class RunControl {
 public:
     RunControl(std::optional<int64_t> cancelAfter, bool progressBar, HostLog& log);
@@ -24,10 +25,13 @@ public:
     static FilterBool AbortProc();
     static void ProgressProc(int32_t done, int32_t total);
 
-    // Ctrl-C (SIGINT) sets the interrupt flag instead of ending the process; a second one
-    // ends it as usual.
+    // Ctrl-C (SIGINT), SIGTERM and SIGHUP set the interrupt flag instead of ending the
+    // process, so that the run is cancelled and its temporary files removed; a second signal
+    // of the same kind ends it as usual.
     static void InstallInterruptHandler();
     static bool Interrupted();
+    // The last of those signals that came, or 0.
+    static int InterruptSignal();
 
 private:
     std::optional<int64_t> cancelAfter_;

@@ -138,12 +138,19 @@ int SendDue(pid_t pid, std::vector<Signal>& pending, bool& killed) {
     return wait;
 }
 
-// Reads both pipes until the program closes them, sending the pending signals when they are due.
-void Collect(pid_t pid, Pipe& out, Pipe& err, std::vector<Signal> pending, ProgramResult& result) {
+// Reads both pipes until the program closes them, sending the pending signals when they are due
+// and the interrupt on a text once standard error holds it.
+void Collect(pid_t pid, Pipe& out, Pipe& err, std::vector<Signal> pending, const ProgramRun& run,
+             ProgramResult& result) {
     std::array<pollfd, 2> ends{pollfd{out.ends[0], POLLIN, 0}, pollfd{err.ends[0], POLLIN, 0}};
     std::array<std::string*, 2> texts{&result.out, &result.err};
+    bool textSeen = run.interruptOnError.empty();
     int open = 2;
     while (open > 0) {
+        if (!textSeen && result.err.find(run.interruptOnError) != std::string::npos) {
+            textSeen = true;
+            pending.push_back({run.interruptSignal, Clock::now()});
+        }
         const int timeout = SendDue(pid, pending, result.killed);
         if (result.killed)
             break;  // whatever still holds the pipes (a child of the program) is not waited for
@@ -185,9 +192,9 @@ ProgramResult Run(const ProgramRun& run) {
     err.CloseWrite();
     std::vector<Signal> pending{{SIGKILL, started + run.killAfter}};
     if (run.interruptAfter)
-        pending.push_back({SIGINT, started + *run.interruptAfter});
+        pending.push_back({run.interruptSignal, started + *run.interruptAfter});
     ProgramResult result;
-    Collect(pid, out, err, pending, result);
+    Collect(pid, out, err, pending, run, result);
     result.status = WaitFor(pid);
     if (result.killed)
         result.err += "\n[killed after " + std::to_string(run.killAfter.count()) + " ms]\n";

@@ -2,10 +2,12 @@
 
 // Runs a program from a test as a user would from a shell, without a shell: an argument list,
 // an environment of the test's choosing, standard output and error captured, and optionally an
-// interrupt (SIGINT, as Ctrl-C sends) after a delay. A program that outlives its time limit is
+// interrupt (SIGINT, as Ctrl-C sends, or another signal) after a delay or once the program has
+// printed a text on standard error. A program that outlives its time limit is
 // killed, so a hang fails the test instead of stopping the suite.
 
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +48,9 @@ struct ProgramRun {
     std::vector<std::string> arguments;
     Environment environment = Environment::Clean();
     std::optional<std::chrono::milliseconds> interruptAfter;
+    // Instead of a delay: the interrupt goes once standard error holds this text.
+    std::string interruptOnError;
+    int interruptSignal = SIGINT;
     std::chrono::milliseconds killAfter = std::chrono::minutes(2);
 };
 

@@ -8,8 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace FilterHost::Testing {
@@ -143,25 +146,43 @@ TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) 
 // A registry.json that cannot be read is never overwritten, and every change that would have
 // to reach it says that it did not.
 TEST(DescriptorRegistryTest, AFileThatCannotBeReadFailsEveryPersistentChange) {
-    TempFolder state;
-    const auto file = state / "registry.json";
-    std::filesystem::create_symlink("registry.json", file);  // a loop: no one can open it
-    HostLog log;
-    testing::internal::CaptureStderr();
-    DescriptorRegistry registry(state.Path(), log);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(file.string() + ": cannot read the registry"));
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+        const char* reason;
+    } cases[] = {
+        {"a link loop", [](const fs::path& file) { fs::create_symlink("registry.json", file); }, fs::file_type::symlink,
+         "cannot open"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, fs::file_type::directory,
+         "a folder, not a file"},
+        {"a FIFO", [](const fs::path& file) { mkfifo(file.c_str(), 0600); }, fs::file_type::fifo, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder state;
+        const auto file = state / "registry.json";
+        c.make(file);
+        HostLog log;
+        testing::internal::CaptureStderr();
+        DescriptorRegistry registry(state.Path(), log);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_THAT(said, HasSubstr(file.string() + ": " + c.reason));
+        EXPECT_THAT(said, HasSubstr("cannot read the registry"));
 
-    registry.Register("Scratch", Settings(1), false);
-    try {
-        registry.Register("Orvane Zindle", Settings(2), true);
-        ADD_FAILURE() << "a change that was not saved was reported as done";
-    } catch (const FileError& error) {
-        EXPECT_THAT(error.what(), HasSubstr(file.string() + ": the registry is not saved in this run"));
+        registry.Register("Scratch", Settings(1), false);
+        try {
+            registry.Register("Orvane Zindle", Settings(2), true);
+            ADD_FAILURE() << "a change that was not saved was reported as done";
+        } catch (const FileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(file.string() + ": the registry is not saved in this run"));
+        }
+        ASSERT_NE(registry.Find("Orvane Zindle"), nullptr) << "kept for this run";
+        EXPECT_THROW(registry.Erase("Orvane Zindle"), FileError);
+        EXPECT_EQ(fs::symlink_status(file).type(), c.type);
+        EXPECT_EQ(Files(state.Path()), std::vector<fs::path>{"registry.json"});
     }
-    ASSERT_NE(registry.Find("Orvane Zindle"), nullptr) << "kept for this run";
-    EXPECT_THROW(registry.Erase("Orvane Zindle"), FileError);
-    EXPECT_TRUE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(Files(state.Path()), std::vector<std::filesystem::path>{"registry.json"});
 }
 
 // A descriptor that JSON cannot hold fails its registration; the value the file held for the

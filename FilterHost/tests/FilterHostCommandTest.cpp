@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 namespace FilterHost::Testing {
@@ -163,14 +167,35 @@ TEST_F(FilterHostCommandTest, TheLogHasALinePerCall) {
         EXPECT_THAT(log, HasSubstr(line));
 }
 
-TEST_F(FilterHostCommandTest, InterruptCancelsTheRunAndKeepsTheOutputUnwritten) {
-    const std::string in = Image(PatternDocument(3000, 3000, 1));
-    // One-pixel tiles, each logged, keep the run going well past the signal.
-    const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--tile", "1x1", "--log", "/dev/null"},
-                                  [](ProgramRun& run) { run.interruptAfter = std::chrono::milliseconds(500); });
-    EXPECT_EQ(ran.status, 3) << ran.err;
-    EXPECT_THAT(ran.err, HasSubstr("cancelled"));
-    EXPECT_FALSE(std::filesystem::exists(Output()));
+// Ctrl-C, SIGTERM and SIGHUP cancel the run up to the moment the output is renamed into place:
+// in the filter, and once the run figures are printed, while the image is encoded and written.
+TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
+    struct Case {
+        int signal;
+        int status;
+    };
+    const std::string slowInput = Image(PatternDocument(3000, 3000, 1), "slow.png");
+    const std::string bigInput = Image(PatternDocument(4000, 3000), "big.png");
+    // One-pixel tiles, each logged, keep the filter going well past a signal after a delay.
+    const std::vector<std::string> inTheFilter{"apply",  kPassthrough, slowInput, Output(),
+                                               "--tile", "1x1",        "--log",   "/dev/null"};
+    const std::vector<std::string> whileWriting{"apply", kPassthrough, bigInput, Output(), "--stats"};
+    for (const Case& c : {Case{SIGINT, 3}, Case{SIGTERM, 128 + SIGTERM}, Case{SIGHUP, 128 + SIGHUP}}) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(std::string(sigabbrev_np(c.signal)) + (writing ? " while writing" : " in the filter"));
+            const ProgramResult ran = Run(writing ? whileWriting : inTheFilter, [&](ProgramRun& run) {
+                run.interruptSignal = c.signal;
+                if (writing)
+                    run.interruptOnError = "{\"stages\"";
+                else
+                    run.interruptAfter = std::chrono::milliseconds(500);
+            });
+            EXPECT_EQ(ran.status, c.status) << ran.err;
+            EXPECT_THAT(ran.err, HasSubstr("cancelled"));
+            for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+                EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("out.png")));
+        }
+    }
 }
 
 TEST_F(FilterHostCommandTest, AboutAndListFindTheBundle) {
@@ -191,6 +216,9 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
     temp.Write("Bad.plugin/Contents/Info.json", "{");
     temp.Write("NoModule.plugin/Contents/Info.json",
                R"({"identifier":"x","name":"X","version":"1","entryPoint":"PluginMain","module":"Linux/X.so"})");
+    // Opening a FIFO would wait for a writer that never comes.
+    const std::string fifo = (temp / "fifo.png").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> lines = {
         {"apply", kPassthrough, in},
         {"apply", kPassthrough, in, Output(), "--tile", "big"},
@@ -198,6 +226,10 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
         {"apply", kPassthrough, in, (temp / "out.xyz").string()},
         {"apply", kPassthrough, in, Output(), "--mask", (temp / "missing.png").string()},
         {"apply", kPassthrough, in, Output(), "--mask", Image(PatternDocument(8, 8), "rgb-mask.png")},
+        {"apply", kPassthrough, fifo, Output()},
+        {"apply", kPassthrough, temp.Path().string(), Output()},
+        {"apply", kPassthrough, in, Output(), "--mask", fifo},
+        {"apply", kPassthrough, in, Output(), "--play", fifo},
         {"apply", (temp / "Nothing.plugin").string(), in, Output()},
         {"apply", (temp / "Bad.plugin").string(), in, Output()},
         {"apply", (temp / "NoModule.plugin").string(), in, Output()},
@@ -205,7 +237,7 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
         {"apply", kPassthrough, in, Output(), "--log", (temp / "no/such/folder/log.txt").string()},
     };
     for (const auto& line : lines) {
-        const ProgramResult ran = Run(line);
+        const ProgramResult ran = Run(line, [](ProgramRun& run) { run.killAfter = std::chrono::seconds(20); });
         EXPECT_EQ(ran.status, 2) << ::testing::PrintToString(line) << ran.err;
         EXPECT_THAT(ran.err, HasSubstr("filterhost: ")) << ::testing::PrintToString(line);
     }
@@ -215,6 +247,9 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr("Linux/X.so: the bundle's module is missing"));
     EXPECT_THAT(Run({"apply", kPassthrough, in, Output(), "--mask", (temp / "rgb-mask.png").string()}).err,
                 HasSubstr("rgb-mask.png: the mask has 3 colour channels; a mask is a gray image"));
+    EXPECT_THAT(Run({"apply", kPassthrough, fifo, Output()}).err, HasSubstr(fifo + ": not a regular file"));
+    EXPECT_THAT(Run({"apply", kPassthrough, temp.Path().string(), Output()}).err,
+                HasSubstr(temp.Path().string() + ": a folder, not a file"));
 }
 
 // A file the host writes for itself (the record, the log) named as another file of the run,
