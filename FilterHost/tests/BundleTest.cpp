@@ -56,6 +56,15 @@ TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
         {Info("", "X"), "\"identifier\" must be a non-empty string"},
         {R"({"identifier": 5, "name": "X", "version": "1", "entryPoint": "E", "module": "M.so"})",
          "\"identifier\" must be a non-empty string"},
+        {Info("../../escaped", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("/tmp/escaped", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org/escaped", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("..", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info(".org.x", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org..x", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org.x.", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org.my plugin", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org.caf\u00e9", "X"), "\"identifier\" must be of the reverse-domain form"},
         {Info("x", "X", R"(, "modes": "rgb")"), "\"modes\" must be an array of strings"},
         {Info("x", "X", R"(, "modes": ["rgb", 3])"), "\"modes\" must be an array of strings"},
         {R"({"identifier": "x", "name": "X", "version": "1", "entryPoint": "E", "module": "../../evil.so"})",
@@ -74,6 +83,12 @@ TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
     EXPECT_THROW(BundleInfo::Read(temp / "nothing.plugin"), BundleError);
     std::filesystem::create_directories(temp / "empty.plugin");
     EXPECT_THROW(BundleInfo::Read(temp / "empty.plugin"), BundleError);
+}
+
+TEST(BundleTest, AcceptsIdentifiersOfTheReverseDomainForm) {
+    TempFolder temp;
+    for (const std::string identifier : {"x", "org.filterhost.passthrough", "com.My-Company.tool_2", "0.9"})
+        EXPECT_EQ(BundleInfo::Read(Bundle(temp, "good", "G", Info(identifier, "G"))).identifier, identifier);
 }
 
 TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {

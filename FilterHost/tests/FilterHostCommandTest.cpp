@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
 
 namespace FilterHost::Testing {
@@ -212,6 +213,44 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr((temp / "Bad.plugin/Contents/Info.json").string()));
     EXPECT_THAT(Run({"apply", (temp / "NoModule.plugin").string(), in, Output()}).err,
                 HasSubstr("Linux/X.so: the bundle's module is missing"));
+}
+
+// A copy of the Passthrough bundle whose Info.json has key set to value.
+std::filesystem::path PassthroughCopy(const TempFolder& temp, const std::string& name, const std::string& key,
+                                      const std::string& value) {
+    const std::filesystem::path copy = temp / ("bundles/" + name + ".plugin");
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
+    nlohmann::json info = nlohmann::json::parse(ReadText(copy / "Contents/Info.json"));
+    info[key] = value;
+    std::ofstream(copy / "Contents/Info.json") << info.dump();
+    return copy;
+}
+
+// A bundle that would write outside the state folder, load a file from outside the bundle or
+// run what its module does not define is refused before anything runs, naming the file.
+TEST_F(FilterHostCommandTest, HostileBundlesAreRefusedBeforeAnythingRuns) {
+    const struct {
+        const char* key;
+        std::string value;
+        const char* message;
+    } cases[] = {
+        {"identifier", "../escaped", "\"identifier\" must be of the reverse-domain form"},
+        {"identifier", (temp / "escaped").string(), "\"identifier\" must be of the reverse-domain form"},
+    };
+    const std::string in = Image(PatternDocument(8, 8));
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto bundle = PassthroughCopy(temp, "Hostile" + std::to_string(++number), c.key, c.value);
+        const ProgramResult ran = Run({"apply", bundle.string(), in, Output()});
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(bundle.string()));
+        EXPECT_THAT(ran.err, HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(Output()));
+        EXPECT_FALSE(std::filesystem::exists(temp / "state"));
+        EXPECT_FALSE(std::filesystem::exists(temp / "escaped.session"));
+    }
 }
 
 TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
