@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace FilterHost::Testing {
 namespace {
@@ -113,6 +114,64 @@ TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
     temp.Write("f/Broken.plugin/Contents/Linux/M.so", "not a library");
     info.module = "Linux/M.so";
     EXPECT_THROW(PluginModule::Load(info), BundleError);
+}
+
+// A copy of the Passthrough bundle at temp/name.plugin, read back.
+BundleInfo PassthroughCopy(const TempFolder& temp, const std::string& name) {
+    const std::filesystem::path copy = temp / (name + ".plugin");
+    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
+    return BundleInfo::Read(copy);
+}
+
+// The module is found through its resolved path: a link may point within the bundle, never out.
+TEST(BundleTest, TheResolvedModuleMustLieInsideTheBundle) {
+    TempFolder temp;
+    const std::filesystem::path real = kPassthrough / "Contents";
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path& contents)> link;
+        bool inside;
+    } cases[] = {
+        {"the module links out",
+         [&](const auto& contents) {
+             std::filesystem::remove(contents / "Linux/Passthrough.so");
+             std::filesystem::create_symlink(real / "Linux/Passthrough.so", contents / "Linux/Passthrough.so");
+         },
+         false},
+        {"its folder links out",
+         [&](const auto& contents) {
+             std::filesystem::remove_all(contents / "Linux");
+             std::filesystem::create_directory_symlink(real / "Linux", contents / "Linux");
+         },
+         false},
+        {"Contents links out",
+         [&](const auto& contents) {
+             std::filesystem::remove_all(contents);
+             std::filesystem::create_directory_symlink(real, contents);
+         },
+         false},
+        {"the module links within the bundle",
+         [&](const auto& contents) {
+             std::filesystem::rename(contents / "Linux/Passthrough.so", contents / "Linux/Real.so");
+             std::filesystem::create_symlink("Real.so", contents / "Linux/Passthrough.so");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BundleInfo copy = PassthroughCopy(temp, c.what);
+        c.link(copy.bundle / "Contents");
+        if (c.inside) {
+            EXPECT_NE(PluginModule::Load(copy), nullptr);
+            continue;
+        }
+        try {
+            PluginModule::Load(copy);
+            ADD_FAILURE() << "loaded";
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(copy.ModulePath().string() + ": the module lies outside its bundle"));
+        }
+    }
 }
 
 TEST(BundleTest, CatalogSearchesFoldersInOrderAndShadowsDuplicates) {

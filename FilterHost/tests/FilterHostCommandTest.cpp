@@ -215,41 +215,49 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr("Linux/X.so: the bundle's module is missing"));
 }
 
-// A copy of the Passthrough bundle whose Info.json has key set to value.
-std::filesystem::path PassthroughCopy(const TempFolder& temp, const std::string& name, const std::string& key,
-                                      const std::string& value) {
-    const std::filesystem::path copy = temp / ("bundles/" + name + ".plugin");
-    std::filesystem::create_directories(copy.parent_path());
-    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
-    nlohmann::json info = nlohmann::json::parse(ReadText(copy / "Contents/Info.json"));
+// Sets key of a bundle's Info.json to value.
+void SetInfo(const std::filesystem::path& bundle, const std::string& key, const std::string& value) {
+    nlohmann::json info = nlohmann::json::parse(ReadText(bundle / "Contents/Info.json"));
     info[key] = value;
-    std::ofstream(copy / "Contents/Info.json") << info.dump();
-    return copy;
+    std::ofstream(bundle / "Contents/Info.json") << info.dump();
 }
 
 // A bundle that would write outside the state folder, load a file from outside the bundle or
 // run what its module does not define is refused before anything runs, naming the file.
 TEST_F(FilterHostCommandTest, HostileBundlesAreRefusedBeforeAnythingRuns) {
+    const std::filesystem::path escaped = temp / "escaped";
     const struct {
-        const char* key;
-        std::string value;
+        const char* what;
+        std::function<void(const std::filesystem::path& bundle)> damage;
         const char* message;
     } cases[] = {
-        {"identifier", "../escaped", "\"identifier\" must be of the reverse-domain form"},
-        {"identifier", (temp / "escaped").string(), "\"identifier\" must be of the reverse-domain form"},
+        {"a relative identifier", [](const auto& bundle) { SetInfo(bundle, "identifier", "../escaped"); },
+         "\"identifier\" must be of the reverse-domain form"},
+        {"an absolute identifier", [&](const auto& bundle) { SetInfo(bundle, "identifier", escaped.string()); },
+         "\"identifier\" must be of the reverse-domain form"},
+        {"a module linked from elsewhere",
+         [](const auto& bundle) {
+             std::filesystem::remove(bundle / "Contents/Linux/Passthrough.so");
+             std::filesystem::create_symlink(kPassthrough + "/Contents/Linux/Passthrough.so",
+                                             bundle / "Contents/Linux/Passthrough.so");
+         },
+         "/Contents/Linux/Passthrough.so: the module lies outside its bundle"},
     };
     const std::string in = Image(PatternDocument(8, 8));
     int number = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        const auto bundle = PassthroughCopy(temp, "Hostile" + std::to_string(++number), c.key, c.value);
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path bundle = temp / ("bundles/Hostile" + std::to_string(++number) + ".plugin");
+        std::filesystem::create_directories(bundle.parent_path());
+        std::filesystem::copy(kPassthrough, bundle, std::filesystem::copy_options::recursive);
+        c.damage(bundle);
         const ProgramResult ran = Run({"apply", bundle.string(), in, Output()});
         EXPECT_EQ(ran.status, 2) << ran.err;
         EXPECT_THAT(ran.err, HasSubstr(bundle.string()));
         EXPECT_THAT(ran.err, HasSubstr(c.message));
         EXPECT_FALSE(std::filesystem::exists(Output()));
         EXPECT_FALSE(std::filesystem::exists(temp / "state"));
-        EXPECT_FALSE(std::filesystem::exists(temp / "escaped.session"));
+        EXPECT_FALSE(std::filesystem::exists(escaped.string() + ".session"));
     }
 }
 
