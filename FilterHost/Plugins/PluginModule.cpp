@@ -1,6 +1,7 @@
 #include "FilterHost/Plugins/PluginModule.h"
 
 #include "FilterHost/Plugins/BundleError.h"
+#include "FilterHost/Plugins/ModuleImage.h"
 
 #include <dlfcn.h>
 
@@ -42,6 +43,7 @@ FilterPluginMainProc PluginModule::Load(const BundleInfo& info) {
     if (!std::filesystem::is_regular_file(module, error))
         throw BundleError(module.string() + ": the bundle's module is missing");
     const std::filesystem::path resolved = ResolvedInside(info, module);
+    ModuleImage::Check(module);
     void* library = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         throw BundleError(module.string() + ": cannot load the module: " + dlerror());

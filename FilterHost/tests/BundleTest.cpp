@@ -174,6 +174,35 @@ TEST(BundleTest, TheResolvedModuleMustLieInsideTheBundle) {
     }
 }
 
+// A half-finished copy: the module cut short in its ELF header, its program headers or each of
+// its loadable segments is refused before the loader maps it (mapped, it would fault with SIGBUS).
+TEST(BundleTest, ATruncatedModuleIsRefusedBeforeLoading) {
+    TempFolder temp;
+    const struct {
+        uintmax_t size;
+        const char* message;
+    } cases[] = {
+        {0, "not an ELF file"},
+        {40, "not an ELF file"},
+        {100, "its program headers lie past its end"},
+        {1000, "the file is truncated: a loadable segment ends at byte"},
+        {5000, "the file is truncated: a loadable segment ends at byte"},
+        {12000, "the file is truncated: a loadable segment ends at byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const BundleInfo copy = PassthroughCopy(temp, "Cut" + std::to_string(c.size));
+        std::filesystem::resize_file(copy.ModulePath(), c.size);
+        try {
+            PluginModule::Load(copy);
+            ADD_FAILURE() << "loaded";
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(copy.ModulePath().string() + ": cannot load the module: "));
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+}
+
 TEST(BundleTest, CatalogSearchesFoldersInOrderAndShadowsDuplicates) {
     TempFolder temp;
     Bundle(temp, "one", "Alpha", Info("org.alpha", "Alpha"));

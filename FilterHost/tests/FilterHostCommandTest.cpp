@@ -242,6 +242,9 @@ TEST_F(FilterHostCommandTest, HostileBundlesAreRefusedBeforeAnythingRuns) {
                                              bundle / "Contents/Linux/Passthrough.so");
          },
          "/Contents/Linux/Passthrough.so: the module lies outside its bundle"},
+        {"a truncated module",
+         [](const auto& bundle) { std::filesystem::resize_file(bundle / "Contents/Linux/Passthrough.so", 5000); },
+         "/Contents/Linux/Passthrough.so: cannot load the module: the file is truncated"},
     };
     const std::string in = Image(PatternDocument(8, 8));
     int number = 0;
