@@ -4,9 +4,11 @@
 #include "FilterHost/Plugins/ModuleImage.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace FilterHost {
 
@@ -35,6 +37,27 @@ std::filesystem::path ResolvedInside(const BundleInfo& info, const std::filesyst
     return resolved;
 }
 
+// The entry point: a function that the module itself defines and exports. dlsym searches the
+// module's dependencies as well, so a name such as "abort" would otherwise reach into libc.
+void* EntryPoint(void* library, const std::string& name, const std::filesystem::path& module) {
+    dlerror();
+    void* symbol = dlsym(library, name.c_str());
+    if (!symbol)
+        throw BundleError(module.string() + ": the module has no entry point \"" + name + "\"");
+    link_map* own = nullptr;
+    link_map* owner = nullptr;
+    Dl_info where{};
+    if (dlinfo(library, RTLD_DI_LINKMAP, &own) != 0 ||
+        dladdr1(symbol, &where, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 || owner != own)
+        throw BundleError(module.string() + ": the module does not define the entry point \"" + name + "\"" +
+                          (where.dli_fname ? std::string(" (") + where.dli_fname + " does)" : std::string()));
+    void* entry = nullptr;
+    if (dladdr1(symbol, &where, &entry, RTLD_DL_SYMENT) == 0 || !entry || where.dli_saddr != symbol ||
+        ELF64_ST_TYPE(static_cast<const Elf64_Sym*>(entry)->st_info) != STT_FUNC)
+        throw BundleError(module.string() + ": the entry point \"" + name + "\" is not a function");
+    return symbol;
+}
+
 }  // namespace
 
 FilterPluginMainProc PluginModule::Load(const BundleInfo& info) {
@@ -47,13 +70,12 @@ FilterPluginMainProc PluginModule::Load(const BundleInfo& info) {
     void* library = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         throw BundleError(module.string() + ": cannot load the module: " + dlerror());
-    dlerror();
-    void* symbol = dlsym(library, info.entryPoint.c_str());
-    if (!symbol) {
+    try {
+        return reinterpret_cast<FilterPluginMainProc>(EntryPoint(library, info.entryPoint, module));
+    } catch (const BundleError&) {
         dlclose(library);
-        throw BundleError(module.string() + ": the module has no entry point \"" + info.entryPoint + "\"");
+        throw;
     }
-    return reinterpret_cast<FilterPluginMainProc>(symbol);
 }
 
 }  // namespace FilterHost

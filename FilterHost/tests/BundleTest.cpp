@@ -86,6 +86,13 @@ TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
     EXPECT_THROW(BundleInfo::Read(temp / "empty.plugin"), BundleError);
 }
 
+// A copy of the Passthrough bundle at temp/name.plugin, read back.
+BundleInfo PassthroughCopy(const TempFolder& temp, const std::string& name) {
+    const std::filesystem::path copy = temp / (name + ".plugin");
+    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
+    return BundleInfo::Read(copy);
+}
+
 TEST(BundleTest, AcceptsIdentifiersOfTheReverseDomainForm) {
     TempFolder temp;
     for (const std::string identifier : {"x", "org.filterhost.passthrough", "com.My-Company.tool_2", "0.9"})
@@ -107,20 +114,28 @@ TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
             }
         },
         BundleError);
+    // Found among the module's dependencies, not defined by the module itself.
+    for (const char* borrowed : {"abort", "malloc", "dlopen"}) {
+        info.entryPoint = borrowed;
+        try {
+            PluginModule::Load(info);
+            ADD_FAILURE() << borrowed << " accepted";
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(std::string("the module does not define the entry point \"") + borrowed));
+        }
+    }
 
     TempFolder temp;
+    const BundleInfo data = PassthroughCopy(temp, "Data");
+    std::filesystem::copy_file(DATA_ENTRY_MODULE, data.ModulePath(), std::filesystem::copy_options::overwrite_existing);
+    EXPECT_THAT([&] { PluginModule::Load(data); },
+                ::testing::ThrowsMessage<BundleError>(HasSubstr("the entry point \"PluginMain\" is not a function")));
+
     info.bundle = Bundle(temp, "f", "Broken", Info("x", "X"));
     EXPECT_THROW(PluginModule::Load(info), BundleError);  // the module file is missing
     temp.Write("f/Broken.plugin/Contents/Linux/M.so", "not a library");
     info.module = "Linux/M.so";
     EXPECT_THROW(PluginModule::Load(info), BundleError);
-}
-
-// A copy of the Passthrough bundle at temp/name.plugin, read back.
-BundleInfo PassthroughCopy(const TempFolder& temp, const std::string& name) {
-    const std::filesystem::path copy = temp / (name + ".plugin");
-    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
-    return BundleInfo::Read(copy);
 }
 
 // The module is found through its resolved path: a link may point within the bundle, never out.

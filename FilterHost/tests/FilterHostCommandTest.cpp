@@ -242,6 +242,8 @@ TEST_F(FilterHostCommandTest, HostileBundlesAreRefusedBeforeAnythingRuns) {
                                              bundle / "Contents/Linux/Passthrough.so");
          },
          "/Contents/Linux/Passthrough.so: the module lies outside its bundle"},
+        {"an entry point of the C library", [](const auto& bundle) { SetInfo(bundle, "entryPoint", "abort"); },
+         "/Contents/Linux/Passthrough.so: the module does not define the entry point \"abort\""},
         {"a truncated module",
          [](const auto& bundle) { std::filesystem::resize_file(bundle / "Contents/Linux/Passthrough.so", 5000); },
          "/Contents/Linux/Passthrough.so: cannot load the module: the file is truncated"},
