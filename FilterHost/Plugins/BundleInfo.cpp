@@ -34,6 +34,24 @@ void CheckModulePath(const std::string& module, const std::filesystem::path& fil
         throw BundleError(file.string() + ": bad metadata: \"module\" must be a path inside the bundle");
 }
 
+bool IsWordCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The identifier names the bundle's files in the state folder, so it is of the reverse-domain
+// form only: non-empty parts of ASCII letters, digits, '-' and '_', joined by single dots.
+void CheckIdentifier(const std::string& identifier, const std::filesystem::path& file) {
+    bool partStarts = true;
+    bool sound = true;
+    for (const char c : identifier) {
+        sound = sound && (IsWordCharacter(c) || (c == '.' && !partStarts));
+        partStarts = c == '.';
+    }
+    if (!sound || partStarts)
+        throw BundleError(file.string() + ": bad metadata: \"identifier\" must be of the reverse-domain form "
+                                          "(letters, digits, '-' and '_' in parts joined by dots)");
+}
+
 }  // namespace
 
 BundleInfo BundleInfo::Read(const std::filesystem::path& bundle) {
@@ -51,6 +69,7 @@ BundleInfo BundleInfo::Read(const std::filesystem::path& bundle) {
     BundleInfo result;
     result.bundle = bundle;
     result.identifier = Text(info, "identifier", true, file);
+    CheckIdentifier(result.identifier, file);
     result.name = Text(info, "name", true, file);
     result.fullName = Text(info, "fullName", false, file);
     result.version = Text(info, "version", true, file);

@@ -9,8 +9,9 @@ namespace FilterHost {
 // plug-in's toolkit and handles may outlive one invocation.
 class PluginModule {
 public:
-    // Opens the module (RTLD_NOW | RTLD_LOCAL) and finds its entry point; throws BundleError
-    // naming the module when it is missing, cannot be loaded or lacks the symbol.
+    // Checks the module (its resolved path lies inside the bundle, its ELF file is whole), opens
+    // it (RTLD_NOW | RTLD_LOCAL) and finds its entry point, a function the module itself defines
+    // and exports; throws BundleError naming the module when any of this fails.
     static FilterPluginMainProc Load(const BundleInfo& info);
 };
 

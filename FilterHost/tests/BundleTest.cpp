@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace FilterHost::Testing {
 namespace {
@@ -56,6 +57,15 @@ TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
         {Info("", "X"), "\"identifier\" must be a non-empty string"},
         {R"({"identifier": 5, "name": "X", "version": "1", "entryPoint": "E", "module": "M.so"})",
          "\"identifier\" must be a non-empty string"},
+        {Info("../../escaped", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("/tmp/escaped", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org/escaped", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("..", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info(".org.x", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org..x", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org.x.", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org.my plugin", "X"), "\"identifier\" must be of the reverse-domain form"},
+        {Info("org.caf\u00e9", "X"), "\"identifier\" must be of the reverse-domain form"},
         {Info("x", "X", R"(, "modes": "rgb")"), "\"modes\" must be an array of strings"},
         {Info("x", "X", R"(, "modes": ["rgb", 3])"), "\"modes\" must be an array of strings"},
         {R"({"identifier": "x", "name": "X", "version": "1", "entryPoint": "E", "module": "../../evil.so"})",
@@ -76,6 +86,19 @@ TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
     EXPECT_THROW(BundleInfo::Read(temp / "empty.plugin"), BundleError);
 }
 
+// A copy of the Passthrough bundle at temp/name.plugin, read back.
+BundleInfo PassthroughCopy(const TempFolder& temp, const std::string& name) {
+    const std::filesystem::path copy = temp / (name + ".plugin");
+    std::filesystem::copy(kPassthrough, copy, std::filesystem::copy_options::recursive);
+    return BundleInfo::Read(copy);
+}
+
+TEST(BundleTest, AcceptsIdentifiersOfTheReverseDomainForm) {
+    TempFolder temp;
+    for (const std::string identifier : {"x", "org.filterhost.passthrough", "com.My-Company.tool_2", "0.9"})
+        EXPECT_EQ(BundleInfo::Read(Bundle(temp, "good", "G", Info(identifier, "G"))).identifier, identifier);
+}
+
 TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
     BundleInfo info = BundleInfo::Read(kPassthrough);
     EXPECT_NE(PluginModule::Load(info), nullptr);
@@ -91,13 +114,108 @@ TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
             }
         },
         BundleError);
+    // Found among the module's dependencies, not defined by the module itself.
+    for (const char* borrowed : {"abort", "malloc", "dlopen"}) {
+        info.entryPoint = borrowed;
+        try {
+            PluginModule::Load(info);
+            ADD_FAILURE() << borrowed << " accepted";
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(std::string("the module does not define the entry point \"") + borrowed));
+        }
+    }
 
     TempFolder temp;
+    const BundleInfo data = PassthroughCopy(temp, "Data");
+    std::filesystem::copy_file(DATA_ENTRY_MODULE, data.ModulePath(), std::filesystem::copy_options::overwrite_existing);
+    EXPECT_THAT([&] { PluginModule::Load(data); },
+                ::testing::ThrowsMessage<BundleError>(HasSubstr("the entry point \"PluginMain\" is not a function")));
+
     info.bundle = Bundle(temp, "f", "Broken", Info("x", "X"));
     EXPECT_THROW(PluginModule::Load(info), BundleError);  // the module file is missing
     temp.Write("f/Broken.plugin/Contents/Linux/M.so", "not a library");
     info.module = "Linux/M.so";
     EXPECT_THROW(PluginModule::Load(info), BundleError);
+}
+
+// The module is found through its resolved path: a link may point within the bundle, never out.
+TEST(BundleTest, TheResolvedModuleMustLieInsideTheBundle) {
+    TempFolder temp;
+    const std::filesystem::path real = kPassthrough / "Contents";
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path& contents)> link;
+        bool inside;
+    } cases[] = {
+        {"the module links out",
+         [&](const auto& contents) {
+             std::filesystem::remove(contents / "Linux/Passthrough.so");
+             std::filesystem::create_symlink(real / "Linux/Passthrough.so", contents / "Linux/Passthrough.so");
+         },
+         false},
+        {"its folder links out",
+         [&](const auto& contents) {
+             std::filesystem::remove_all(contents / "Linux");
+             std::filesystem::create_directory_symlink(real / "Linux", contents / "Linux");
+         },
+         false},
+        {"Contents links out",
+         [&](const auto& contents) {
+             std::filesystem::remove_all(contents);
+             std::filesystem::create_directory_symlink(real, contents);
+         },
+         false},
+        {"the module links within the bundle",
+         [&](const auto& contents) {
+             std::filesystem::rename(contents / "Linux/Passthrough.so", contents / "Linux/Real.so");
+             std::filesystem::create_symlink("Real.so", contents / "Linux/Passthrough.so");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BundleInfo copy = PassthroughCopy(temp, c.what);
+        c.link(copy.bundle / "Contents");
+        if (c.inside) {
+            EXPECT_NE(PluginModule::Load(copy), nullptr);
+            continue;
+        }
+        try {
+            PluginModule::Load(copy);
+            ADD_FAILURE() << "loaded";
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(copy.ModulePath().string() + ": the module lies outside its bundle"));
+        }
+    }
+}
+
+// A half-finished copy: the module cut short in its ELF header, its program headers or each of
+// its loadable segments is refused before the loader maps it (mapped, it would fault with SIGBUS).
+TEST(BundleTest, ATruncatedModuleIsRefusedBeforeLoading) {
+    TempFolder temp;
+    const struct {
+        uintmax_t size;
+        const char* message;
+    } cases[] = {
+        {0, "not an ELF file"},
+        {40, "not an ELF file"},
+        {100, "its program headers lie past its end"},
+        {1000, "the file is truncated: a loadable segment ends at byte"},
+        {5000, "the file is truncated: a loadable segment ends at byte"},
+        {12000, "the file is truncated: a loadable segment ends at byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const BundleInfo copy = PassthroughCopy(temp, "Cut" + std::to_string(c.size));
+        std::filesystem::resize_file(copy.ModulePath(), c.size);
+        try {
+            PluginModule::Load(copy);
+            ADD_FAILURE() << "loaded";
+        } catch (const BundleError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(copy.ModulePath().string() + ": cannot load the module: "));
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
 }
 
 TEST(BundleTest, CatalogSearchesFoldersInOrderAndShadowsDuplicates) {

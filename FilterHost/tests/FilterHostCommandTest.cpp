@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 namespace FilterHost::Testing {
@@ -280,6 +281,57 @@ TEST_F(FilterHostCommandTest, AFileNamedTwiceIsRefusedBeforeTheRun) {
         EXPECT_FALSE(std::filesystem::exists(Output()));
         EXPECT_EQ(ReadText(in), before);
         EXPECT_THAT(ReadText(action), HasSubstr("passthrough"));
+    }
+}
+
+// Sets key of a bundle's Info.json to value.
+void SetInfo(const std::filesystem::path& bundle, const std::string& key, const std::string& value) {
+    nlohmann::json info = nlohmann::json::parse(ReadText(bundle / "Contents/Info.json"));
+    info[key] = value;
+    std::ofstream(bundle / "Contents/Info.json") << info.dump();
+}
+
+// A bundle that would write outside the state folder, load a file from outside the bundle or
+// run what its module does not define is refused before anything runs, naming the file.
+TEST_F(FilterHostCommandTest, HostileBundlesAreRefusedBeforeAnythingRuns) {
+    const std::filesystem::path escaped = temp / "escaped";
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path& bundle)> damage;
+        const char* message;
+    } cases[] = {
+        {"a relative identifier", [](const auto& bundle) { SetInfo(bundle, "identifier", "../escaped"); },
+         "\"identifier\" must be of the reverse-domain form"},
+        {"an absolute identifier", [&](const auto& bundle) { SetInfo(bundle, "identifier", escaped.string()); },
+         "\"identifier\" must be of the reverse-domain form"},
+        {"a module linked from elsewhere",
+         [](const auto& bundle) {
+             std::filesystem::remove(bundle / "Contents/Linux/Passthrough.so");
+             std::filesystem::create_symlink(kPassthrough + "/Contents/Linux/Passthrough.so",
+                                             bundle / "Contents/Linux/Passthrough.so");
+         },
+         "/Contents/Linux/Passthrough.so: the module lies outside its bundle"},
+        {"an entry point of the C library", [](const auto& bundle) { SetInfo(bundle, "entryPoint", "abort"); },
+         "/Contents/Linux/Passthrough.so: the module does not define the entry point \"abort\""},
+        {"a truncated module",
+         [](const auto& bundle) { std::filesystem::resize_file(bundle / "Contents/Linux/Passthrough.so", 5000); },
+         "/Contents/Linux/Passthrough.so: cannot load the module: the file is truncated"},
+    };
+    const std::string in = Image(PatternDocument(8, 8));
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path bundle = temp / ("bundles/Hostile" + std::to_string(++number) + ".plugin");
+        std::filesystem::create_directories(bundle.parent_path());
+        std::filesystem::copy(kPassthrough, bundle, std::filesystem::copy_options::recursive);
+        c.damage(bundle);
+        const ProgramResult ran = Run({"apply", bundle.string(), in, Output()});
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(bundle.string()));
+        EXPECT_THAT(ran.err, HasSubstr(c.message));
+        EXPECT_FALSE(std::filesystem::exists(Output()));
+        EXPECT_FALSE(std::filesystem::exists(temp / "state"));
+        EXPECT_FALSE(std::filesystem::exists(escaped.string() + ".session"));
     }
 }
 
