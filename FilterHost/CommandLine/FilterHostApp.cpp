@@ -12,6 +12,7 @@
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Run/ResultCodes.h"
+#include "FilterHost/Run/TerminalMessage.h"
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/PixelServices.h"
 
@@ -25,7 +26,7 @@ namespace FilterHost {
 
 namespace {
 
-void Say(const std::string& message) { std::fprintf(stderr, "filterhost: %s\n", message.c_str()); }
+void Say(const std::string& message) { TerminalMessage::Say(message); }
 
 // Runs write; false, with its message, when it throws FileError.
 bool Attempt(const std::function<void()>& write) {

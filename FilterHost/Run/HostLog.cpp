@@ -1,6 +1,7 @@
 #include "FilterHost/Run/HostLog.h"
 
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Run/TerminalMessage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,7 +19,7 @@ void HostLog::Call(const std::string& line) {
 }
 
 void HostLog::Problem(const std::string& line) {
-    std::fprintf(stderr, "filterhost: %s\n", line.c_str());
+    TerminalMessage::Say(line);
     Call("problem: " + line);
 }
 

@@ -368,6 +368,17 @@ TEST_F(FilterHostCommandTest, ActionFilesAreCheckedBeforeAnythingRuns) {
     EXPECT_EQ(Run({"apply", kPassthrough, in, Output(), "--play", good.string()}).status, 0);
 }
 
+// An action's bytes reach the terminal only as text: what is not UTF-8 is shown escaped.
+TEST_F(FilterHostCommandTest, InvalidUtf8FromAnActionIsEscapedOnTheTerminal) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const auto bad = temp.Write("bad.json", "{\"plugin\": \"org.filterhost.passthrough\", \"descriptor\": {\"\xff\x1b[2J\"");
+    const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--play", bad.string()});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_THAT(ran.err, HasSubstr(bad.string() + ": not a valid action file"));
+    EXPECT_THAT(ran.err, HasSubstr("ill-formed UTF-8 byte; last read: '\"\\xff'"));
+    EXPECT_EQ(ran.err.find('\xff'), std::string::npos) << ran.err;
+}
+
 // The output is the user's product: a session or an action that cannot be written is said with
 // its reason and exit status 4, and the output is there all the same.
 TEST_F(FilterHostCommandTest, TheOutputIsWrittenWhenTheSessionOrTheActionIsNot) {
