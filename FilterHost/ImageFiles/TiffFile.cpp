@@ -113,6 +113,18 @@ TiffHandle Open(TiffStream& stream, const char* mode) {
     throw FileError(stream.message[0] ? what + ": " + stream.message : what);
 }
 
+// A block that cannot be read, named by where it lies. libtiff's own message numbers the last
+// scanline it decoded (4294967295 before the first), not the block asked for, so that part of it
+// is left out.
+[[noreturn]] void FailBlock(const TiffStream& stream, const std::string& where) {
+    std::string reason = stream.message;
+    const std::string misleading = "Read error at scanline ";
+    if (const size_t end = reason.find("; "); reason.rfind(misleading, 0) == 0 && end != std::string::npos)
+        reason.erase(0, end + 2);
+    const std::string what = "corrupt TIFF image data in the " + where;
+    throw FileError(reason.empty() ? what : what + ": " + reason);
+}
+
 // Converts one sample between the file's encoding and the document's: 16-bit samples are
 // rescaled, CIELAB a and b change between signed and offset by half the range.
 enum class Direction { FromFile, ToFile };
@@ -236,6 +248,7 @@ struct BlockShape {
     uint32_t width;
     uint32_t height;
     uint64_t fileBytes;  // what libtiff says one block takes
+    const char* name;    // "strip" or "tile", for messages
 };
 
 template <typename ReadBlock>
@@ -255,7 +268,9 @@ void ReadBlocks(const TiffStream& stream, const DocumentLayout& layout, bool sep
             for (uint64_t left = 0; left < layout.Width(); left += shape.width) {
                 if (readBlock(block.data(), static_cast<uint32_t>(left), static_cast<uint32_t>(top),
                               static_cast<uint16_t>(pass)) < 0) {
-                    Fail(stream, "corrupt TIFF image data");
+                    FailBlock(stream, std::string(shape.name) + " at row " + std::to_string(top) +
+                                          (left ? ", column " + std::to_string(left) : "") +
+                                          (separate ? " of plane " + std::to_string(pass) : ""));
                 }
                 const uint64_t rows = std::min<uint64_t>(shape.height, layout.Height() - top);
                 const uint64_t columns = std::min<uint64_t>(shape.width, layout.Width() - left);
@@ -280,12 +295,12 @@ void ReadPixels(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layo
         uint32_t tileHeight = 0;
         TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
         TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-        ReadBlocks(stream, layout, separate, {tileWidth, tileHeight, TIFFTileSize64(tiff)}, doc,
+        ReadBlocks(stream, layout, separate, {tileWidth, tileHeight, TIFFTileSize64(tiff), "tile"}, doc,
                    [tiff](uint8_t* buffer, uint32_t left, uint32_t top, uint16_t plane) {
                        return TIFFReadTile(tiff, buffer, left, top, 0, plane);
                    });
     } else {
-        ReadBlocks(stream, layout, separate, {layout.Width(), 1, TIFFScanlineSize64(tiff)}, doc,
+        ReadBlocks(stream, layout, separate, {layout.Width(), 1, TIFFScanlineSize64(tiff), "strip"}, doc,
                    [tiff](uint8_t* buffer, uint32_t, uint32_t top, uint16_t plane) {
                        return static_cast<tmsize_t>(TIFFReadScanline(tiff, buffer, top, plane));
                    });

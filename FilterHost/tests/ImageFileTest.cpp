@@ -604,6 +604,53 @@ TEST_F(ImageFileTest, TruncatedFilesAreRefused) {
     }
 }
 
+// A 4 × 8 uncompressed RGB TIFF of four strips of two rows; the strip badStrip points past the end
+// of the file.
+std::vector<uint8_t> TiffWithStripPastTheEnd(uint32_t badStrip) {
+    constexpr uint32_t kStrips = 4, kStripBytes = 4 * 2 * 3, kArrays = 8 + kStrips * kStripBytes;
+    std::vector<uint8_t> bytes = {'I', 'I', 42, 0};
+    const auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    put(kArrays + 8 * kStrips + 6, 4);  // the directory, after the strips and the arrays
+    bytes.resize(kArrays, 128);
+    for (uint32_t strip = 0; strip < kStrips; ++strip)
+        put(strip == badStrip ? 100000 : 8 + strip * kStripBytes, 4);
+    for (uint32_t strip = 0; strip < kStrips; ++strip)
+        put(kStripBytes, 4);
+    for (int channel = 0; channel < 3; ++channel)
+        put(8, 2);
+    const struct {
+        uint16_t tag, type;
+        uint32_t count, value;
+    } entries[] = {{256, 3, 1, 4}, {257, 3, 1, 8},       {258, 3, 3, kArrays + 8 * kStrips},
+                   {259, 3, 1, 1}, {262, 3, 1, 2},       {273, 4, kStrips, kArrays},
+                   {277, 3, 1, 3}, {278, 3, 1, 2},       {279, 4, kStrips, kArrays + 4 * kStrips},
+                   {284, 3, 1, 1}};
+    put(std::size(entries), 2);
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.type, 2);
+        put(e.count, 4);
+        put(e.value, 4);
+    }
+    put(0, 4);
+    return bytes;
+}
+
+// The strip that cannot be read is named by its first row, the one the host asked for.
+TEST_F(ImageFileTest, ABadTiffStripIsNamedByItsRow) {
+    for (const auto& [strip, where] : {std::pair{0u, "strip at row 0"}, std::pair{1u, "strip at row 2"},
+                                       std::pair{3u, "strip at row 6"}}) {
+        SCOPED_TRACE(where);
+        const fs::path path = folder / "strip.tif";
+        WriteBytes(path, TiffWithStripPastTheEnd(strip));
+        ExpectFileError([&] { ImageFile::Read(path); }, path,
+                        std::string("corrupt TIFF image data in the ") + where + ": got 0 bytes, expected 24");
+    }
+}
+
 TEST_F(ImageFileTest, UnreadableFilesAreRefused) {
     WriteBytes(folder / "text.png", {'h', 'e', 'l', 'l', 'o'});
     fs::create_directory(folder / "folder.png");
