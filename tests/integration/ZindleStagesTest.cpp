@@ -299,8 +299,8 @@ TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {
         << "the run with the index out of range drew the other shape";
 }
 
-// A registry that cannot keep the settings says so to the plug-in, which keeps them in the
-// preferences instead; a later process without session or registry starts from them.
+// A registry that cannot keep the settings says so to the plug-in (and the user, once), which
+// keeps them in the preferences instead; a later process without session or registry starts from them.
 TEST_F(ZindleStages, ARegistryThatCannotBeWrittenSendsTheSettingsToThePreferences) {
     const struct {
         const char* what;
@@ -327,6 +327,7 @@ TEST_F(ZindleStages, ARegistryThatCannotBeWrittenSendsTheSettingsToThePreference
         const ProgramResult ran = Run("blocked", {"apply", kZindle, In(), Path("out.png"), "--play", Balloon()});
         EXPECT_EQ(ran.status, c.status) << ran.err;
         EXPECT_NE(ran.err.find(c.reason), std::string::npos) << ran.err;
+        EXPECT_EQ(ran.err.find(c.reason), ran.err.rfind(c.reason)) << "said once: " << ran.err;
         ASSERT_TRUE(fs::exists(preferences));
         EXPECT_EQ(nlohmann::json::parse(ReadText(preferences))["Ellipse Width"], 60.0);
         EXPECT_TRUE(SamePixels(Filter("later", "apply", "later.png"), ImageFile::Read(temp / "out.png")));
