@@ -16,9 +16,10 @@ size_t SequenceLength(const std::string& text, size_t at) {
     const uint8_t lead = byte(at);
     if (lead < 0x80)
         return 1;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                                        : 0;
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
     if (length == 0 || at + length > text.size())
         return 0;
     // The second byte's range depends on the lead: it rules out overlong forms, surrogates and

@@ -371,7 +371,8 @@ TEST_F(FilterHostCommandTest, ActionFilesAreCheckedBeforeAnythingRuns) {
 // An action's bytes reach the terminal only as text: what is not UTF-8 is shown escaped.
 TEST_F(FilterHostCommandTest, InvalidUtf8FromAnActionIsEscapedOnTheTerminal) {
     const std::string in = Image(PatternDocument(8, 8));
-    const auto bad = temp.Write("bad.json", "{\"plugin\": \"org.filterhost.passthrough\", \"descriptor\": {\"\xff\x1b[2J\"");
+    const auto bad =
+        temp.Write("bad.json", "{\"plugin\": \"org.filterhost.passthrough\", \"descriptor\": {\"\xff\x1b[2J\"");
     const ProgramResult ran = Run({"apply", kPassthrough, in, Output(), "--play", bad.string()});
     EXPECT_EQ(ran.status, 2);
     EXPECT_THAT(ran.err, HasSubstr(bad.string() + ": not a valid action file"));

@@ -624,9 +624,9 @@ std::vector<uint8_t> TiffWithStripPastTheEnd(uint32_t badStrip) {
     const struct {
         uint16_t tag, type;
         uint32_t count, value;
-    } entries[] = {{256, 3, 1, 4}, {257, 3, 1, 8},       {258, 3, 3, kArrays + 8 * kStrips},
-                   {259, 3, 1, 1}, {262, 3, 1, 2},       {273, 4, kStrips, kArrays},
-                   {277, 3, 1, 3}, {278, 3, 1, 2},       {279, 4, kStrips, kArrays + 4 * kStrips},
+    } entries[] = {{256, 3, 1, 4}, {257, 3, 1, 8}, {258, 3, 3, kArrays + 8 * kStrips},
+                   {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 4, kStrips, kArrays},
+                   {277, 3, 1, 3}, {278, 3, 1, 2}, {279, 4, kStrips, kArrays + 4 * kStrips},
                    {284, 3, 1, 1}};
     put(std::size(entries), 2);
     for (const auto& e : entries) {
@@ -641,8 +641,8 @@ std::vector<uint8_t> TiffWithStripPastTheEnd(uint32_t badStrip) {
 
 // The strip that cannot be read is named by its first row, the one the host asked for.
 TEST_F(ImageFileTest, ABadTiffStripIsNamedByItsRow) {
-    for (const auto& [strip, where] : {std::pair{0u, "strip at row 0"}, std::pair{1u, "strip at row 2"},
-                                       std::pair{3u, "strip at row 6"}}) {
+    for (const auto& [strip, where] :
+         {std::pair{0u, "strip at row 0"}, std::pair{1u, "strip at row 2"}, std::pair{3u, "strip at row 6"}}) {
         SCOPED_TRACE(where);
         const fs::path path = folder / "strip.tif";
         WriteBytes(path, TiffWithStripPastTheEnd(strip));

@@ -12,8 +12,12 @@ TEST(TerminalMessageTest, EscapesWhatIsNotUtf8TextAndKeepsWhatIs) {
         std::string shown;
     } cases[] = {
         {"plain", "key ZnTx", "key ZnTx"},
-        {"two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xac", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xac"},
-        {"a stray byte", "a\xff" "b", "a\\xffb"},
+        {"two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xac",
+         "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x92\xac"},
+        {"a stray byte",
+         "a\xff"
+         "b",
+         "a\\xffb"},
         {"a continuation alone", "\x80", "\\x80"},
         {"a sequence cut short", "\xe2\x82", "\\xe2\\x82"},
         {"an overlong form", "\xc0\xaf", "\\xc0\\xaf"},
