@@ -19,6 +19,7 @@
 namespace FilterHost::Testing {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -192,7 +193,9 @@ TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
                     run.interruptAfter = std::chrono::milliseconds(500);
             });
             EXPECT_EQ(ran.status, c.status) << ran.err;
-            EXPECT_THAT(ran.err, HasSubstr("cancelled"));
+            // Which words say so depends on the moment the signal meets: the plug-in's cancel,
+            // or the host's own refusal to put the output in place.
+            EXPECT_THAT(ran.err, AnyOf(HasSubstr("cancelled"), HasSubstr("the output is not written")));
             for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
                 EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("out.png")));
         }
