@@ -404,14 +404,39 @@ TEST_F(FilterHostCommandTest, TheOutputIsWrittenWhenTheSessionOrTheActionIsNot) 
     }
 }
 
-// An output that cannot be written is a file error, and the session the run leaves is kept.
-TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenStillKeepsTheSession) {
+// An output that cannot be written is refused before the filter runs, with exit 2, and nothing
+// reaches the state folder.
+TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {"no such folder",
+         (temp / "no/such/out.png").string(),
+         {},
+         "the folder " + (temp / "no/such").string() + " does not exist"},
+        {"a file for a folder",
+         (temp / "in.png/out.png").string(),
+         {},
+         (temp / "in.png").string() + " is not a folder"},
+        {"a mode PNG cannot hold", Output(), {"--mode", "cmyk"}, "a PNG file cannot hold"},
+        {"a mode JPEG cannot hold", (temp / "out.jpg").string(), {"--mode", "lab"}, "a JPEG file cannot hold"},
+        {"no format", (temp / "out.gif").string(), {}, "unknown image file extension \".gif\""},
+    };
     const std::string in = Image(PatternDocument(8, 8));
-    const ProgramResult ran = Run({"apply", kPassthrough, in, (temp / "no/such/folder/out.png").string()});
-    EXPECT_EQ(ran.status, 2) << ran.err;
-    EXPECT_THAT(ran.err, HasSubstr("no/such/folder/out.png"));
-    const nlohmann::json session = nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
-    EXPECT_EQ(session["parameters"], "01000000") << "the run counter of the run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words = {"apply", kPassthrough, in, c.output, "--stats"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const ProgramResult ran = Run(words);
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(c.output + ": " + c.message));
+        EXPECT_TRUE(StatsOf(ran).is_null()) << "the filter did not run";
+        EXPECT_FALSE(std::filesystem::exists(c.output));
+        EXPECT_FALSE(std::filesystem::exists(temp / "state"));
+    }
 }
 
 TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
