@@ -4,6 +4,7 @@
 #include "FilterHost/Descriptors/DescriptorJson.h"
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/FolderLock.h"
 #include "FilterHost/Files/FormatError.h"
 #include "FilterHost/Files/RegularFile.h"
 
@@ -145,6 +146,7 @@ void DescriptorRegistry::Commit() {
     if (changes_.empty())
         return;
     HostPaths::CreateStateFolder(folder_);
+    const FolderLock lock(folder_);
     Stored stored = ReadOrSetAside();
     for (const auto& [key, change] : changes_) {
         if (change)

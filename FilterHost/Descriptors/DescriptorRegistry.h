@@ -14,7 +14,8 @@ namespace FilterHost {
 // `registry.json` of the state folder, {"version": 1, "entries": {KEY: DESCRIPTOR, ...}} with
 // descriptors as DescriptorJson writes them; the file is read when the registry is made, and
 // Commit replaces it atomically with this registry's changes of persistent entries merged
-// into what it holds then.
+// into what it holds then, under an flock of `.lock` in the folder, so that hosts running at
+// once keep each other's entries.
 //
 // A registry.json that cannot be parsed is moved aside to `registry.json.corrupt-<time>` (kept,
 // never deleted) with a message naming the file, what is wrong and where; the registry then

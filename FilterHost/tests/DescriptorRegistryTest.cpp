@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -59,7 +61,7 @@ TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot
     second.Register("Orvane Zindle", Settings(13), false);  // no longer persistent: dropped from the file
     second.Commit();
     EXPECT_EQ(DescriptorRegistry(state / "filterhost", log).Find("Orvane Zindle"), nullptr);
-    EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"})
+    EXPECT_EQ(Files(state / "filterhost"), (std::vector<std::filesystem::path>{".lock", "registry.json"}))
         << "no temporaries left";
 }
 
@@ -262,6 +264,38 @@ TEST(DescriptorRegistryTest, ACommitMergesWithWhatTheFileHoldsThen) {
     ASSERT_NE(after.Find("Second"), nullptr);
     EXPECT_EQ(*after.Find("Second"), Settings(3));
     EXPECT_EQ(after.Find("Gone"), nullptr) << "the erase of the other host holds";
+}
+
+// Hosts in other processes commit through the folder's lock: none loses another's entry.
+TEST(DescriptorRegistryTest, ProcessesCommittingAtOnceKeepEveryEntry) {
+    TempFolder state;
+    constexpr int kProcesses = 4;
+    constexpr int kCommits = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HostLog log;
+            for (int n = 0; n < kCommits; ++n) {
+                DescriptorRegistry registry(state.Path(), log);
+                registry.Register("P" + std::to_string(p) + "-" + std::to_string(n), Settings(n), true);
+                registry.Commit();
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HostLog log;
+    const DescriptorRegistry after(state.Path(), log);
+    for (int p = 0; p < kProcesses; ++p)
+        for (int n = 0; n < kCommits; ++n)
+            EXPECT_NE(after.Find("P" + std::to_string(p) + "-" + std::to_string(n)), nullptr) << p << "-" << n;
 }
 
 }  // namespace

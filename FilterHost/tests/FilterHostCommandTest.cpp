@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace FilterHost::Testing {
 namespace {
@@ -448,6 +449,36 @@ TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
     EXPECT_THAT(ran.err, HasSubstr("moved aside to " + registry.string() + ".corrupt-"));
     EXPECT_FALSE(std::filesystem::exists(registry));
     EXPECT_EQ(Run({"apply", kPassthrough, in, Output(), "--without", "registry"}).status, 0);
+}
+
+// Runs of two plug-ins at once on one state folder keep each other's registry entries: each
+// commit merges into the file under the folder's lock.
+TEST_F(FilterHostCommandTest, ConcurrentRunsOfTwoPlugInsKeepBothRegistryEntries) {
+    const std::string in = Image(PatternDocument(8, 8));
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<ProgramRun> runs;
+        for (const char* key : {"org.filterhost.first", "org.filterhost.second"}) {
+            const std::string name = std::string(key) + std::to_string(round);
+            ProgramRun& run = runs.emplace_back();
+            run.program = FILTERHOST_BINARY;
+            run.arguments = {"--state", (temp / "state").string(),        "apply", kPassthrough,
+                             in,        (temp / (name + ".png")).string()};
+            run.environment.Set("HOME", temp.Path().string()).Set("PASSTHROUGH_REGISTER", name);
+        }
+        std::vector<ProgramResult> results(runs.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < runs.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = FilterHost::Testing::Run(runs[i]); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const ProgramResult& result : results)
+            EXPECT_EQ(result.status, 0) << result.err;
+    }
+    const nlohmann::json registry = nlohmann::json::parse(ReadText(temp / "state/registry.json"));
+    for (int round = 0; round < kRounds; ++round)
+        for (const char* key : {"org.filterhost.first", "org.filterhost.second"})
+            EXPECT_TRUE(registry["entries"].contains(key + std::to_string(round))) << key << round;
 }
 
 }  // namespace
