@@ -142,6 +142,8 @@ int FilterHostApp::Apply(bool fromMenu) {
         input.resolution = *options.resolution;
     if (options.mode)
         input = ModeConversion::Convert(input, *options.mode);
+    // What can be known before the run: a run whose output cannot be written only costs time.
+    ImageFile::RequireWritable(input, line_.arguments[2]);
 
     const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
     const SessionStore store(stateFolder, info.identifier);
@@ -162,11 +164,11 @@ int FilterHostApp::Apply(bool fromMenu) {
     return WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
 }
 
-// The output image comes first, as the user's product: neither the session nor the recorded
-// action, files of the host beside it, can keep it from being written. The session is kept
-// however the run ended, as an editor keeps the last filter's state.
+// The output image comes first, as the user's product: neither the session, the registry nor
+// the recorded action, files of the host beside it, can keep it from being written. They are
+// written only once the output is in place, so a run that fails leaves the state as it was.
 int FilterHostApp::WriteFiles(int status, const Document& output, const SessionStore& store,
-                              const SessionState& session, const DescriptorServices& descriptors,
+                              const SessionState& session, DescriptorServices& descriptors,
                               const std::string& identifier) const {
     const std::string& outputFile = line_.arguments[2];
     // A signal cancels the write until the output is renamed into place.
@@ -174,11 +176,12 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
     const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted); });
     if (status == kDone && !written && RunControl::Interrupted())
         status = SignalStatus(RunControl::InterruptSignal());
-    const bool saved = Attempt([&] { store.Save(session); });
     if (status != kDone)
         return status;
     if (!written)
         return kUsageOrFileError;
+    const bool sessionSaved = Attempt([&] { store.Save(session); });
+    const bool saved = Attempt([&] { descriptors.CommitRegistry(); }) && sessionSaved;
     const std::optional<std::filesystem::path>& recordFile = line_.options.recordFile;
     const bool recorded = !recordFile || Attempt([&] { descriptors.WriteRecorded(*recordFile, identifier); });
     if (saved && recorded)

@@ -31,7 +31,7 @@ private:
     int Apply(bool fromMenu);
     // After the run: the output, the session and the recorded action; the exit status.
     int WriteFiles(int status, const Document& output, const SessionStore& store, const SessionState& session,
-                   const DescriptorServices& descriptors, const std::string& identifier) const;
+                   DescriptorServices& descriptors, const std::string& identifier) const;
     static void RefuseWindowsNobodySees(const HostOptions& options);
     void RefuseOneFileTwice() const;
     // The status for a plug-in's result, with its message.

@@ -2,7 +2,11 @@
 
 #include "FilterHost/Files/FileError.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -49,6 +53,19 @@ void HostPaths::CreateStateFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, error);
     if (error)
         throw FileError(folder.string() + ": cannot create the state folder: " + error.message());
+}
+
+void HostPaths::RequireStateFolder(const std::filesystem::path& folder) {
+    std::filesystem::path existing = std::filesystem::absolute(folder);
+    std::error_code error;
+    while (!std::filesystem::exists(existing, error) && existing.has_relative_path())
+        existing = existing.parent_path();
+    if (!std::filesystem::is_directory(existing, error))
+        throw FileError(folder.string() + ": cannot create the state folder: " + existing.string() +
+                        " is not a folder");
+    if (access(existing.c_str(), W_OK | X_OK) != 0)
+        throw FileError(folder.string() + ": cannot create the state folder: " + existing.string() + ": " +
+                        std::strerror(errno));
 }
 
 }  // namespace FilterHost

@@ -19,6 +19,9 @@ public:
     // Makes the state folder and its parents where they are missing; throws FileError when it
     // cannot.
     static void CreateStateFolder(const std::filesystem::path& folder);
+    // Throws as CreateStateFolder would, without making anything: the folder, or the nearest
+    // one on its way that exists, is a folder that can be written.
+    static void RequireStateFolder(const std::filesystem::path& folder);
 
 private:
     // $variable when set and not empty, else $HOME/fallback.

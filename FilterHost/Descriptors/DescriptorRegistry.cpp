@@ -4,6 +4,7 @@
 #include "FilterHost/Descriptors/DescriptorJson.h"
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/FolderLock.h"
 #include "FilterHost/Files/FormatError.h"
 #include "FilterHost/Files/RegularFile.h"
 
@@ -41,30 +42,38 @@ DescriptorRegistry::DescriptorRegistry(std::filesystem::path folder, HostLog& lo
 }
 
 void DescriptorRegistry::Load() {
-    const std::filesystem::path file = File();
-    std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error)
-        return;
-    std::string text;
     try {
-        text = RegularFile::ReadText(file);
+        for (auto& [key, descriptor] : ReadOrSetAside())
+            entries_[key] = {std::move(descriptor), true};
     } catch (const FileError& problem) {
         saving_ = false;
         log_.Problem(std::string(problem.what()) +
                      "; cannot read the registry: it starts empty and changes are not saved in this run");
-        return;
     }
+}
+
+DescriptorRegistry::Stored DescriptorRegistry::Read() const {
+    const std::filesystem::path file = File();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error)
+        return {};
+    const Json json = DescriptorJson::Parse(RegularFile::ReadText(file));
+    if (!json.is_object() || !json.contains("version") || json["version"] != kVersion)
+        throw FormatError("/version: expected " + std::to_string(kVersion));
+    if (!json.contains("entries") || !json["entries"].is_object())
+        throw FormatError("/entries: expected an object of descriptors by key");
+    Stored stored;
+    for (const auto& [key, descriptor] : json["entries"].items())
+        stored[key] = DescriptorJson::FromJson(descriptor, "/entries/" + key);
+    return stored;
+}
+
+DescriptorRegistry::Stored DescriptorRegistry::ReadOrSetAside() {
     try {
-        const Json json = DescriptorJson::Parse(text);
-        if (!json.is_object() || !json.contains("version") || json["version"] != kVersion)
-            throw FormatError("/version: expected " + std::to_string(kVersion));
-        if (!json.contains("entries") || !json["entries"].is_object())
-            throw FormatError("/entries: expected an object of descriptors by key");
-        for (const auto& [key, descriptor] : json["entries"].items())
-            entries_[key] = {DescriptorJson::FromJson(descriptor, "/entries/" + key), true};
+        return Read();
     } catch (const FormatError& problem) {
-        entries_.clear();
         SetAside(problem.what());
+        return {};
     }
 }
 
@@ -88,10 +97,10 @@ void DescriptorRegistry::Register(const std::string& key, ActionDescriptor descr
     const bool wasPersistent = found != entries_.end() && found->second.persistent;
     const std::optional<std::string> unstorable = persistent ? Unstorable(descriptor) : std::nullopt;
     const bool keep = persistent && !unstorable;
-    entries_[key] = {std::move(descriptor), keep};
+    entries_[key] = {descriptor, keep};
     // An entry that cannot be stored leaves the file too: a value it held before is out of date.
     if (keep || wasPersistent)
-        Save();
+        Change(key, keep ? std::optional(std::move(descriptor)) : std::nullopt);
     if (unstorable)
         throw FileError(File().string() + ": cannot write the registry entry \"" + key + "\": " + *unstorable +
                         " (the entry is kept for this run only)");
@@ -104,8 +113,17 @@ bool DescriptorRegistry::Erase(const std::string& key) {
     const bool wasPersistent = found->second.persistent;
     entries_.erase(found);
     if (wasPersistent)
-        Save();
+        Change(key, std::nullopt);
     return true;
+}
+
+void DescriptorRegistry::Change(const std::string& key, std::optional<ActionDescriptor> stored) {
+    if (!saving_)
+        throw FileError(File().string() +
+                        ": the registry is not saved in this run (the file could not be read "
+                        "or set aside when the run began, and is left as it was)");
+    HostPaths::RequireStateFolder(folder_);
+    changes_[key] = std::move(stored);
 }
 
 const ActionDescriptor* DescriptorRegistry::Find(const std::string& key) const {
@@ -122,22 +140,28 @@ std::optional<std::string> DescriptorRegistry::Unstorable(const ActionDescriptor
     }
 }
 
-// Every persistent entry can be stored: those read from the file came from JSON, and Register
-// keeps no other.
-void DescriptorRegistry::Save() const {
-    if (!saving_)
-        throw FileError(File().string() +
-                        ": the registry is not saved in this run (the file could not be read "
-                        "or set aside when the run began, and is left as it was)");
+// Every change can be stored: Register keeps no other, and the file's other entries came from
+// JSON.
+void DescriptorRegistry::Commit() {
+    if (changes_.empty())
+        return;
     HostPaths::CreateStateFolder(folder_);
+    const FolderLock lock(folder_);
+    Stored stored = ReadOrSetAside();
+    for (const auto& [key, change] : changes_) {
+        if (change)
+            stored[key] = *change;
+        else
+            stored.erase(key);
+    }
     Json entries = Json::object();
-    for (const auto& [key, entry] : entries_)
-        if (entry.persistent)
-            entries[key] = DescriptorJson::ToJson(entry.descriptor);
+    for (const auto& [key, descriptor] : stored)
+        entries[key] = DescriptorJson::ToJson(descriptor);
     Json json;
     json["version"] = kVersion;
     json["entries"] = std::move(entries);
     AtomicFile::Write(File(), DescriptorJson::Dump(json));
+    changes_.clear();
 }
 
 }  // namespace FilterHost

@@ -99,6 +99,11 @@ void DescriptorServices::TakeRecorded() {
     handles_.Dispose(handle);
 }
 
+void DescriptorServices::CommitRegistry() {
+    if (registry_)
+        registry_->Commit();
+}
+
 void DescriptorServices::WriteRecorded(const std::filesystem::path& file, const std::string& identifier) const {
     if (!recorded_)
         throw FileError(file.string() + ": not written, the plug-in recorded no descriptor");

@@ -45,6 +45,9 @@ public:
 
     // The descriptor the plug-in left in the descriptor parameters in the last run, if any.
     const std::optional<ActionDescriptor>& Recorded() const { return recorded_; }
+    // Writes this run's changes of persistent registry entries to registry.json; throws
+    // FileError when they cannot be.
+    void CommitRegistry();
     // Writes it as an action file for identifier; throws FileError when there is none or the
     // file cannot be written.
     void WriteRecorded(const std::filesystem::path& file, const std::string& identifier) const;

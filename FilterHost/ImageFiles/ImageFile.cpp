@@ -17,6 +17,8 @@
 #include <span>
 #include <string>
 
+#include <unistd.h>
+
 namespace FilterHost {
 
 namespace fs = std::filesystem;
@@ -82,6 +84,24 @@ std::vector<uint8_t> Encode(Format format, const Document& doc) {
     throw FileError("unknown format");
 }
 
+Format OutputFormat(const fs::path& path) {
+    const std::optional<Format> format = FormatOfExtension(path);
+    if (!format) {
+        Fail(path, "unknown image file extension \"" + path.extension().string() +
+                       "\" (use .png, .tif, .tiff, .jpg or .jpeg)");
+    }
+    return *format;
+}
+
+// TIFF holds every mode and depth a document has.
+void RequireLayout(Format format, const DocumentLayout& layout) {
+    if (format == Format::Png) {
+        PngFile::RequireLayout(layout);
+    } else if (format == Format::Jpeg) {
+        JpegFile::RequireLayout(layout);
+    }
+}
+
 uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel) {
     switch (doc.depth) {
     case 8:
@@ -116,18 +136,33 @@ Document ImageFile::Read(const fs::path& path) {
 }
 
 void ImageFile::Write(const Document& doc, const fs::path& path, const AtomicFile::Proceed& proceed) {
-    const std::optional<Format> format = FormatOfExtension(path);
-    if (!format) {
-        Fail(path, "unknown image file extension \"" + path.extension().string() +
-                       "\" (use .png, .tif, .tiff, .jpg or .jpeg)");
-    }
+    const Format format = OutputFormat(path);
     std::vector<uint8_t> bytes;
     try {
-        bytes = Encode(*format, doc);
+        bytes = Encode(format, doc);
     } catch (const FileError& error) {
         Fail(path, error.what());
     }
     AtomicFile::Write(path, bytes, AtomicFile::Access::Umask, proceed);
+}
+
+void ImageFile::RequireWritable(const Document& doc, const fs::path& path) {
+    try {
+        RequireLayout(OutputFormat(path), DocumentLayout::Of(doc));
+    } catch (const FileError& error) {
+        Fail(path, error.what());
+    }
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        Fail(path, "the folder " + folder.string() + " does not exist");
+    }
+    if (!fs::is_directory(folder, error)) {
+        Fail(path, folder.string() + " is not a folder");
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        Fail(path, "the folder " + folder.string() + " is not writable (" + std::strerror(errno) + ")");
+    }
 }
 
 std::vector<uint8_t> ImageFile::ReadMask(const fs::path& path, int32_t width, int32_t height) {

@@ -25,6 +25,10 @@ public:
     // rename (see AtomicFile); false leaves the target as it was.
     static void Write(const Document& doc, const std::filesystem::path& path, const AtomicFile::Proceed& proceed = {});
 
+    // Throws what Write would for the document's mode and depth and the path's extension,
+    // and when the path's folder does not exist or cannot be written, before anything is made.
+    static void RequireWritable(const Document& doc, const std::filesystem::path& path);
+
     // Reads a gray image of exactly width × height pixels as 8-bit gray, 16-bit and float
     // samples scaled to 0..255 (transparency ignored); an image in colour is a file error.
     static std::vector<uint8_t> ReadMask(const std::filesystem::path& path, int32_t width, int32_t height);

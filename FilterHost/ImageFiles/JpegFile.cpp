@@ -223,13 +223,16 @@ Document JpegFile::Decode(std::span<const uint8_t> bytes) {
     return doc;
 }
 
-std::vector<uint8_t> JpegFile::Encode(const Document& doc) {
-    const DocumentLayout layout = DocumentLayout::Of(doc);
+void JpegFile::RequireLayout(const DocumentLayout& layout) {
     using Kind = DocumentLayout::Kind;
     if ((layout.GetKind() != Kind::Gray && layout.GetKind() != Kind::RGB) || layout.Depth() != 8 || layout.HasAlpha()) {
         throw FileError("a JPEG file cannot hold " + layout.Describe() +
                         " (JPEG holds 8-bit gray and RGB without transparency)");
     }
+}
+
+std::vector<uint8_t> JpegFile::Encode(const Document& doc) {
+    RequireLayout(DocumentLayout::Of(doc));
     std::vector<uint8_t> bytes;
     JpegWriteState state;
     InstallErrors(state.errors);

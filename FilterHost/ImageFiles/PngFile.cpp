@@ -249,6 +249,8 @@ Document PngFile::Decode(std::span<const uint8_t> bytes) {
     return doc;
 }
 
+void PngFile::RequireLayout(const DocumentLayout& layout) { PngColorType(layout); }
+
 std::vector<uint8_t> PngFile::Encode(const Document& doc) {
     const DocumentLayout layout = DocumentLayout::Of(doc);
     const int colorType = PngColorType(layout);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Documents/DocumentLayout.h"
 
 #include <cstdint>
 #include <span>
@@ -16,6 +17,8 @@ public:
     static bool HasSignature(std::span<const uint8_t> bytes);
     static Document Decode(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> Encode(const Document& doc);
+    // Throws FileError when a PNG file cannot hold a document of this layout.
+    static void RequireLayout(const DocumentLayout& layout);
 };
 
 }  // namespace FilterHost

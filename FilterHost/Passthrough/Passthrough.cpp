@@ -5,6 +5,9 @@
 //
 // With PASSTHROUGH_LEAK set in the environment it misbehaves on purpose during start: it
 // keeps a buffer and a handle and frees a buffer id it never had, for the host's leak checks.
+// With PASSTHROUGH_REGISTER set it registers a persistent descriptor under that key during
+// start, for checks of the host's registry.
+#include "FilterAPI/FilterDescriptors.h"
 #include "FilterAPI/FilterRecord.h"
 
 #include <algorithm>
@@ -135,6 +138,33 @@ void CopyTile(const FilterRecord& record, int32_t height, size_t rowBytes) {
                     rowBytes);
 }
 
+// ---- The registry: one persistent entry, its key from the environment.
+
+template <typename Suite>
+const Suite* Acquire(const FilterRecord& record, const char* name, int32_t version) {
+    const void* suite = nullptr;
+    return record.sSPBasic && record.sSPBasic->acquireSuite(name, version, &suite) == 0
+               ? static_cast<const Suite*>(suite)
+               : nullptr;
+}
+
+void RegisterUnder(const FilterRecord& record, const char* key) {
+    const auto* descriptors =
+        Acquire<FilterActionDescriptorSuite>(record, FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION);
+    const auto* registry = Acquire<FilterDescriptorRegistrySuite>(record, FILTER_DESCRIPTOR_REGISTRY_SUITE,
+                                                                  FILTER_DESCRIPTOR_REGISTRY_VERSION);
+    FilterActionDescriptor descriptor = nullptr;
+    if (descriptors && registry && descriptors->make(&descriptor) == 0) {
+        descriptors->putBoolean(descriptor, FILTER_FOURCC('P', 's', 't', 'h'), 1);
+        registry->registerDescriptor(key, descriptor, 1);
+        descriptors->free(descriptor);
+    }
+    if (descriptors)
+        record.sSPBasic->releaseSuite(FILTER_ACTION_DESCRIPTOR_SUITE, FILTER_ACTION_DESCRIPTOR_VERSION);
+    if (registry)
+        record.sSPBasic->releaseSuite(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION);
+}
+
 FilterResult Start(FilterRecord& record, intptr_t* data) {
     if (*data == 0)
         return FILTER_ERR_BAD_PARAMETERS;
@@ -143,6 +173,8 @@ FilterResult Start(FilterRecord& record, intptr_t* data) {
     CountRun(record);
     if (std::getenv("PASSTHROUGH_LEAK"))
         Misbehave(record);
+    if (const char* key = std::getenv("PASSTHROUGH_REGISTER"))
+        RegisterUnder(record, key);
 
     const FilterRect32 area = FilterArea(record);
     const bool suggested = record.outTileWidth > 0 && record.outTileHeight > 0;

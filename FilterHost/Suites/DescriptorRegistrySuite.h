@@ -9,8 +9,8 @@ namespace FilterHost {
 
 // The descriptor registry suite over the host's registry; descriptors come from and go to the
 // plug-in as tokens of the action descriptor suite. get of a key that is not registered
-// answers FILTER_ERR_NO_ENTRY and null; a persistent change that cannot be saved answers
-// FILTER_ERR_HOST_CAPABILITY (the entry stays for this run).
+// answers FILTER_ERR_NO_ENTRY and null; a persistent change the registry knows it cannot save
+// answers FILTER_ERR_HOST_CAPABILITY (the entry stays for this run).
 class DescriptorRegistrySuite {
 public:
     DescriptorRegistrySuite(DescriptorRegistry& registry, ActionDescriptorSuite& descriptors, HostLog& log)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -47,6 +49,8 @@ TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot
         first.Register("Scratch", Settings(1), false);
         first.Register("Gone", Settings(2), true);
         EXPECT_TRUE(first.Erase("Gone"));
+        EXPECT_FALSE(std::filesystem::exists(state / "filterhost/registry.json")) << "nothing before the commit";
+        first.Commit();
     }
     DescriptorRegistry second(state / "filterhost", log);
     ASSERT_NE(second.Find("Orvane Zindle"), nullptr);
@@ -55,8 +59,9 @@ TEST(DescriptorRegistryTest, PersistentEntriesReachTheNextInstanceAndOthersDoNot
     EXPECT_EQ(second.Find("Gone"), nullptr);
 
     second.Register("Orvane Zindle", Settings(13), false);  // no longer persistent: dropped from the file
+    second.Commit();
     EXPECT_EQ(DescriptorRegistry(state / "filterhost", log).Find("Orvane Zindle"), nullptr);
-    EXPECT_EQ(Files(state / "filterhost"), std::vector<std::filesystem::path>{"registry.json"})
+    EXPECT_EQ(Files(state / "filterhost"), (std::vector<std::filesystem::path>{".lock", "registry.json"}))
         << "no temporaries left";
 }
 
@@ -76,6 +81,7 @@ TEST(DescriptorRegistryTest, EveryCodeReachesTheNextInstance) {
         DescriptorRegistry first(state.Path(), log);
         for (const CodeCase& c : kCodeCases)
             first.Register(c.what, EveryPlaceOf(c.code), true);
+        first.Commit();
     }
     const std::string text = ReadText(state / "registry.json");
     EXPECT_THAT(text, HasSubstr("\"0x00000000\": {"));
@@ -139,6 +145,7 @@ TEST(DescriptorRegistryTest, ACorruptFileIsMovedAsideAndTheRegistryStartsEmpty) 
         EXPECT_EQ(text.str(), c.text) << "the corrupt file is kept as it was";
 
         registry.Register("Orvane Zindle", Settings(3), true);
+        registry.Commit();
         EXPECT_EQ(*DescriptorRegistry(state.Path(), log).Find("Orvane Zindle"), Settings(3));
     }
 }
@@ -203,6 +210,7 @@ TEST(DescriptorRegistryTest, ADescriptorTheFileCannotHoldIsKeptForThisRunOnly) {
         HostLog log;
         DescriptorRegistry registry(state.Path(), log);
         registry.Register("Orvane Zindle", Settings(1), true);
+        registry.Commit();
         ActionDescriptor bad = Settings(2);
         bad.Put(Code("ZnEt"), c.value);
         try {
@@ -217,6 +225,7 @@ TEST(DescriptorRegistryTest, ADescriptorTheFileCannotHoldIsKeptForThisRunOnly) {
             << "kept for this run";
 
         registry.Register("Other", Settings(3), true);
+        registry.Commit();
         DescriptorRegistry next(state.Path(), log);
         EXPECT_EQ(next.Find("Orvane Zindle"), nullptr) << "the older value is out of date";
         ASSERT_NE(next.Find("Other"), nullptr);
@@ -231,6 +240,62 @@ TEST(DescriptorRegistryTest, AFolderThatCannotBeWrittenFailsTheRegistration) {
     DescriptorRegistry registry(blocker, log);
     EXPECT_THROW(registry.Register("Orvane Zindle", Settings(1), true), FileError);
     EXPECT_NE(registry.Find("Orvane Zindle"), nullptr) << "kept for this run";
+}
+
+// Each commit merges into what the file holds then: two hosts that read the file at once and
+// commit one after the other keep both their entries, and a key one erased stays out.
+TEST(DescriptorRegistryTest, ACommitMergesWithWhatTheFileHoldsThen) {
+    TempFolder state;
+    HostLog log;
+    {
+        DescriptorRegistry seed(state.Path(), log);
+        seed.Register("Gone", Settings(1), true);
+        seed.Commit();
+    }
+    DescriptorRegistry first(state.Path(), log);
+    DescriptorRegistry second(state.Path(), log);
+    first.Register("First", Settings(2), true);
+    second.Register("Second", Settings(3), true);
+    EXPECT_TRUE(second.Erase("Gone"));
+    second.Commit();
+    first.Commit();
+    const DescriptorRegistry after(state.Path(), log);
+    ASSERT_NE(after.Find("First"), nullptr);
+    ASSERT_NE(after.Find("Second"), nullptr);
+    EXPECT_EQ(*after.Find("Second"), Settings(3));
+    EXPECT_EQ(after.Find("Gone"), nullptr) << "the erase of the other host holds";
+}
+
+// Hosts in other processes commit through the folder's lock: none loses another's entry.
+TEST(DescriptorRegistryTest, ProcessesCommittingAtOnceKeepEveryEntry) {
+    TempFolder state;
+    constexpr int kProcesses = 4;
+    constexpr int kCommits = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HostLog log;
+            for (int n = 0; n < kCommits; ++n) {
+                DescriptorRegistry registry(state.Path(), log);
+                registry.Register("P" + std::to_string(p) + "-" + std::to_string(n), Settings(n), true);
+                registry.Commit();
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    HostLog log;
+    const DescriptorRegistry after(state.Path(), log);
+    for (int p = 0; p < kProcesses; ++p)
+        for (int n = 0; n < kCommits; ++n)
+            EXPECT_NE(after.Find("P" + std::to_string(p) + "-" + std::to_string(n)), nullptr) << p << "-" << n;
 }
 
 }  // namespace

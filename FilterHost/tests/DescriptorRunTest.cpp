@@ -146,6 +146,7 @@ protected:
         const RunOutcome outcome = host.Run(doc, false);
         EXPECT_EQ(outcome.result, FILTER_OK);
         EXPECT_TRUE(host.Problems().empty()) << host.Problems().front();
+        services.CommitRegistry();
         recorded = services.Recorded();
         return seen;
     }

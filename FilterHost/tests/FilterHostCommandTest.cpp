@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace FilterHost::Testing {
 namespace {
@@ -419,14 +420,39 @@ TEST_F(FilterHostCommandTest, TheOutputIsWrittenWhenTheSessionOrTheActionIsNot) 
     }
 }
 
-// An output that cannot be written is a file error, and the session the run leaves is kept.
-TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenStillKeepsTheSession) {
+// An output that cannot be written is refused before the filter runs, with exit 2, and nothing
+// reaches the state folder.
+TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {"no such folder",
+         (temp / "no/such/out.png").string(),
+         {},
+         "the folder " + (temp / "no/such").string() + " does not exist"},
+        {"a file for a folder",
+         (temp / "in.png/out.png").string(),
+         {},
+         (temp / "in.png").string() + " is not a folder"},
+        {"a mode PNG cannot hold", Output(), {"--mode", "cmyk"}, "a PNG file cannot hold"},
+        {"a mode JPEG cannot hold", (temp / "out.jpg").string(), {"--mode", "lab"}, "a JPEG file cannot hold"},
+        {"no format", (temp / "out.gif").string(), {}, "unknown image file extension \".gif\""},
+    };
     const std::string in = Image(PatternDocument(8, 8));
-    const ProgramResult ran = Run({"apply", kPassthrough, in, (temp / "no/such/folder/out.png").string()});
-    EXPECT_EQ(ran.status, 2) << ran.err;
-    EXPECT_THAT(ran.err, HasSubstr("no/such/folder/out.png"));
-    const nlohmann::json session = nlohmann::json::parse(ReadText(temp / "state/org.filterhost.passthrough.session"));
-    EXPECT_EQ(session["parameters"], "01000000") << "the run counter of the run";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words = {"apply", kPassthrough, in, c.output, "--stats"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const ProgramResult ran = Run(words);
+        EXPECT_EQ(ran.status, 2) << ran.err;
+        EXPECT_THAT(ran.err, HasSubstr(c.output + ": " + c.message));
+        EXPECT_TRUE(StatsOf(ran).is_null()) << "the filter did not run";
+        EXPECT_FALSE(std::filesystem::exists(c.output));
+        EXPECT_FALSE(std::filesystem::exists(temp / "state"));
+    }
 }
 
 TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
@@ -438,6 +464,36 @@ TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
     EXPECT_THAT(ran.err, HasSubstr("moved aside to " + registry.string() + ".corrupt-"));
     EXPECT_FALSE(std::filesystem::exists(registry));
     EXPECT_EQ(Run({"apply", kPassthrough, in, Output(), "--without", "registry"}).status, 0);
+}
+
+// Runs of two plug-ins at once on one state folder keep each other's registry entries: each
+// commit merges into the file under the folder's lock.
+TEST_F(FilterHostCommandTest, ConcurrentRunsOfTwoPlugInsKeepBothRegistryEntries) {
+    const std::string in = Image(PatternDocument(8, 8));
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<ProgramRun> runs;
+        for (const char* key : {"org.filterhost.first", "org.filterhost.second"}) {
+            const std::string name = std::string(key) + std::to_string(round);
+            ProgramRun& run = runs.emplace_back();
+            run.program = FILTERHOST_BINARY;
+            run.arguments = {"--state", (temp / "state").string(),        "apply", kPassthrough,
+                             in,        (temp / (name + ".png")).string()};
+            run.environment.Set("HOME", temp.Path().string()).Set("PASSTHROUGH_REGISTER", name);
+        }
+        std::vector<ProgramResult> results(runs.size());
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < runs.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = FilterHost::Testing::Run(runs[i]); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const ProgramResult& result : results)
+            EXPECT_EQ(result.status, 0) << result.err;
+    }
+    const nlohmann::json registry = nlohmann::json::parse(ReadText(temp / "state/registry.json"));
+    for (int round = 0; round < kRounds; ++round)
+        for (const char* key : {"org.filterhost.first", "org.filterhost.second"})
+            EXPECT_TRUE(registry["entries"].contains(key + std::to_string(round))) << key << round;
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ TEST_F(RealHostTest, LastUsedValuesOutliveTheSessionInTheRegistry) {
                   FILTER_OK);
         EXPECT_FALSE(missing);
         EXPECT_EQ(session.Problems(), std::vector<std::string>());
+        session.registry.Commit();  // as the host does once the run's output is in place
     }
     Session next(folder);
     Parameters read = original;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace FilterHost::Testing {
 namespace {
@@ -181,6 +182,48 @@ TEST_F(ZindleStages, PlayedActionGivesTheSettingsItHolds) {
 
 // The host's tiles do not show in the file: odd tile sizes, on both ways of reading pixels, give
 // the bytes of the default tiling, for the sample balloon with its text and outline.
+// Every file in folder by name, with its contents.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = ReadText(entry.path());
+    return contents;
+}
+
+// A run that fails, however late, leaves the session, the registry and the recorded action as
+// they were; the same run with a good output then changes them.
+TEST_F(ZindleStages, AFailedRunLeavesTheStateAsItWas) {
+    Filter("state", "apply", "first.png");
+    const auto before = Contents(temp / "state");
+    ASSERT_TRUE(before.contains("registry.json"));
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {"an output folder that does not exist", Path("none/out.png"), {}, 2},
+        {"a mode the output cannot hold", Path("out.png"), {"--mode", "cmyk"}, 2},
+        {"a plug-in error", Path("out.png"), {"--fail-advance-after", "0:-30900"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words{"apply",  kZindle,   In(),       c.output,
+                                       "--play", Balloon(), "--record", Path("rec.json")};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const ProgramResult ran = Run("state", words);
+        EXPECT_EQ(ran.status, c.status) << ran.err;
+        EXPECT_EQ(Contents(temp / "state"), before);
+        EXPECT_FALSE(fs::exists(c.output));
+        EXPECT_FALSE(fs::exists(temp / "rec.json"));
+        fs::remove(c.output);
+        fs::remove(temp / "rec.json");
+    }
+    Filter("state", "apply", "out.png", {"--play", Balloon(), "--record", Path("rec.json")});
+    EXPECT_NE(Contents(temp / "state").at("registry.json"), before.at("registry.json"));
+    EXPECT_TRUE(fs::exists(temp / "rec.json"));
+}
+
 TEST_F(ZindleStages, TheFileIsTheSameForEveryTileSizeOnBothPaths) {
     ImageFile::Write(PatternDocument(400, 300), temp / "big.png");
     const std::string action = std::string(ZINDLE_SOURCE_DIR) + "/samples/hello-balloon.json";
