@@ -51,8 +51,10 @@ std::filesystem::path HostPaths::StateFolder(const std::optional<std::filesystem
 void HostPaths::CreateStateFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
-        throw FileError(folder.string() + ": cannot create the state folder: " + error.message());
+    if (!error)
+        return;
+    RequireStateFolder(folder);  // the reason in the words the check before the run used
+    throw FileError(folder.string() + ": cannot create the state folder: " + error.message());
 }
 
 void HostPaths::RequireStateFolder(const std::filesystem::path& folder) {
