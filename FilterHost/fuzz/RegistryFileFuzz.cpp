@@ -1,6 +1,6 @@
 // Feeds arbitrary text as registry.json: the registry either reads it or sets it aside (kept,
-// renamed beside it) and starts empty; either way a change saves a file that the next registry
-// reads without setting anything aside, with the entries of the first.
+// renamed beside it) and starts empty; either way a change, once committed, saves a file that
+// the next registry reads without setting anything aside, with the entries of the first.
 #include "FilterHost/Descriptors/DescriptorJson.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
 #include "FilterHost/Files/FormatError.h"
@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ActionDescriptor added;
     added.Put(FILTER_KEY_RED, 1.0);
     first.Register("org.example.fuzz", added, true);
+    first.Commit();
     const DescriptorRegistry second(folder, log);
     if (!fs::exists(second.File()))
         std::abort();  // what the registry saved, it reads again
