@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace FilterHost::Testing {
 namespace {
@@ -106,7 +107,12 @@ protected:
     // command (apply or repeat) on in.png into output, which it reads back.
     Document Filter(const std::string& state, const std::string& command, const std::string& output,
                     std::vector<std::string> options = {}) {
-        options.insert(options.begin(), {command, kZindle, In(), Path(output)});
+        return FilterImage("in.png", state, command, output, std::move(options));
+    }
+    // command on the image input of the test's folder into output, which it reads back.
+    Document FilterImage(const std::string& input, const std::string& state, const std::string& command,
+                         const std::string& output, std::vector<std::string> options) {
+        options.insert(options.begin(), {command, kZindle, Path(input), Path(output)});
         const ProgramResult ran = Run(state, options);
         EXPECT_EQ(ran.status, 0) << ran.err;
         return ran.status == 0 ? ImageFile::Read(temp / output) : Document{};
@@ -228,10 +234,8 @@ TEST_F(ZindleStages, TheFileIsTheSameForEveryTileSizeOnBothPaths) {
     ImageFile::Write(PatternDocument(400, 300), temp / "big.png");
     const std::string action = std::string(ZINDLE_SOURCE_DIR) + "/samples/hello-balloon.json";
     const auto filter = [&](std::vector<std::string> options) {
-        options.insert(options.begin(), {"apply", kZindle, Path("big.png"), Path("tiled.png"), "--play", action});
-        const ProgramResult ran = Run("state", options);
-        EXPECT_EQ(ran.status, 0) << ran.err;
-        return ran.status == 0 ? ImageFile::Read(temp / "tiled.png") : Document{};
+        options.insert(options.begin(), {"--play", action});
+        return FilterImage("big.png", "state", "apply", "tiled.png", std::move(options));
     };
     const Document reference = filter({});
     EXPECT_NE(reference.pixels, ImageFile::Read(temp / "big.png").pixels);

@@ -101,7 +101,7 @@ def resolve(root, source, name):
     return None
 
 
-def allowed_project(include, relative_file, layer, test_code):
+def allowed_project(include, layer, test_code):
     folders = layer.project + (layer.tests_project if test_code else [])
     if "/Testing/" in "/" + include and not test_code:
         return False
@@ -136,7 +136,7 @@ def problems_in(root, source, layers, generated):
                 yield f"{where}: no such file in the project"
             elif found.startswith(relative.rsplit("/", 1)[0] + "/") and "/" not in name:
                 continue  # a header of the file's own folder
-            elif not allowed_project(found if "/" in name else name, relative, layer, test_code):
+            elif not allowed_project(found if "/" in name else name, layer, test_code):
                 yield f"{where}: layer {layer.folder} may not include it"
 
 
