@@ -203,6 +203,28 @@ TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
     }
 }
 
+// The dialog opens on the user's display, never on one of the host's own; without a display it
+// is refused before anything starts, whether or not a private one could be.
+TEST_F(FilterHostCommandTest, TheDialogNeedsTheUsersDisplay) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const std::string log = (temp / "run.log").string();
+    const ProgramResult shown = Run({"apply", kPassthrough, in, Output(), "--dialog", "--log", log});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_THAT(ReadText(log), Not(HasSubstr("started Xvfb")));
+    for (const bool noXvfb : {false, true}) {
+        SCOPED_TRACE(noXvfb ? "--no-xvfb" : "Xvfb on PATH");
+        std::filesystem::remove(Output());
+        std::vector<std::string> words{"apply", kPassthrough, in, Output(), "--dialog", "--log", log};
+        if (noXvfb)
+            words.push_back("--no-xvfb");
+        const ProgramResult refused = Run(words, [](ProgramRun& run) { run.environment.Unset("DISPLAY"); });
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_THAT(refused.err, HasSubstr("--dialog needs a display the user can see; DISPLAY is unset"));
+        EXPECT_THAT(ReadText(log), Not(HasSubstr("started Xvfb")));
+        EXPECT_FALSE(std::filesystem::exists(Output()));
+    }
+}
+
 TEST_F(FilterHostCommandTest, AboutAndListFindTheBundle) {
     EXPECT_EQ(Run({"about", kPassthrough}).status, 0);
     const std::filesystem::path copy = temp / "more/Passthrough.plugin";
