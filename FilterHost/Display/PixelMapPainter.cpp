@@ -83,8 +83,11 @@ void PixelMapPainter::RowCoverage(const std::vector<DisplayRequest::Mask>& masks
     const auto rowOf = [y](const DisplayRequest::Mask& mask) { return mask.first + size_t(y) * size_t(mask.rowBytes); };
     const uint8_t* first = rowOf(masks.front());
     const size_t step = size_t(masks.front().colBytes);
-    for (size_t x = 0; x < size_t(width); ++x)
-        coverage_[x] = first[x * step];
+    if (step == 1)
+        std::memcpy(coverage_.data(), first, size_t(width));
+    else
+        for (size_t x = 0; x < size_t(width); ++x)
+            coverage_[x] = first[x * step];
     for (size_t m = 1; m < masks.size(); ++m) {
         const uint8_t* samples = rowOf(masks[m]);
         const size_t col = size_t(masks[m].colBytes);
