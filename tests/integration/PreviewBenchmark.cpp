@@ -22,9 +22,9 @@
 #include "Zindle/ZindlePlugin.h"
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/app.h>
 #include <wx/init.h>
 
 #include <chrono>
@@ -82,8 +82,8 @@ struct DisplayTiming {
     static inline FilterDisplayPixelsProc hostDisplay = nullptr;
     static inline double seconds = 0.0;
 
-    static FilterResult Timed(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow,
-                              int32_t dstCol, void* platformContext) {
+    static FilterResult Timed(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow, int32_t dstCol,
+                              void* platformContext) {
         const auto begin = Clock::now();
         const FilterResult result = hostDisplay(source, srcRect, dstRow, dstCol, platformContext);
         seconds += Seconds(begin);
