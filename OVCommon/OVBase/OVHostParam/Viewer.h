@@ -508,6 +508,11 @@ void Viewer<HOST>::Show(double contentScale, PS::Rect& viewRect, const Areas& ar
             }
         }
     }
+    // Nothing of the image lies in the view (or nothing was fetched): nothing is drawn.
+    if (area.IsEmpty() || shown->Data() == nullptr) {
+        viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
+        return;
+    }
     ShowPixels(contentScale, viewRect, area, areas.dest, *shown, *mask, platformContext);
 }
 
