@@ -33,6 +33,31 @@ TEST(DisplayPreview, FirstPreviewFitsTheDocumentAndCentresIt) {
     EXPECT_EQ(f.Renders(), 1u);
 }
 
+TEST(DisplayPreview, ResetRecentresAndFetchesAgainOnlyWhenTheSourceScaleChanges) {
+    ViewerFixture f(1000, 500);
+    TestViewer& v = f.Open();
+    f.Draw({0, 0, 400, 400});
+    v.SetOffset(-30, 40);
+    f.Draw({0, 0, 400, 400});
+    const size_t reads = f.Reads();
+    v.ResetView();
+    f.Draw({0, 0, 400, 400});
+    EXPECT_FLOAT_EQ(v.zoom, 0.4f);
+    EXPECT_EQ(v.offsetX, 0);
+    EXPECT_EQ(v.offsetY, 100);
+    EXPECT_EQ(f.Reads(), reads);  // the same fit: the source stays
+
+    v.SetZoom(1.0f);
+    f.Draw({0, 0, 400, 400});
+    EXPECT_EQ(v.source.image.scale, 1.0f);
+    const size_t atFullScale = f.Reads();
+    EXPECT_GT(atFullScale, reads);
+    v.ResetView();
+    f.Draw({0, 0, 400, 400});
+    EXPECT_FLOAT_EQ(v.source.image.scale, 0.4f);
+    EXPECT_GT(f.Reads(), atFullScale);
+}
+
 TEST(DisplayPreview, WithoutThePixelAccessSuiteTheFitIsAnIntegralSampling) {
     ViewerFixture f(1000, 500, false);
     f.services.record.samplingSupport = FILTER_SAMPLING_INTEGRAL;
