@@ -7,6 +7,7 @@
 // - ChangeAtFit: a full preview after a parameter change at the fit zoom.
 // - PanAt100: a pan of 100 source pixels at 100 % (no fetch, no render).
 // - PanAt800: a pan at 800 % (only the visible part is enlarged).
+// Each through channel ports and (but PanAt800) through advanceState alone.
 //
 // Counters per iteration: renders (calls of the effect's Render), readKiB (pixels the host
 // delivered: fetches and enlargements), renderMs and displayMs (time inside the effect's
@@ -44,6 +45,8 @@ constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 constexpr int32_t kViewWidth = 1600;
 constexpr int32_t kViewHeight = 1000;
+
+enum Path : int64_t { kChannelPorts = 0, kAdvanceOnly = 1 };
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -174,6 +177,9 @@ void InDialog(benchmark::State& state, const std::function<void(Preview&, OV::Ho
     HostOptions options;
     options.progress = false;
     options.dialog = true;
+    if (state.range(0) == kAdvanceOnly)
+        options.without.insert(HostFeature::ChannelPorts);
+    state.SetLabel(state.range(0) == kChannelPorts ? "channel ports" : "advanceState only");
     HostLog log;
     PluginHost pluginHost(&PreviewEntry, options, log);
     DescriptorServices descriptors(pluginHost, options, Scratch() / "state", log, std::nullopt);
@@ -255,32 +261,20 @@ void PanAt100(benchmark::State& state) { PanAt(state, 1.0f, 100); }
 
 void PanAt800(benchmark::State& state) { PanAt(state, 8.0f, 100); }
 
-}  // namespace
+// On both ways of reading pixels when bothPaths (without channel ports the preview never
+// magnifies), medians of five repetitions.
+void Register(const char* name, void (*run)(benchmark::State&), bool bothPaths) {
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, run)->Arg(kChannelPorts);
+    if (bothPaths)
+        registered->Arg(kAdvanceOnly);
+    registered->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
 
-BENCHMARK(FirstPreview)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(ChangeAtFit)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(PanAt100)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(PanAt800)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path scratch = Scratch();
@@ -297,6 +291,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the toolkit does not start (no display?)\n");
         return 1;
     }
+    Register("FirstPreview", FirstPreview, true);
+    Register("ChangeAtFit", ChangeAtFit, true);
+    Register("PanAt100", PanAt100, true);
+    Register("PanAt800", PanAt800, false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
