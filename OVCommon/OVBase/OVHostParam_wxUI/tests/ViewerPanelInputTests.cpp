@@ -2,7 +2,9 @@
 // toolkit's input simulator (XTest).
 
 #include "FakeViewer.h"
-#include "PanelWindow.h"
+
+#include "OVHostParam_wxUI/Testing/PanelFrame.h"
+#include "OVHostParam_wxUI/Testing/ScreenPixels.h"
 
 #include "OVParam/Parameters.h"
 
@@ -22,7 +24,7 @@ using namespace OV::Host::Param::Testing;
 class ViewerPanelInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        frame = new PanelFrame(wxSize(160, 120));
+        frame = new PanelFrame(wxSize(360, 120));
         frame->panel->SetViewer(&viewer);
         viewer.panel = frame->panel;
         frame->Repaint();
@@ -68,6 +70,12 @@ TEST_F(ViewerPanelInputTest, CapsLockFreezesThePreviewUntilItIsReleased) {
     EXPECT_GT(frame->panel->paints, paintsBefore);
     EXPECT_EQ(viewer.drawCalls, 1) << "the preview is not drawn while Caps Lock is down";
     EXPECT_TRUE(frame->panel->capsShown);
+    const wxImage shot = frame->Screenshot("caps-lock");
+    const wxSize size = frame->panel->GetClientSize();
+    const wxSize text = frame->panel->GetTextExtent("Refresh Disabled (release Caps Lock to refresh)");
+    const wxRect textBox((size.x - text.x) / 2, (size.y - text.y) / 2, text.x, text.y);
+    EXPECT_GT(CountPixels(shot, textBox, true, Reddish), 10);
+    EXPECT_EQ(CountPixels(shot, textBox, false, NotBlack), 0) << "black around the message, no image";
 
     ToggleCapsLock(input);  // released: the next idle time repaints without being asked
     EXPECT_EQ(viewer.drawCalls, 2);
@@ -89,7 +97,7 @@ TEST_F(ViewerPanelInputTest, ADragPansAndEndsOutsideTheWindow) {
     PumpEvents();
     EXPECT_TRUE(frame->panel->HasCapture());
     moveTo(50, 40);
-    moveTo(400, 300);  // far outside the 160 x 120 window
+    moveTo(400, 300);  // far outside the 360 x 120 window
     input.MouseUp();
     PumpEvents();
     EXPECT_FALSE(frame->panel->HasCapture());

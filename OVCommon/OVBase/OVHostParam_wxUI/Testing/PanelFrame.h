@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVHostParam_wxUI/ViewerPanel.h"
+#include "OVHostParam_wxUI/Testing/CountingPanel.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -8,20 +8,6 @@
 #include <string>
 
 namespace OV::Host::Param::Testing {
-
-// The panel with its protected state in view, counting its paints.
-class CountingPanel : public ViewerPanel {
-public:
-    using ViewerPanel::capsShown;
-    using ViewerPanel::ViewerPanel;
-
-    void Paint(wxDC& dc) override {
-        ++paints;
-        ViewerPanel::Paint(dc);
-    }
-
-    int paints = 0;
-};
 
 // A plain top-level window whose whole client area is one viewer panel of the given size. Its
 // full-screen state is a flag, so that no window covers the shared screen. Each test of a
@@ -44,5 +30,8 @@ public:
 
 // Lets the toolkit deliver what is pending (paints, idle events, input) for a moment.
 void PumpEvents();
+
+// The current test's place among all the tests of the program, counted from 0.
+int TestOrdinal();
 
 }  // namespace OV::Host::Param::Testing

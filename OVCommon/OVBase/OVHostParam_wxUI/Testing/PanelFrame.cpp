@@ -1,4 +1,4 @@
-#include "PanelWindow.h"
+#include "OVHostParam_wxUI/Testing/PanelFrame.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -17,7 +17,8 @@ constexpr int kSlotWidth = 210;
 constexpr int kSlotHeight = 170;
 constexpr int kSlotsPerRow = 6;
 
-// The current test's position among all the tests of the program.
+}  // namespace
+
 int TestOrdinal() {
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     const ::testing::TestInfo* current = unit.current_test_info();
@@ -30,6 +31,8 @@ int TestOrdinal() {
     }
     return 0;
 }
+
+namespace {
 
 wxPoint TestSlot() {
     const int ordinal = TestOrdinal();
