@@ -20,19 +20,7 @@ constexpr int kLabelMargin = 8;
 
 enum PreviewStatus : int { kRendered = 0, kUnprocessed = 1, kFailed = 3 };
 
-// Clears painting when a paint ends, also by an exception.
-class PaintingFlag {
-public:
-    explicit PaintingFlag(bool& painting) : flag(painting) { flag = true; }
-    ~PaintingFlag() { flag = false; }
-    PaintingFlag(const PaintingFlag&) = delete;
-    PaintingFlag& operator=(const PaintingFlag&) = delete;
-
-private:
-    bool& flag;
-};
-
-// Appends a command without help text of its own.
+// Appends one command with an empty help text.
 void AppendCommand(wxMenu& menu, int id, const wxString& label, wxItemKind kind) {
     menu.Append(id, label, wxEmptyString, kind);
 }
@@ -64,15 +52,21 @@ wxPen FramePen(int status) {
 
 wxIMPLEMENT_DYNAMIC_CLASS(ViewerPanel, wxWindow);
 
-wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow) EVT_PAINT(ViewerPanel::OnPaint) EVT_IDLE(ViewerPanel::OnIdle)
-    EVT_ERASE_BACKGROUND(ViewerPanel::OnEraseBackground) EVT_KEY_DOWN(ViewerPanel::OnKeyDown)
-        EVT_LEFT_DOWN(ViewerPanel::OnLeftDown) EVT_LEFT_UP(ViewerPanel::OnLeftUp)
-            EVT_RIGHT_DOWN(ViewerPanel::OnRightDown) EVT_MOTION(ViewerPanel::OnMotion)
-                EVT_MOUSE_CAPTURE_LOST(ViewerPanel::OnCaptureLost) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow)
+    EVT_PAINT(ViewerPanel::OnPaint)
+    EVT_IDLE(ViewerPanel::OnIdle)
+    EVT_ERASE_BACKGROUND(ViewerPanel::OnEraseBackground)
+    EVT_KEY_DOWN(ViewerPanel::OnKeyDown)
+    EVT_LEFT_DOWN(ViewerPanel::OnLeftDown)
+    EVT_LEFT_UP(ViewerPanel::OnLeftUp)
+    EVT_RIGHT_DOWN(ViewerPanel::OnRightDown)
+    EVT_MOTION(ViewerPanel::OnMotion)
+    EVT_MOUSE_CAPTURE_LOST(ViewerPanel::OnCaptureLost)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-                    ViewerPanel::ViewerPanel() {
-    SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
-}
+ViewerPanel::ViewerPanel() { SetCursor(wxCursor(wxCURSOR_OPEN_HAND)); }
 
 ViewerPanel::ViewerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
@@ -157,9 +151,15 @@ void ViewerPanel::Paint(wxDC& dc) {
 void ViewerPanel::OnPaint(wxPaintEvent&) {
     if (!viewer || painting || viewer->inDisplay)
         return;
-    PaintingFlag flag(painting);
-    wxPaintDC dc(this);
-    Paint(dc);
+    painting = true;
+    try {
+        wxPaintDC dc(this);
+        Paint(dc);
+    } catch (...) {
+        painting = false;
+        throw;
+    }
+    painting = false;
 }
 
 void ViewerPanel::OnIdle(wxIdleEvent& event) {
@@ -188,8 +188,8 @@ void ViewerPanel::OnKeyDown(wxKeyEvent& event) {
 void ViewerPanel::OnLeftDown(wxMouseEvent& event) {
     if (!viewer)
         return;
-    int offsetX = 0;
-    int offsetY = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
     viewer->GetOffset(offsetX, offsetY);
     dragAnchorX = event.GetX() - offsetX;
     dragAnchorY = event.GetY() - offsetY;
