@@ -66,12 +66,12 @@ wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow)
 wxEND_EVENT_TABLE();
 // clang-format on
 
-ViewerPanel::ViewerPanel() { SetCursor(wxCursor(wxCURSOR_OPEN_HAND)); }
+ViewerPanel::ViewerPanel() { SetCursor(openHand); }
 
 ViewerPanel::ViewerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
     : wxWindow(parent, id, pos, size, style, name) {
-    SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
+    SetCursor(openHand);
 }
 
 ViewerPanel::~ViewerPanel() = default;
@@ -193,7 +193,7 @@ void ViewerPanel::OnLeftDown(wxMouseEvent& event) {
     viewer->GetOffset(offsetX, offsetY);
     dragAnchorX = event.GetX() - offsetX;
     dragAnchorY = event.GetY() - offsetY;
-    SetCursor(wxCursor(wxCURSOR_CLOSED_HAND));
+    SetCursor(closedHand);
     if (!HasCapture())
         CaptureMouse();
 }
@@ -246,7 +246,7 @@ void ViewerPanel::PaintMessage(wxDC& dc, const wxString& text) {
     dc.DrawText(text, (size.GetWidth() - extent.GetWidth()) / 2, (size.GetHeight() - extent.GetHeight()) / 2);
 }
 
-void ViewerPanel::EndDrag() { SetCursor(wxCursor(wxCURSOR_OPEN_HAND)); }
+void ViewerPanel::EndDrag() { SetCursor(openHand); }
 
 bool ViewerPanel::FullScreenShown() const { return fullScreenState && fullScreenState->SavedWindow().IsFullScreen(); }
 

@@ -9,6 +9,7 @@
 #include "OVParam/Parameters.h"
 
 #include <gtest/gtest.h>
+#include <wx/cursor.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -82,9 +83,13 @@ TEST_F(ViewerPanelInputTest, CapsLockFreezesThePreviewUntilItIsReleased) {
     EXPECT_FALSE(frame->panel->capsShown);
 }
 
+// The display's cursor that window shows.
+const void* CursorShown(const wxWindow& window) { return window.GetCursor().GetCursor(); }
+
 // The image follows the pointer from where it was grabbed, also beyond the window, because the
 // panel holds the mouse capture; the release outside ends the pan.
 TEST_F(ViewerPanelInputTest, ADragPansAndEndsOutsideTheWindow) {
+    const void* openHand = CursorShown(*frame->panel);
     viewer.SetOffset(5, 7);
     viewer.offsetCalls.clear();
     const wxPoint origin = frame->panel->GetScreenPosition();
@@ -96,11 +101,13 @@ TEST_F(ViewerPanelInputTest, ADragPansAndEndsOutsideTheWindow) {
     input.MouseDown();
     PumpEvents();
     EXPECT_TRUE(frame->panel->HasCapture());
+    EXPECT_NE(CursorShown(*frame->panel), openHand) << "the closed hand while panning";
     moveTo(50, 40);
     moveTo(400, 300);  // far outside the 360 x 120 window
     input.MouseUp();
     PumpEvents();
     EXPECT_FALSE(frame->panel->HasCapture());
+    EXPECT_EQ(CursorShown(*frame->panel), openHand) << "the open hand again";
     moveTo(60, 60);  // no button: no pan
 
     // Grabbed at (30, 30) with the offset (5, 7): the anchor is (25, 23). The display may
