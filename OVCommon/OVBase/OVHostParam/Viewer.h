@@ -245,15 +245,15 @@ void Viewer<HOST>::DisplayPreview(PS::Rect& viewRect, void* platformContext, boo
 
 template <class HOST>
 void Viewer<HOST>::ReportFailure(const std::string* message, PS::Rect& viewRect, int32_t& status) {
-    status = 3;
-    renderFailed = true;
-    viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
     if (message != nullptr) {
         if (panel != nullptr)
             panel->ShowViewerError(*message);
         else
             System::Alert(*message, "Viewer Error", System::kAlertOk);
     }
+    status = 3;
+    renderFailed = true;
+    viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
 }
 
 template <class HOST>
@@ -509,11 +509,13 @@ void Viewer<HOST>::ShowPixels(double contentScale, PS::Rect& viewRect, const PS:
         viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
         return;
     }
+    // Asked before the host is entered: the question takes the host lock itself.
+    const bool highResolution = host->IsHighResolutionDisplay();
     PS::HostLock::Scope lock(&host->hostLock);
     viewRect = dstRect;
     PS::Rect d = dstRect;
     PS::Rect s = srcRect;
-    if (host->IsHighResolutionDisplay()) {
+    if (highResolution) {
         d = ViewMath::Multiply(d, 1.0 / contentScale);
         s = ViewMath::Multiply(s, 1.0 / contentScale);
     }
