@@ -1,5 +1,6 @@
-// The viewer panel with the display's own input: Caps Lock and the pointer, through the
-// toolkit's input simulator (XTest).
+// The viewer panel with the display's own input (Caps Lock, keys, the pointer) through the
+// toolkit's input simulator (XTest): Caps Lock, the drag pan, the accelerators at work (a window
+// builds its accelerator table from them, as the dialog does) and the context menu.
 
 #include "FakeViewer.h"
 
@@ -9,6 +10,7 @@
 #include "OVParam/Parameters.h"
 
 #include <gtest/gtest.h>
+#include <wx/accel.h>
 #include <wx/cursor.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -118,6 +120,69 @@ TEST_F(ViewerPanelInputTest, ADragPansAndEndsOutsideTheWindow) {
     EXPECT_EQ(pans, expected);
     EXPECT_EQ(viewer.offsetX, 375);
     EXPECT_EQ(viewer.offsetY, 277);
+}
+
+TEST_F(ViewerPanelInputTest, TheAcceleratorsGiveTheViewerCommands) {
+    wxAcceleratorEntry entries[64];
+    const int count = frame->panel->GetAccelerators(entries);
+    ASSERT_EQ(count, ViewerPanel::kAcceleratorCount);
+    frame->SetAcceleratorTable(wxAcceleratorTable(count, entries));
+    std::vector<int> commands;
+    frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+
+    // Keys go to the window under the pointer (there is no window manager to give focus).
+    input.MouseMove(frame->panel->GetScreenPosition() + wxPoint(100, 60));
+    frame->panel->SetFocus();
+    PumpEvents();
+    struct Key {
+        int code;
+        int modifiers;
+        int command;
+    };
+    const Key keys[] = {
+        {'i', wxMOD_CONTROL, wxID_ZOOM_IN},
+        {'o', wxMOD_CONTROL, wxID_ZOOM_OUT},
+        {'=', wxMOD_CONTROL, wxID_ZOOM_IN},
+        {'-', wxMOD_CONTROL, wxID_ZOOM_OUT},
+        {WXK_NUMPAD_ADD, wxMOD_CONTROL, wxID_ZOOM_IN},
+        {WXK_NUMPAD_SUBTRACT, wxMOD_CONTROL, wxID_ZOOM_OUT},
+        {'r', wxMOD_CONTROL, wxID_ZOOM_FIT},
+        {'g', wxMOD_CONTROL, ViewerPanel::kShowOriginalCommand},
+        {'z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO},
+        {'z', wxMOD_CONTROL, wxID_UNDO},
+        {'f', wxMOD_CONTROL, ViewerPanel::kFullScreenCommand},
+    };
+    std::vector<int> expected;
+    for (const Key& key : keys) {
+        input.Char(key.code, key.modifiers);
+        PumpEvents();
+        expected.push_back(key.command);
+    }
+    EXPECT_EQ(commands, expected);
+}
+
+// A right click opens the context menu; the command chosen in it from the keyboard reaches the
+// window as a menu command.
+TEST_F(ViewerPanelInputTest, TheContextMenuSendsTheChosenCommandUp) {
+    std::vector<int> commands;
+    frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+
+    input.MouseMove(frame->panel->GetScreenPosition() + wxPoint(40, 40));
+    PumpEvents();
+    // Once the menu is open: down to the third item, "Reset Viewer", and choose it.
+    int opened = 0;
+    frame->panel->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) {
+        ++opened;
+        frame->CallAfter([this] {
+            for (int i = 0; i < 3; ++i)
+                input.Char(WXK_DOWN);
+            input.Char(WXK_RETURN);
+        });
+    });
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(commands, std::vector<int>{wxID_ZOOM_FIT});
 }
 
 }  // namespace
