@@ -129,11 +129,12 @@ void ViewerPanel::Paint(wxDC& dc) {
         PaintMessage(dc, _("Refresh Disabled (release Caps Lock to refresh)"));
         return;
     }
+    // Cleared before the failure message too: idle time repaints while it is set.
+    capsShown = false;
     if (viewer->renderFailed) {
         PaintMessage(dc, _("Render Failed"));
         return;
     }
-    capsShown = false;
     FillBlack(dc, width, height);
     int32_t x = kImageInset;
     int32_t y = kImageInset;

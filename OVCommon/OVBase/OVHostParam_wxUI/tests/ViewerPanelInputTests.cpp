@@ -85,6 +85,25 @@ TEST_F(ViewerPanelInputTest, CapsLockFreezesThePreviewUntilItIsReleased) {
     EXPECT_FALSE(frame->panel->capsShown);
 }
 
+// A render that failed meanwhile: once Caps Lock is released, the failure is shown, and idle
+// time stops repainting.
+TEST_F(ViewerPanelInputTest, ReleasingCapsLockOverAFailedRenderRepaintsOnce) {
+    ASSERT_FALSE(wxGetKeyState(WXK_CAPITAL));
+    CapsLockReleased released{input};
+    ToggleCapsLock(input);
+    viewer.Invalidate();
+    PumpEvents();
+    ASSERT_TRUE(frame->panel->capsShown);
+    viewer.renderFailed = true;
+
+    ToggleCapsLock(input);
+    EXPECT_FALSE(frame->panel->capsShown);
+    const int paints = frame->panel->paints;
+    PumpEvents();
+    EXPECT_EQ(frame->panel->paints, paints) << "no repaint at every idle time";
+    EXPECT_EQ(viewer.drawCalls, 1);
+}
+
 // The display's cursor that window shows.
 const void* CursorShown(const wxWindow& window) { return window.GetCursor().GetCursor(); }
 
