@@ -2,7 +2,9 @@
 // viewer and the viewer panel in a plain top-level window, over the host library's filter record
 // and its display callback. The window's pixels on the display show the bubble's fill colour
 // where the bubble lies, the document's colour where it is opaque and the host's checkerboard
-// where its layer is transparent.
+// where its layer is transparent. Built twice: on a display of scale factor 1 and, with
+// ZINDLE_DISPLAY_SCALE 2, of scale factor 2 (GDK_SCALE), where the document's pixels are the
+// display's device pixels, two to a logical unit.
 #include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Display/DisplayService.h"
 #include "FilterHost/Run/PluginHost.h"
@@ -32,6 +34,14 @@ using OV::Host::Param::ViewerPanel;
 using OV::Host::PS::Host;
 using OV::Host::PS::Parameters;
 namespace Testing = OV::Host::Param::Testing;
+
+#ifndef ZINDLE_DISPLAY_SCALE
+#define ZINDLE_DISPLAY_SCALE 1
+#endif
+constexpr int kScale = ZINDLE_DISPLAY_SCALE;
+
+// The toolkit reads the display's scale factor when it starts, after every static initializer.
+[[maybe_unused]] const bool displayScaled = setenv("GDK_SCALE", std::to_string(kScale).c_str(), 1) == 0;
 
 constexpr const char* kIdentifier = "com.orvane.zindle";
 constexpr int32_t kWidth = 400;
@@ -114,13 +124,13 @@ bool ShowPreview(Host& host, Parameters& set, ShownPreview& shown) {
         viewer.panel = panel;
         window->CallAfter([&shown, &viewer, window, panel] {
             Testing::PumpEvents();
-            shown.shot = Testing::Screenshot(*panel, "zindle-preview");
+            shown.shot = Testing::Screenshot(*panel, "zindle-preview-" + std::to_string(kScale));
             shown.paints = panel->paints;
             shown.zoom = viewer.zoom;
             int32_t x = 0;
             int32_t y = 0;
             viewer.ConvertPoint(0, 0, x, y, true);
-            shown.origin = wxPoint(kInset + x, kInset + y);
+            shown.origin = wxPoint(kInset + x / kScale, kInset + y / kScale);
             window->EndModal(wxID_CANCEL);
         });
         return window;
@@ -165,11 +175,15 @@ TEST_F(ZindlePreview, TheWindowShowsTheBubbleOverTheDocumentAndTheCheckerboardWh
     ASSERT_TRUE(shown.shot.IsOk());
     EXPECT_EQ(shown.zoom, 1.0f) << "the document fits the view at 100 %";
     // Centred in the view.
-    EXPECT_EQ(shown.origin, wxPoint(kInset + (kPanelSize.x - 2 * kInset - kWidth) / 2,
-                                    kInset + (kPanelSize.y - 2 * kInset - kHeight) / 2));
+    const int viewWidth = (kPanelSize.x - 2 * kInset) * kScale;
+    const int viewHeight = (kPanelSize.y - 2 * kInset) * kScale;
+    EXPECT_EQ(shown.origin,
+              wxPoint(kInset + (viewWidth - kWidth) / 2 / kScale, kInset + (viewHeight - kHeight) / 2 / kScale));
 
     const auto inDocument = [&](const wxRect& area) {
-        return [area, &shown](int x, int y) { return area.Contains(x - shown.origin.x, y - shown.origin.y); };
+        return [area, &shown](int x, int y) {
+            return area.Contains((x - shown.origin.x) * kScale, (y - shown.origin.y) * kScale);
+        };
     };
     const auto is = [](const wxColour& colour) {
         return [colour](unsigned char r, unsigned char g, unsigned char b) {
@@ -179,20 +193,21 @@ TEST_F(ZindlePreview, TheWindowShowsTheBubbleOverTheDocumentAndTheCheckerboardWh
     const auto count = [&](const wxRect& area, const Testing::PixelTest& test) {
         return Testing::CountPixels(shown.shot, inDocument(area), test);
     };
+    const auto all = [&](const wxRect& area) { return count(area, [](auto, auto, auto) { return true; }); };
 
     // The middle of the body (centred at (80, 70)).
     const wxRect body(70, 60, 20, 20);
-    EXPECT_EQ(count(body, is(kFill)), body.width * body.height) << "the bubble's fill";
+    EXPECT_EQ(count(body, is(kFill)), all(body)) << "the bubble's fill";
     // Transparent, away from the bubble and its pointer: the checkerboard in both greys.
     const wxRect clear(4, 200, 52, 96);
     const int light = count(clear, is(kCheckerLight));
     const int dark = count(clear, is(kCheckerDark));
-    EXPECT_EQ(light + dark, clear.width * clear.height) << "only the checkerboard";
-    EXPECT_GT(light, clear.width * clear.height / 4);
-    EXPECT_GT(dark, clear.width * clear.height / 4);
+    EXPECT_EQ(light + dark, all(clear)) << "only the checkerboard";
+    EXPECT_GT(light, all(clear) / 4);
+    EXPECT_GT(dark, all(clear) / 4);
     // The opaque half as it is.
     const wxRect opaque(250, 150, 146, 146);
-    EXPECT_EQ(count(opaque, is(kOpaque)), opaque.width * opaque.height) << "the opaque document";
+    EXPECT_EQ(count(opaque, is(kOpaque)), all(opaque)) << "the opaque document";
 }
 
 }  // namespace
