@@ -40,6 +40,15 @@ protected:
     PanelFrame* frame = nullptr;
 };
 
+// Layouts that name their window classes make the panel by its name.
+TEST(ViewerPanelClass, TheToolkitMakesThePanelByItsName) {
+    const wxClassInfo* info = wxClassInfo::FindClass("ViewerPanel");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsKindOf(wxCLASSINFO(wxWindow)));
+    const std::unique_ptr<wxObject> made(info->CreateObject());
+    EXPECT_NE(dynamic_cast<ViewerPanel*>(made.get()), nullptr);
+}
+
 TEST_F(ViewerPanelTest, BelowSixteenPixelsThePanelIsBlackAndTheViewerIsNotAsked) {
     for (const wxSize size : {wxSize(15, 40), wxSize(40, 15), wxSize(10, 10)}) {
         SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
