@@ -1,6 +1,7 @@
 #include "OVHostParam/ViewerBase.h"
 
 #include "OVHostParam/BoundControl.h"
+#include "OVHostParam/ViewMath.h"
 #include "OVHostParam/ViewerWindow.h"
 #include "OVParam/Parameters.h"
 
@@ -26,7 +27,8 @@ Param MakeZoomParam() {
 
 // The offset scaled by z / old about center, in float as the zoom is.
 int32_t ScaleAbout(int32_t offset, int32_t center, float old, float z) {
-    return center + static_cast<int32_t>(static_cast<float>(offset - center) / old * z);
+    const float scaled = static_cast<float>(int64_t(offset) - center) / old * z;
+    return ViewMath::Saturate(double(center) + std::trunc(double(scaled)));
 }
 
 }  // namespace
@@ -57,10 +59,11 @@ bool ViewerBase::IsBusy() {
 }
 
 void ViewerBase::SetZoom(float z) {
+    if (std::isnan(z))
+        return;
     const double min = zoomParam.min.AsFloat();
     const double max = zoomParam.max.AsFloat();
-    // A NaN compares false everywhere below; it is taken as the lowest zoom.
-    if (std::isnan(z) || min > static_cast<double>(100.0f * z))
+    if (min > static_cast<double>(100.0f * z))
         z = static_cast<float>(min / 100.0);
     if (static_cast<double>(100.0f * z) > max)
         z = static_cast<float>(max / 100.0);
@@ -76,6 +79,20 @@ void ViewerBase::SetZoom(float z) {
     zoom = z;
     zoomParam.value.SetFloat(static_cast<double>(z) * 100.0);
     Invalidate();
+    TransferZoomToControls();
+}
+
+void ViewerBase::TakeZoomEntry() {
+    const double typed = zoomParam.value.AsFloat();
+    if (std::isnan(typed)) {
+        zoomParam.value.SetFloat(static_cast<double>(zoom) * 100.0);
+        TransferZoomToControls();
+        return;
+    }
+    SetZoom(static_cast<float>(typed / 100.0));
+}
+
+void ViewerBase::TransferZoomToControls() {
     for (BoundControl* control : zoomControls)
         if (control != nullptr)
             control->TransferToWindow();
@@ -141,8 +158,8 @@ void ViewerBase::UpdateControls() {
 
 void ViewerBase::GetOffset(int32_t& x, int32_t& y) {
     const double scale = GetContentScale();
-    x = static_cast<int32_t>(offsetX / scale);
-    y = static_cast<int32_t>(offsetY / scale);
+    x = ViewMath::Saturate(offsetX / scale);
+    y = ViewMath::Saturate(offsetY / scale);
 }
 
 uint64_t ViewerBase::GetDisplayWidth() {

@@ -74,6 +74,9 @@ public:
     // Through the whole numbers upwards and their reciprocals downwards.
     void ZoomIn();
     void ZoomOut();
+    // Takes over a value that a bound control wrote into the zoom entry; an entry that is not
+    // a number is put back to the current zoom.
+    void TakeZoomEntry();
     // "Reset Viewer": fit and centre at the next preview.
     void ResetView();
     void ToggleShowOriginal();
@@ -115,6 +118,7 @@ public:
 private:
     // After a history step that changed something: a new render and the controls updated.
     bool AfterHistoryStep(bool changed);
+    void TransferZoomToControls();
 };
 
 }  // namespace OV::Host::Param

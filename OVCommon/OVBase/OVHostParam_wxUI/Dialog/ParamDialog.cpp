@@ -1,7 +1,9 @@
 #include "OVHostParam_wxUI/Dialog/ParamDialog.h"
 
 #include "OVHostParam/ViewerBase.h"
+#include "OVHostParam_wxUI/Dialog/FullScreenLayout.h"
 #include "OVHostParam_wxUI/ParamEvents.h"
+#include "OVHostParam_wxUI/ViewerPanel.h"
 #include "OVParam/ParamFlags.h"
 #include "OVParam/Parameters.h"
 
@@ -134,8 +136,16 @@ void ParamDialog::OnSetMark(wxCommandEvent&) { GetViewer().paramSet.params->SetM
 void ParamDialog::OnRevert(wxCommandEvent&) { GetViewer().RevertParameters(); }
 void ParamDialog::OnShowOriginal(wxCommandEvent&) { GetViewer().ToggleShowOriginal(); }
 
+// The preview panel keeps the layout saved while the dialog is full screen; a saved layout is
+// also left when the window system did not make the dialog full screen, so it never sticks.
 void ParamDialog::OnFullScreen(wxCommandEvent&) {
-    // Wired to the preview panel's full-screen state below.
+    auto* panel = dynamic_cast<ViewerPanel*>(GetViewer().panel);
+    if (!panel)
+        return;
+    if (IsFullScreen() || panel->GetFullScreenState())
+        LeaveFullScreen(*panel);
+    else
+        EnterFullScreen(*panel, *this);
 }
 
 }  // namespace OV::Host::Param

@@ -309,6 +309,11 @@ bool ParamValidator::TransferIntToWindow() {
             list->SetItemState(value, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         return true;
     }
+    if (TextControl()) {  // shown with SetValue, so a paired slider follows the text
+        intValue = value;
+        SetControlText(FormatInteger(value));
+        return true;
+    }
     auto* items = dynamic_cast<wxItemContainerImmutable*>(GetWindow());
     if (items && (value < 0 || unsigned(value) >= items->GetCount()))
         return true;

@@ -97,6 +97,16 @@ TEST_F(ColorButtonTest, TheSwatchShowsTheColourOrOnAGrayDocumentItsLuminance) {
     EXPECT_TRUE(dialog->fillButton->GetBitmapFocus().IsOk());
 }
 
+// The dialog as the display shows it: the swatch of the colour button is on the screen.
+TEST_F(ColorButtonTest, TheSwatchIsOnTheScreen) {
+    PumpEvents();
+    const wxImage shot = Screenshot(*dialog, "ParamTestDialog");
+    const wxPoint centre = dialog->fillButton->GetRect().GetPosition() + dialog->fillButton->GetSize() / 2;
+    EXPECT_EQ(shot.GetRed(centre.x, centre.y), 51);
+    EXPECT_EQ(shot.GetGreen(centre.x, centre.y), 102);
+    EXPECT_EQ(shot.GetBlue(centre.x, centre.y), 153);
+}
+
 TEST_F(ColorButtonTest, APickedColourGoesThroughTheHostsBytesIntoTheParameter) {
     params.entries[FillParam].value.SetColor({0.5, 1.0, 0.0});
     dialog->TransferDataToWindow();
@@ -113,7 +123,7 @@ TEST_F(ColorButtonTest, APickedColourGoesThroughTheHostsBytesIntoTheParameter) {
     EXPECT_EQ(picker.prompt, "Choose Color");
     EXPECT_EQ(params.GetColor(FillParam), (Color{0.49803921580314636, 1.0, 0.0}));
     EXPECT_EQ(params.undoGroups.size(), 1u);
-    EXPECT_EQ(dialog->window.refreshes, 1);
+    EXPECT_EQ(dialog->preview->refreshes, 1);
     EXPECT_EQ(SwatchPixel(*dialog->fillButton), (std::array<int, 3>{127, 255, 0}));
 }
 
@@ -135,7 +145,7 @@ TEST_F(ColorButtonTest, ACancelledPickerOrNoFilterCallChangesNothing) {
     EXPECT_EQ(params.GetColor(FillParam), (Color{0.2, 0.4, 0.6}));
     EXPECT_EQ(dialog->fillButton->red, 0.2);
     EXPECT_TRUE(params.undoGroups.empty());
-    EXPECT_EQ(dialog->window.refreshes, 0);
+    EXPECT_EQ(dialog->preview->refreshes, 0);
 }
 
 TEST(PickColor, WithoutColourServicesTheColourStays) {

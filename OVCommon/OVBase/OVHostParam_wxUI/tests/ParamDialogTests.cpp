@@ -33,7 +33,7 @@ TEST_F(ParamDialogTest, TenSliderStepsRenderTenTimesButNotifyOncePerIdlePass) {
         Scroll(*dialog->widthSlider, wxEVT_SCROLL_LINEDOWN, 100 + step);
         Scroll(*dialog->widthSlider, wxEVT_SCROLL_CHANGED, 100 + step);  // the toolkit's second report
     }
-    EXPECT_EQ(dialog->window.refreshes, 10);
+    EXPECT_EQ(dialog->preview->refreshes, 10);
     EXPECT_EQ(params.undoGroups.size(), 10u);
     EXPECT_DOUBLE_EQ(params.GetFloat(WidthParam), 11.0);
     EXPECT_EQ(dialog->widthField->GetValue(), "11.00");
@@ -80,7 +80,7 @@ TEST_F(ParamDialogTest, EditsFromThePreviewRenderWithoutAnUndoRecord) {
     SendParamEvent(dialog->preview, ParamEditBegin, 10000, nullptr, 0);
     SendParamEvent(dialog->preview, ParamEditEnd, 10000, nullptr, 0);
     EXPECT_TRUE(params.undoGroups.empty());
-    EXPECT_EQ(dialog->window.refreshes, 1);
+    EXPECT_EQ(dialog->preview->refreshes, 1);
     dialog->IdlePass();
     EXPECT_EQ(dialog->afterParamsChanged, 1);
 }
@@ -90,7 +90,7 @@ TEST_F(ParamDialogTest, AnEntryThatNeedsNoRenderIsRecordedButNotRendered) {
     Commit(*dialog->captionField, "Quiet");
     EXPECT_EQ(params.GetString(CaptionParam), "Quiet");
     EXPECT_EQ(params.undoGroups.size(), 1u);
-    EXPECT_EQ(dialog->window.refreshes, 0);
+    EXPECT_EQ(dialog->preview->refreshes, 0);
 }
 
 TEST_F(ParamDialogTest, PreviewCommandsGoToTheViewer) {

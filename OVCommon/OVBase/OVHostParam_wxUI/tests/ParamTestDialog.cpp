@@ -5,11 +5,14 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
 
 namespace OV::Host::Param::Testing {
 
@@ -67,20 +70,13 @@ Parameters MakeTestParameters() {
     return params;
 }
 
-void CountingWindow::TransferDataToTopLevel() {
-    topLevel->TransferDataToWindow();
-    topLevel->SetExtraStyle(topLevel->GetExtraStyle() | wxWS_EX_PROCESS_UI_UPDATES);
-}
-
 ParamTestDialog::ParamTestDialog(Parameters& edited)
     : ParamDialog(&edited, nullptr, wxID_ANY, "Parameter dialog", wxDefaultPosition, wxDefaultSize,
                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       viewer(&edited) {
-    window.topLevel = this;
-    viewer.panel = &window;
-
-    preview = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(300, 120));
-    preview->SetBackgroundColour(*wxBLACK);
+    preview = new CountingPreview(this, 10000, wxDefaultPosition, wxSize(300, 120));
+    preview->SetViewer(&viewer);
+    viewer.panel = preview;
     widthField = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(80, -1));
     widthSlider = new wxSlider(this, wxID_ANY, 0, 0, 1);
     countField = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(80, -1));
@@ -133,16 +129,27 @@ MessageCatcher::MessageCatcher() : previous_(ParamValidator::showMessage) {
 
 MessageCatcher::~MessageCatcher() { ParamValidator::showMessage = previous_; }
 
-void SaveScreenshot(const std::string& path) {
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
+wxImage Screenshot(wxWindow& window, const std::string& name) {
+    const wxSize size = window.GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxClientDC screen(&window);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    }
+    wxImage image = shot.ConvertToImage();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
-    bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+    if (const char* folder = std::getenv("ZINDLE_SCREENSHOT_DIR"))
+        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+    return image;
+}
+
+void PumpEvents() {
+    for (int round = 0; round < 20; ++round) {
+        wxYield();
+        wxMilliSleep(10);
+    }
 }
 
 }  // namespace OV::Host::Param::Testing

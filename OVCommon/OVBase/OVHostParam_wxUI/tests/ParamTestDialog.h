@@ -4,14 +4,15 @@
 // stand-in preview window, OK, Cancel and Reset, and a viewer that counts what it is asked.
 
 #include "OVHostParam/ViewerBase.h"
-#include "OVHostParam/ViewerWindow.h"
 #include "OVHostParam_wxUI/Controls/ColorButton.h"
 #include "OVHostParam_wxUI/Dialog/ParamDialog.h"
 #include "OVHostParam_wxUI/Validators/ParamValidator.h"
+#include "OVHostParam_wxUI/ViewerPanel.h"
 #include "OVParam/Parameters.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/image.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
@@ -27,15 +28,16 @@ enum TestParam : uint64_t { WidthParam, CountParam, ShapeParam, ShowParam, Capti
 // default 5. Shape: Choice of three. Show: Bool. Caption: String. Fill: Color (0.2, 0.4, 0.6).
 Parameters MakeTestParameters();
 
-// The preview window as the viewer sees it: counts the repaints it is asked for.
-class CountingWindow : public ViewerWindow {
+// The preview panel, counting the repaints the viewer asks of it.
+class CountingPreview : public ViewerPanel {
 public:
-    void RefreshView() override { ++refreshes; }
-    double ContentScaleFactor() const override { return 1.0; }
-    void TransferDataToTopLevel() override;
-    void ShowViewerError(const std::string&) override {}
+    using ViewerPanel::ViewerPanel;
 
-    wxWindow* topLevel = nullptr;
+    void RefreshView() override {
+        ++refreshes;
+        ViewerPanel::RefreshView();
+    }
+
     int refreshes = 0;
 };
 
@@ -71,11 +73,10 @@ public:
     // Runs one idle pass of the toolkit: the update event of the dialog, if it asked for one.
     void IdlePass();
 
-    CountingWindow window;
     CountingViewer viewer;
     int afterParamsChanged = 0;
 
-    wxWindow* preview = nullptr;
+    CountingPreview* preview = nullptr;
     wxTextCtrl* widthField = nullptr;
     wxSlider* widthSlider = nullptr;
     wxTextCtrl* countField = nullptr;
@@ -108,7 +109,11 @@ private:
     ParamValidator::MessageBox previous_;
 };
 
-// A screenshot of the whole display as a PNG file, for looking at the window.
-void SaveScreenshot(const std::string& path);
+// What the display shows of the window's client area; saved as name.png in
+// $ZINDLE_SCREENSHOT_DIR when that is set.
+wxImage Screenshot(wxWindow& window, const std::string& name);
+
+// Lets the toolkit deliver what is pending (paints, idle events) for a moment.
+void PumpEvents();
 
 }  // namespace OV::Host::Param::Testing

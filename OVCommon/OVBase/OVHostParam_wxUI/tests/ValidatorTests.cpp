@@ -59,7 +59,9 @@ TEST(SliderStep, IsTheLargestPowerOfTenWhoseHundredStepsFitTheSliderMaximum) {
 TEST_F(ValidatorTest, SliderPositionsAreStepsOfTheValueShownWithTwoDecimals) {
     EXPECT_EQ(dialog->widthSlider->GetMin(), 0);
     EXPECT_EQ(dialog->widthSlider->GetMax(), 200);
-    EXPECT_EQ(dialog->countSlider->GetMax(), 50);  // an Int's slider range as it is
+    EXPECT_EQ(dialog->countSlider->GetMax(), 50);     // an Int's slider range as it is
+    EXPECT_EQ(dialog->widthSlider->GetValue(), 100);  // the sliders show the values
+    EXPECT_EQ(dialog->countSlider->GetValue(), 5);
     Scroll(*dialog->widthSlider, wxEVT_SCROLL_PAGEUP, 37);
     EXPECT_EQ(params.GetFloat(WidthParam), 37 * 0.1);  // 3.7000000000000002
     EXPECT_EQ(dialog->widthField->GetValue(), "3.70");
@@ -174,7 +176,7 @@ TEST_F(ValidatorTest, ReturnTabAndFocusLossCommitAndAnUnchangedFieldSendsNothing
     Focus(*dialog->countField, wxEVT_KILL_FOCUS);
     EXPECT_EQ(params.GetInt(CountParam), 8);
     EXPECT_EQ(params.undoGroups.size(), 2u);
-    EXPECT_EQ(dialog->window.refreshes, 2);
+    EXPECT_EQ(dialog->preview->refreshes, 2);
 }
 
 TEST_F(ValidatorTest, AnEntryThatRepeatsTheShownRoundingKeepsTheExactValue) {
@@ -206,12 +208,12 @@ TEST_F(ValidatorTest, ADragIsOneUndoStepAndOneRenderAtTheRelease) {
     for (int position : {30, 40, 50})
         Scroll(*dialog->widthSlider, wxEVT_SCROLL_THUMBTRACK, position);
     EXPECT_EQ(dialog->widthField->GetValue(), "5.00");  // the field follows the thumb
-    EXPECT_EQ(dialog->window.refreshes, 0);
+    EXPECT_EQ(dialog->preview->refreshes, 0);
     Scroll(*dialog->widthSlider, wxEVT_SCROLL_THUMBRELEASE, 50);
     Scroll(*dialog->widthSlider, wxEVT_SCROLL_CHANGED, 50);
     EXPECT_EQ(params.GetFloat(WidthParam), 5.0);
     EXPECT_EQ(params.undoGroups.size(), 1u);
-    EXPECT_EQ(dialog->window.refreshes, 1);
+    EXPECT_EQ(dialog->preview->refreshes, 1);
     const std::vector<std::pair<wxEventType, long>> expected = {
         {ParamEditBegin, 0}, {ParamEditing, 0}, {ParamEditing, 0}, {ParamEditing, 0}, {ParamEditEnd, 1}};
     EXPECT_EQ(sent, expected);
