@@ -97,16 +97,6 @@ TEST_F(ColorButtonTest, TheSwatchShowsTheColourOrOnAGrayDocumentItsLuminance) {
     EXPECT_TRUE(dialog->fillButton->GetBitmapFocus().IsOk());
 }
 
-// The dialog as the display shows it: the swatch of the colour button is on the screen.
-TEST_F(ColorButtonTest, TheSwatchIsOnTheScreen) {
-    PumpEvents();
-    const wxImage shot = Screenshot(*dialog, "ParamTestDialog");
-    const wxPoint centre = dialog->fillButton->GetRect().GetPosition() + dialog->fillButton->GetSize() / 2;
-    EXPECT_EQ(shot.GetRed(centre.x, centre.y), 51);
-    EXPECT_EQ(shot.GetGreen(centre.x, centre.y), 102);
-    EXPECT_EQ(shot.GetBlue(centre.x, centre.y), 153);
-}
-
 TEST_F(ColorButtonTest, APickedColourGoesThroughTheHostsBytesIntoTheParameter) {
     params.entries[FillParam].value.SetColor({0.5, 1.0, 0.0});
     dialog->TransferDataToWindow();

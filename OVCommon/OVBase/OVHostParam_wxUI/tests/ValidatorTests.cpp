@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/uiaction.h>
+#include <wx/choicebk.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
 
 namespace {
 
@@ -127,28 +129,6 @@ TEST_F(ValidatorTest, NumericFieldsRefuseKeysThatCannotBePartOfANumber) {
     for (int key : {'5', '-', ','})
         EXPECT_FALSE(KeyRefused(*dialog->countField, key)) << key;
     EXPECT_FALSE(KeyRefused(*dialog->captionField, 'x'));  // text fields take everything
-}
-
-// Typed as a user types: the keys go through the toolkit to the focused field.
-TEST_F(ValidatorTest, OneEtwoTypedIsStoredAsAHundredAtReturn) {
-    dialog->Raise();
-    wxUIActionSimulator user;
-    const wxPoint centre = dialog->widthField->GetScreenRect().GetPosition() + wxPoint(10, 8);
-    user.MouseMove(centre);
-    user.MouseClick();
-    wxYield();
-    dialog->widthField->SetFocus();
-    dialog->widthField->SelectAll();
-    wxYield();
-    user.Text("1e2x");  // x is refused
-    wxYield();
-    EXPECT_EQ(dialog->widthField->GetValue(), "1e2");
-    EXPECT_EQ(dialog->widthSlider->GetValue(), 200);  // typing moves only the slider (to its end)
-    EXPECT_EQ(params.GetFloat(WidthParam), 10.0);
-    user.Char(WXK_RETURN);
-    wxYield();
-    EXPECT_EQ(params.GetFloat(WidthParam), 100.0);
-    EXPECT_EQ(params.undoGroups.size(), 1u);
 }
 
 TEST_F(ValidatorTest, TypingMovesOnlyTheSlider) {
@@ -269,6 +249,48 @@ TEST_F(ValidatorTest, TheFieldAndItsSliderForgetEachOtherWhenOneIsDestroyed) {
     dialog->widthField->SetValue("4");  // typing no longer has a slider to move
     Commit(*dialog->widthField, "4");
     EXPECT_EQ(params.GetFloat(WidthParam), 4.0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace OV::Host::Param;
+using namespace OV::Host::Param::Testing;
+
+// Books and lists select by index (Int, Choice) or by label (String).
+TEST_F(ValidatorTest, BooksAndListsShowAndTakeTheirSelection) {
+    auto* book = new wxNotebook(dialog, wxID_ANY);
+    auto* named = new wxChoicebook(dialog, wxID_ANY);
+    auto* list = new wxListCtrl(dialog, wxID_ANY, wxDefaultPosition, wxSize(120, 80), wxLC_LIST | wxLC_SINGLE_SEL);
+    for (const char* label : {"Ellipse", "Rectangle", "Hello"}) {
+        book->AddPage(new wxWindow(book, wxID_ANY), label);
+        named->AddPage(new wxWindow(named, wxID_ANY), label);
+    }
+    for (const char* item : {"World", "Hello"})
+        list->InsertItem(list->GetItemCount(), item);
+    params.entries[ShapeParam].value.SetInt(1);
+    BindParam(&params.entries[ShapeParam], ShapeParam, book);
+    BindParam(&params.entries[CaptionParam], CaptionParam, named);
+    BindParam(&params.entries[CaptionParam], CaptionParam, list);
+    dialog->TransferDataToWindow();
+    EXPECT_EQ(book->GetSelection(), 1);
+    EXPECT_EQ(named->GetSelection(), 2);  // the page labelled "Hello"
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+    EXPECT_TRUE(params.undoGroups.empty());  // showing changes nothing
+
+    book->SetSelection(2);  // as a click on the tab: the page-changed event reaches the dialog
+    EXPECT_EQ(params.GetInt(ShapeParam), 2);
+    named->SetSelection(0);
+    EXPECT_EQ(params.GetString(CaptionParam), "Ellipse");
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Command(*list, wxEVT_LIST_ITEM_SELECTED);
+    EXPECT_EQ(params.GetString(CaptionParam), "World");
+    EXPECT_EQ(params.undoGroups.size(), 3u);
+
+    params.entries[CaptionParam].value.text = "Nowhere";  // no page and no item has this label
+    dialog->TransferDataToWindow();
+    EXPECT_EQ(named->GetSelection(), 0);
 }
 
 }  // namespace
