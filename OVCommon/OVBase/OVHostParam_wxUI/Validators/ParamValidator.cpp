@@ -527,10 +527,11 @@ void ParamValidator::OnFocusLost(wxFocusEvent& event) {
     CommitText();
 }
 
-// Return, Tab or a click elsewhere: a bad entry is corrected with a message, then stored.
+// Return, Tab or a click elsewhere: a bad entry is corrected with a message, then stored. A
+// field that loses the focus because its dialog is going away commits nothing.
 void ParamValidator::CommitText() {
     wxTextCtrl* field = TextControl();
-    if (field && Validate(field->GetParent())) {
+    if (field && !field->IsBeingDeleted() && Validate(field->GetParent())) {
         TransferFromWindow();
         EndEdit(ParamEditEnd, false);
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -18,6 +19,11 @@ public:
         ASSERT_TRUE(wxInitialize()) << "the toolkit needs a display";
         // The toolkit's own error reports go to standard error, never into a modal box.
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        // A failed toolkit assertion fails the test instead of opening a modal box.
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
+                ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << message;
+            });
         wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);  // as the dialog runner sets it
         OV::Host::Param::ParamValidator::showMessage = [](const wxString& message, const wxString&, long, wxWindow*) {
             ADD_FAILURE() << "unexpected message box: " << message;

@@ -289,8 +289,11 @@ TEST_F(ValidatorTest, BooksAndListsShowAndTakeTheirSelection) {
     EXPECT_EQ(params.undoGroups.size(), 3u);
 
     params.entries[CaptionParam].value.text = "Nowhere";  // no page and no item has this label
+    params.entries[ShapeParam].value.SetInt(7);           // nor this index
     dialog->TransferDataToWindow();
     EXPECT_EQ(named->GetSelection(), 0);
+    EXPECT_EQ(book->GetSelection(), 2);
+    EXPECT_EQ(dialog->shapeChoice->GetSelection(), 1);  // as the last transfer left it
 }
 
 }  // namespace
