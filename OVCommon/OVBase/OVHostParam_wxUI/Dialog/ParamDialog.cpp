@@ -109,7 +109,7 @@ void ParamDialog::OnEditEnd(wxCommandEvent& event) {
 // change with the edit events.
 void ParamDialog::OnControlChanged(wxCommandEvent& event) {
     event.Skip();
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     wxValidator* validator = window ? window->GetValidator() : nullptr;
     if (validator && validator->Validate(window->GetParent()))
         validator->TransferFromWindow();

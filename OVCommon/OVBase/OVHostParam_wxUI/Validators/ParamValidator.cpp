@@ -132,15 +132,15 @@ bool ParamValidator::IsNumericEntry() const {
     return TextControl() && (param->kind == ParamType::Float || IsIntLike());
 }
 
-wxTextCtrl* ParamValidator::TextControl() const { return wxDynamicCast(GetWindow(), wxTextCtrl); }
+wxTextCtrl* ParamValidator::TextControl() const { return dynamic_cast<wxTextCtrl*>(GetWindow()); }
 
 wxBookCtrlBase* ParamValidator::BookControl() const {
-    if (auto* choicebook = wxDynamicCast(GetWindow(), wxChoicebook))
+    if (auto* choicebook = dynamic_cast<wxChoicebook*>(GetWindow()))
         return choicebook;
-    return wxDynamicCast(GetWindow(), wxNotebook);
+    return dynamic_cast<wxNotebook*>(GetWindow());
 }
 
-wxListCtrl* ParamValidator::ListControl() const { return wxDynamicCast(GetWindow(), wxListCtrl); }
+wxListCtrl* ParamValidator::ListControl() const { return dynamic_cast<wxListCtrl*>(GetWindow()); }
 
 wxString ParamValidator::ControlText() const {
     wxTextCtrl* field = TextControl();
@@ -365,7 +365,7 @@ bool ParamValidator::TransferStringToWindow() {
 }
 
 bool ParamValidator::TransferColorToWindow() {
-    auto* button = wxDynamicCast(GetWindow(), ColorButton);
+    auto* button = dynamic_cast<ColorButton*>(GetWindow());
     if (!button)
         return false;
     const Color color = param->value.AsColor();
@@ -474,7 +474,7 @@ bool ParamValidator::TransferStringFromWindow() {
 
 // A NaN component counts as a change.
 bool ParamValidator::TransferColorFromWindow() {
-    auto* button = wxDynamicCast(GetWindow(), ColorButton);
+    auto* button = dynamic_cast<ColorButton*>(GetWindow());
     if (!button)
         return false;
     const Color current = param->value.AsColor();
@@ -508,7 +508,7 @@ void ParamValidator::OnTextChanged(wxCommandEvent& event) {
     wxString message;
     if (!ApplyEntry(copy, ControlText(), message, false))
         return;
-    auto* sliderControl = wxDynamicCast(slider->GetWindow(), wxSlider);
+    auto* sliderControl = dynamic_cast<wxSlider*>(slider->GetWindow());
     if (!sliderControl)
         return;
     if (copy.kind == ParamType::Float)

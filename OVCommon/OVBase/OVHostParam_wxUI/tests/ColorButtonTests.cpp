@@ -77,7 +77,7 @@ TEST(ColorButtonClass, IsRegisteredWithTheToolkitAndStartsWhite) {
     const wxClassInfo* info = wxClassInfo::FindClass("ColorButton");
     ASSERT_NE(info, nullptr);
     std::unique_ptr<wxObject> made(info->CreateObject());
-    auto* button = wxDynamicCast(made.get(), ColorButton);
+    auto* button = dynamic_cast<ColorButton*>(made.get());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->red, 1.0);
     EXPECT_EQ(button->green, 1.0);
