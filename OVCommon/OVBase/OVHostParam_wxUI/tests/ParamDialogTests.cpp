@@ -2,6 +2,8 @@
 // the preview commands.
 
 #include "OVHostParam_wxUI/ParamEvents.h"
+#include "OVHostParam_wxUI/Validators/BindParam.h"
+#include "OVHostParam_wxUI/Validators/ValidatedControl.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
 #include "OVParam/ParamFlags.h"
@@ -115,7 +117,37 @@ TEST_F(ParamDialogTest, PreviewCommandsGoToTheViewer) {
     EXPECT_EQ(params.GetInt(CountParam), 7);
 }
 
-// A set whose WidthParam decides CountParam: an edit of WidthParam is recorded with everything it may change.
+TEST_F(ParamDialogTest, OkCorrectsAndTakesEveryFieldThatWasNotCommitted) {
+    MessageCatcher catcher;
+    dialog->widthField->ChangeValue("-5");
+    dialog->captionField->ChangeValue("Typed");
+    Command(*dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
+    EXPECT_EQ(catcher.shown.size(), 1u);
+    EXPECT_EQ(params.GetFloat(WidthParam), 0.0);
+    EXPECT_EQ(params.GetString(CaptionParam), "Typed");
+    EXPECT_EQ(params.undoGroups.size(), 2u);
+}
+
+// The viewer's zoom entry in a field of the dialog: outside the parameter list, so its edits
+// render without an undo record, and the field follows the zoom commands.
+TEST_F(ParamDialogTest, TheZoomFieldFollowsTheViewerAndItsEditsAreNotRecorded) {
+    auto* zoomField = new wxTextCtrl(dialog, wxID_ANY);
+    BindParam(&dialog->viewer.zoomParam, 1000000, zoomField);
+    ValidatedControl bound(*zoomField);
+    dialog->viewer.zoomControls[0] = &bound;
+    dialog->TransferDataToWindow();
+    EXPECT_EQ(zoomField->GetValue(), "100.00");
+    Command(*dialog, wxEVT_MENU, wxID_ZOOM_IN);
+    EXPECT_EQ(zoomField->GetValue(), "200.00");
+    const int refreshes = dialog->preview->refreshes;
+    Commit(*zoomField, "50");
+    EXPECT_EQ(dialog->viewer.zoomParam.value.AsFloat(), 50.0);
+    EXPECT_EQ(dialog->preview->refreshes, refreshes + 1);
+    EXPECT_TRUE(params.undoGroups.empty());
+    dialog->viewer.zoomControls[0] = nullptr;
+}
+
+// A set whose Width decides Count: an edit of Width is recorded with everything it may change.
 class DependentParameters : public Parameters {
 public:
     bool HasDependentParams() const override { return true; }
