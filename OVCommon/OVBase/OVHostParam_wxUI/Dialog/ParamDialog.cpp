@@ -93,7 +93,8 @@ void ParamDialog::OnEditEnd(wxCommandEvent& event) {
     const int index = event.GetId();
     const Param* param =
         IsParamIndex(index) ? &params->entries[size_t(index)] : static_cast<const Param*>(event.GetClientData());
-    if (ChangesOthers(param)) {
+    // Dependents are updated for entries of the set only: the index goes to the set's code.
+    if (IsParamIndex(index) && ChangesOthers(param)) {
         params->UpdateDependentParams(uint64_t(index));
         TransferDataToWindow();
         UpdateWindowUI(wxUPDATE_UI_NONE);

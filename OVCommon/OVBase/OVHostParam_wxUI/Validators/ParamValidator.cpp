@@ -109,7 +109,7 @@ void ParamValidator::PointBaseAtValue() {
     m_pString = nullptr;
     if (IsIntLike()) {
         intValue = param->value.AsInt();
-        m_pInt = reinterpret_cast<int*>(&intValue);
+        m_pInt = &intValue;
     } else if (param->kind == ParamType::Bool) {
         boolValue_ = param->value.AsBool();
         m_pBool = &boolValue_;
