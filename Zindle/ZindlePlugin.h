@@ -9,7 +9,8 @@
 #include <utility>
 
 // The speech-balloon effect over a host class: its settings and what it can process. Its
-// renderer keeps the bubble's cells that neighbouring tiles share, from one tile to the next.
+// renderer keeps the bubble's text layout and the cells that neighbouring tiles share, from one
+// tile to the next, and asks the host whether the user cancelled while it draws a tile.
 template <class HOST>
 class ZindlePlugin : public HOST {
 public:
@@ -34,5 +35,5 @@ public:
     bool SupportsGray() override { return true; }
 
 private:
-    BubbleRenderer renderer_;
+    BubbleRenderer renderer_{[this] { this->CheckAbort(false); }};
 };

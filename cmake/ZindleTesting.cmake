@@ -66,9 +66,10 @@ function(zindle_add_benchmark name)
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# zindle_add_fuzzer(NAME SOURCES src... [LIBS lib...] [CORPUS dir]): a libFuzzer target, only
-# when ZINDLE_FUZZ is on (clang). Each becomes a CTest test labelled "fuzz" that runs for
+# zindle_add_fuzzer(NAME SOURCES src... [LIBS lib...] [CORPUS dir] [GUI]): a libFuzzer target,
+# only when ZINDLE_FUZZ is on (clang). Each becomes a CTest test labelled "fuzz" that runs for
 # ZINDLE_FUZZ_SECONDS from its seed corpus (new inputs go to a scratch corpus in the build tree).
+# A GUI target draws with the toolkit and runs on a private X server of its own.
 set(ZINDLE_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
 if(ZINDLE_FUZZ AND NOT TARGET fuzzers)
   add_custom_target(fuzzers)
@@ -78,7 +79,7 @@ function(zindle_add_fuzzer name)
   if(NOT ZINDLE_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   zindle_link_warnings(${name})
@@ -88,7 +89,13 @@ function(zindle_add_fuzzer name)
   file(MAKE_DIRECTORY ${scratch})
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${ZINDLE_FUZZ_SECONDS} -rss_limit_mb=2048
            -timeout=10 ${scratch} ${ARG_CORPUS})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  if(ARG_GUI)
+    zindle_share_display(${name} properties)
+    set_tests_properties(${name} PROPERTIES ${properties})
+    set_tests_properties(${name} PROPERTIES LABELS "fuzz;gui")
+  else()
+    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  endif()
 endfunction()
 
 # zindle_add_library(NAME [SUBDIRS dir...] [LIBS lib...] [PRIVATE_LIBS lib...]): a static

@@ -249,7 +249,7 @@ int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResu
     if (result == FILTER_OK)
         return kDone;
     if (result == FILTER_ERR_CANCEL) {
-        Say(plugin + ": cancelled");
+        Say(plugin + ": cancelled in the " + PluginHost::StageName(stage) + " stage");
         return kCancelled;
     }
     const std::string text =

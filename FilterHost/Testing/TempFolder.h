@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,15 @@ inline std::string ReadText(const std::filesystem::path& file) {
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();
+}
+
+// Every file in folder by name, with its contents; none when the folder does not exist.
+inline std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        contents[entry.path().filename().string()] = ReadText(entry.path());
+    return contents;
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

@@ -8,11 +8,18 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using OV::Host::PS::Rect;
 
-BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale)
-    : settings_(settings), area_(area), scale_(scale), geometry_(settings, area, scale), shapes_(geometry_) {}
+BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale,
+                           BubbleDrawing::CancelCheck check)
+    : settings_(settings),
+      area_(area),
+      scale_(scale),
+      check_(std::move(check)),
+      geometry_(settings, area, scale),
+      shapes_(geometry_) {}
 
 bool BubbleBounds::Touches(const Rect& rect) {
     if (shapes_.Meets(rect))
@@ -31,7 +38,7 @@ const std::vector<BubbleTextLayout::PlacedLine>& BubbleBounds::Lines() {
     const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
     if (!context)
         throw std::runtime_error("The toolkit could not create a graphics context for the bubble's text.");
-    return lines_.emplace(BubbleDrawing::PlaceText(*context, dc, settings_, area_, scale_));
+    return lines_.emplace(BubbleDrawing::PlaceText(*context, dc, settings_, area_, scale_, check_));
 }
 
 const BubbleExtent& BubbleBounds::WithText() {

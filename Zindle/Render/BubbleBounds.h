@@ -3,6 +3,7 @@
 #include "OVHostPS/Rect.h"
 #include "Zindle/Geometry/BubbleExtent.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Render/BubbleDrawing.h"
 #include "Zindle/Render/BubbleTextLayout.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
@@ -15,7 +16,9 @@
 // asked for, and its lines are what the drawing of every part of the bubble places.
 class BubbleBounds {
 public:
-    BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale);
+    // check is called while the text is laid out (BubbleDrawing::CancelCheck).
+    BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale,
+                 BubbleDrawing::CancelCheck check = {});
 
     // False only when nothing the bubble draws (body and edge, pointer and its outline, every
     // line of text, with room for anti-aliasing and glyphs beyond their boxes) reaches rect.
@@ -31,6 +34,7 @@ private:
     BubbleSettings settings_;
     BubbleGeometry::Area area_;
     float scale_;
+    BubbleDrawing::CancelCheck check_;
     BubbleGeometry geometry_;
     BubbleExtent shapes_;
     std::optional<std::vector<BubbleTextLayout::PlacedLine>> lines_;

@@ -34,22 +34,24 @@ std::vector<BubbleTextLayout::PlacedLine> LinesMeeting(const std::vector<BubbleT
 
 // The body, edge and pointer as DrawBubble draws them, then the lines as DrawBubbleText would.
 void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
-              const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines) {
+              const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
+              const BubbleDrawing::CancelCheck& check) {
     const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
     if (!context)
         throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
     const BubbleDrawing::Origin origin{rect.left, rect.top};
     BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
-    BubbleDrawing::DrawPlacedText(*context, dc, settings, LinesMeeting(lines, rect), origin, scale);
+    BubbleDrawing::DrawPlacedText(*context, dc, settings, LinesMeeting(lines, rect), origin, scale, check);
 }
 
 // Draws into a bitmap of rect's size; the graphics context is gone before the bitmap is read.
 wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-             float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines) {
+             float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
+             const BubbleDrawing::CancelCheck& check) {
     wxBitmap bitmap = TransparentBitmap(rect.Width(), rect.Height());
     {
         wxMemoryDC dc(bitmap);
-        DrawInto(dc, settings, rect, area, scale, lines);
+        DrawInto(dc, settings, rect, area, scale, lines, check);
     }
     wxImage drawn = bitmap.ConvertToImage();
     if (!drawn.IsOk() || !drawn.HasAlpha())
@@ -60,8 +62,9 @@ wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, con
 }  // namespace
 
 BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-                       float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines)
-    : rect_(rect), drawn_(Draw(settings, rect, area, scale, lines)) {}
+                       float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
+                       const BubbleDrawing::CancelCheck& check)
+    : rect_(rect), drawn_(Draw(settings, rect, area, scale, lines, check)) {}
 
 TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const {
     const ptrdiff_t rowPixels = drawn_.GetWidth();

@@ -150,7 +150,8 @@ wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale) 
 
 std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
                                                                    const BubbleSettings& settings,
-                                                                   const BubbleGeometry::Area& area, float scale) {
+                                                                   const BubbleGeometry::Area& area, float scale,
+                                                                   const CancelCheck& check) {
     const BubbleGeometry g(settings, area, scale);
     const int64_t inset = g.shape == BubbleParameters::Ellipse ? 0 : CharWidth(dc);
     const BubbleGeometry::TextBox box = g.Text(inset);
@@ -160,10 +161,12 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
 
     // The layout measures a line again where it places it: each text is measured once.
     std::map<wxString, BubbleTextLayout::Extent> measured;
-    const BubbleTextLayout::Measure measure = [&context, &measured](const wxString& s) {
+    const BubbleTextLayout::Measure measure = [&context, &measured, &check](const wxString& s) {
         const auto known = measured.find(s);
         if (known != measured.end())
             return known->second;
+        if (check)
+            check();
         BubbleTextLayout::Extent extent;
         double descent = 0.0;
         double leading = 0.0;
@@ -177,14 +180,18 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsCon
 // Placing in image coordinates and shifting each line gives the coordinates placing in the
 // context's would: they are sums of integers and of halves of measured sizes, all exact.
 void BubbleDrawing::DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
-                                   const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale) {
+                                   const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale,
+                                   const CancelCheck& check) {
     const wxFont font = MakeBubbleFont(settings, scale);
     const wxColour colour = ColourOf(settings.textColor);
     dc.SetTextForeground(colour);
     dc.SetFont(font);
     context.SetFont(font, colour);
-    for (const auto& line : lines)
+    for (const auto& line : lines) {
+        if (check)
+            check();
         context.DrawText(line.text, line.x - origin.x, line.y - origin.y);
+    }
 }
 
 void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,

@@ -8,6 +8,7 @@
 #include <wx/font.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class wxGraphicsContext;
@@ -19,6 +20,10 @@ class wxMemoryDC;
 // into settings and draw from those.
 class BubbleDrawing {
 public:
+    // Called between the pieces of the text's work (each measurement, each line drawn), so that
+    // a long text can be stopped: it throws to stop. An empty one is not called.
+    using CancelCheck = std::function<void()>;
+
     // The top-left corner, in image coordinates, of what the context draws into.
     struct Origin {
         int32_t x = 0;
@@ -45,9 +50,11 @@ public:
     // context.
     static std::vector<BubbleTextLayout::PlacedLine> PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
                                                                const BubbleSettings& settings,
-                                                               const BubbleGeometry::Area& area, float scale);
+                                                               const BubbleGeometry::Area& area, float scale,
+                                                               const CancelCheck& check = {});
     // Draws lines that PlaceText placed, in the text's font and colour, shifted so that origin is
     // the context's (0, 0). DrawBubbleText is PlaceText followed by this.
     static void DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
-                               const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale);
+                               const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale,
+                               const CancelCheck& check = {});
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 using OV::Host::PS::ImageBuffer;
 using OV::Host::PS::Rect;
@@ -34,6 +35,8 @@ TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out) {
 }
 
 }  // namespace
+
+BubbleRenderer::BubbleRenderer(BubbleDrawing::CancelCheck check) : check_(std::move(check)) {}
 
 void BubbleRenderer::Reset() {
     drawing_.reset();
@@ -72,7 +75,7 @@ void BubbleRenderer::Use(const Drawing& drawing) {
         return;
     Reset();
     drawing_ = drawing;
-    bounds_.emplace(drawing.settings, drawing.area, drawing.scale);
+    bounds_.emplace(drawing.settings, drawing.area, drawing.scale, check_);
 }
 
 const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
@@ -80,7 +83,10 @@ const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
         std::find_if(cells_.begin(), cells_.end(), [&cell](const BubbleCell& c) { return c.Bounds() == cell; });
     if (kept != cells_.end())
         return *kept;
+    if (check_)
+        check_();
+    const auto& lines = bounds_->Lines();
     if (cells_.size() >= kMaxCells)
         cells_.pop_front();
-    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, bounds_->Lines());
+    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, lines, check_);
 }

@@ -6,6 +6,7 @@
 #include "Zindle/Geometry/TileCompositor.h"
 #include "Zindle/Render/BubbleBounds.h"
 #include "Zindle/Render/BubbleCell.h"
+#include "Zindle/Render/BubbleDrawing.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
 #include <deque>
@@ -16,10 +17,19 @@
 // into tiles. Cells the bubble cannot touch are copied from the input without drawing, with the
 // same result as drawing them. The few cells that the next tiles of a row of tiles share are
 // kept, for as long as the bubble, the filter rectangle and the scale stay the same.
+//
+// One filter run or one preview render is Reset, then Render (or RenderArea) for each of its
+// tiles: the text is laid out once, when the first tile that it can reach is drawn, and every
+// tile draws the lines of that layout.
 class BubbleRenderer {
 public:
     // The most cells kept at once (256 KiB each).
     static constexpr size_t kMaxCells = 32;
+
+    BubbleRenderer() = default;
+    // check is called before each cell is drawn and within the text's layout and drawing, so
+    // that a long text is stopped within a tile (BubbleDrawing::CancelCheck).
+    explicit BubbleRenderer(BubbleDrawing::CancelCheck check);
 
     // Forgets the cells kept (a new filter run or preview starts).
     void Reset();
@@ -49,6 +59,7 @@ private:
     // The kept cell, or the cell drawn now (in place of the oldest when as many as can be are kept).
     const BubbleCell& CellAt(const OV::Host::PS::Rect& cell);
 
+    BubbleDrawing::CancelCheck check_;
     std::optional<Drawing> drawing_;
     std::optional<BubbleBounds> bounds_;
     std::deque<BubbleCell> cells_;  // oldest first

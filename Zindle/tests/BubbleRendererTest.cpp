@@ -329,6 +329,40 @@ TEST_F(BubbleRendererTest, CellsKeptStayFewAndGiveThePixelsOfOneTile) {
     EXPECT_EQ(whole.Sample(5000, 100, 1), 178.0);  // the fill, trunc(0.7 × 255)
 }
 
+// A long text in one tile: the renderer asks whether to stop within the tile (while the text is
+// laid out and drawn), not only between tiles, and a render stopped half-way leaves nothing
+// behind that changes the next one.
+TEST_F(BubbleRendererTest, ACancelTakesEffectWithinATileAndLeavesTheRendererUsable) {
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    Body(BP::Rectangle, 0, 0, 320, 240);
+    std::string text;
+    for (int word = 0; word < 400; ++word)
+        text += "word" + std::to_string(word) + " ";
+    set->StoreString(text, BP::Text);
+    const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+    const Rect tile(kArea.top, kArea.left, kArea.top + 64, kArea.left + 64);
+    TestImage in(plugin, kArea, kArea, 3, 8, 128);
+    TestImage fresh(plugin, kArea, kArea, 3, 8);
+    int checks = 0;
+    BubbleRenderer counted([&checks] { ++checks; });
+    counted.RenderArea(settings, fresh.Target(in, tile), tile, area, 1.0f);
+    ASSERT_GT(checks, 10) << "a tile is one piece of work";
+
+    struct Cancelled {};
+    for (const int stopAt : {2, checks / 2, checks}) {
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        BubbleRenderer renderer([&] {
+            if (++calls == stopAt)
+                throw Cancelled();
+        });
+        TestImage out(plugin, kArea, kArea, 3, 8);
+        EXPECT_THROW(renderer.RenderArea(settings, out.Target(in, tile), tile, area, 1.0f), Cancelled);
+        renderer.RenderArea(settings, out.Target(in, tile), tile, area, 1.0f);
+        EXPECT_EQ(out.bytes, fresh.bytes);
+    }
+}
+
 // Cells drawn for other settings, another filter rectangle or scale are not used again, even
 // when nothing starts a new run between the renders (as between two previews).
 TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing) {

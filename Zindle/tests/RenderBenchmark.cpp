@@ -1,7 +1,11 @@
 // The tile render alone on a 6000 × 4000 RGB document: the bubble's render of every tile (at
 // the tiles a host picks by default and at small odd ones) against a plain copy of the same
-// tiles, and the bubble drawn into every cell without skipping any. Run under a display
-// (xvfb-run).
+// tiles, and the bubble drawn into every cell without skipping any. Then a 100,000-character
+// text on 600 × 400 against the same text on 6000 × 4000, in the sample balloon's 300 × 170
+// ellipse and in a 6000 × 4000 rectangle from the top-left corner (the whole of the large
+// document, and far beyond the small one): the text is laid out once per run, so the large
+// document may cost only the few times more that its pixels and its drawn lines do. Run under a
+// display (xvfb-run).
 
 #include "Zindle/tests/RenderFixture.h"
 
@@ -11,19 +15,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 
 namespace {
 
 using namespace ZindleTesting;
 
 const Rect kDocument(0, 0, 4000, 6000);
+const Rect kSmallDocument(0, 0, 400, 600);
 
 class Document {
 public:
-    Document()
-        : set(plugin.NewParameters()),
-          in(plugin, kDocument, kDocument, 3, 8, 90),
-          out(plugin, kDocument, kDocument, 3, 8) {
+    explicit Document(const Rect& rect = kDocument)
+        : set(plugin.NewParameters()), in(plugin, rect, rect, 3, 8, 90), out(plugin, rect, rect, 3, 8) {
         plugin.DefineParameters(*set);
     }
 
@@ -46,19 +51,57 @@ void PlainTileCopy(benchmark::State& state) {
     }
 }
 
+// The document's bubble over all of it, as one filter run in tiles of the given size.
+void FilterRun(Document& document, int32_t tileWidth, int32_t tileHeight) {
+    OV::Host::PS::ImageBuffer mask(&document.plugin);
+    const Rect& rect = document.in.rect;
+    document.plugin.PrepareRender(*document.set, rect);
+    ForEachTile(rect, tileWidth, tileHeight, [&](const Rect& tile) {
+        const auto input = document.in.View(tile);
+        const auto output = document.out.View(tile);
+        document.plugin.Render(*document.set, *input, *output, mask, nullptr);
+    });
+    benchmark::DoNotOptimize(document.out.bytes.data());
+}
+
 // The default bubble (100 × 100 near the left edge, with its text) as one filter run.
 void RenderDefaultBubble(benchmark::State& state) {
     Document document;
-    OV::Host::PS::ImageBuffer mask(&document.plugin);
-    for (auto _ : state) {
-        document.plugin.PrepareRender(*document.set, kDocument);
-        ForEachTile(kDocument, int32_t(state.range(0)), int32_t(state.range(1)), [&](const Rect& tile) {
-            const auto input = document.in.View(tile);
-            const auto output = document.out.View(tile);
-            document.plugin.Render(*document.set, *input, *output, mask, nullptr);
-        });
-        benchmark::DoNotOptimize(document.out.bytes.data());
+    for (auto _ : state)
+        FilterRun(document, int32_t(state.range(0)), int32_t(state.range(1)));
+}
+
+// 100,000 characters of words of 1 to 9 letters, the same every time.
+std::string LongText() {
+    std::mt19937 words(7);
+    std::string text;
+    while (text.size() < 100000) {
+        const size_t length = 1 + words() % 9;
+        for (size_t i = 0; i < length; ++i)
+            text += char('a' + words() % 26);
+        text += ' ';
     }
+    text.resize(100000);
+    return text;
+}
+
+enum DocumentSize : int64_t { kSmall = 0, kLarge = 1 };
+enum BubbleSize : int64_t { kBalloon = 0, kPage = 1 };
+
+// range(0): the document (DocumentSize), range(1): the bubble (BubbleSize); in 256 × 256 tiles.
+void RenderLongText(benchmark::State& state) {
+    Document document(state.range(0) == kSmall ? kSmallDocument : kDocument);
+    auto& set = *document.set;
+    const bool page = state.range(1) == kPage;
+    set.StoreInt(page ? BubbleParameters::Rectangle : BubbleParameters::Ellipse, BubbleParameters::Shape);
+    set.StoreFloat(page ? 6000.0 : 300.0, BubbleParameters::Width);
+    set.StoreFloat(page ? 4000.0 : 170.0, BubbleParameters::Height);
+    set.StoreFloat(page ? 0.0 : 8.0, BubbleParameters::XPosition);
+    set.StoreFloat(page ? 0.0 : 8.0, BubbleParameters::YPosition);
+    set.StoreFloat(22.0, BubbleParameters::FontSize);
+    set.StoreString(LongText(), BubbleParameters::Text);
+    for (auto _ : state)
+        FilterRun(document, 256, 256);
 }
 
 void DrawWithoutSkipping(benchmark::State& state) {
@@ -74,6 +117,11 @@ void DrawWithoutSkipping(benchmark::State& state) {
 BENCHMARK(PlainTileCopy)->Args({256, 256})->Args({64, 48})->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderDefaultBubble)->Args({256, 256})->Args({64, 48})->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawWithoutSkipping)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(RenderLongText)
+    ->ArgNames({"large", "page"})
+    ->ArgsProduct({{kSmall, kLarge}, {kBalloon, kPage}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <utility>
 
 namespace FilterHost::Testing {
@@ -188,19 +187,11 @@ TEST_F(ZindleStages, PlayedActionGivesTheSettingsItHolds) {
 
 // The host's tiles do not show in the file: odd tile sizes, on both ways of reading pixels, give
 // the bytes of the default tiling, for the sample balloon with its text and outline.
-// Every file in folder by name, with its contents.
-std::map<std::string, std::string> Contents(const fs::path& folder) {
-    std::map<std::string, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder))
-        contents[entry.path().filename().string()] = ReadText(entry.path());
-    return contents;
-}
-
 // A run that fails, however late, leaves the session, the registry and the recorded action as
 // they were; the same run with a good output then changes them.
 TEST_F(ZindleStages, AFailedRunLeavesTheStateAsItWas) {
     Filter("state", "apply", "first.png");
-    const auto before = Contents(temp / "state");
+    const auto before = FolderContents(temp / "state");
     ASSERT_TRUE(before.contains("registry.json"));
     const struct {
         const char* what;
@@ -219,14 +210,14 @@ TEST_F(ZindleStages, AFailedRunLeavesTheStateAsItWas) {
         words.insert(words.end(), c.options.begin(), c.options.end());
         const ProgramResult ran = Run("state", words);
         EXPECT_EQ(ran.status, c.status) << ran.err;
-        EXPECT_EQ(Contents(temp / "state"), before);
+        EXPECT_EQ(FolderContents(temp / "state"), before);
         EXPECT_FALSE(fs::exists(c.output));
         EXPECT_FALSE(fs::exists(temp / "rec.json"));
         fs::remove(c.output);
         fs::remove(temp / "rec.json");
     }
     Filter("state", "apply", "out.png", {"--play", Balloon(), "--record", Path("rec.json")});
-    EXPECT_NE(Contents(temp / "state").at("registry.json"), before.at("registry.json"));
+    EXPECT_NE(FolderContents(temp / "state").at("registry.json"), before.at("registry.json"));
     EXPECT_TRUE(fs::exists(temp / "rec.json"));
 }
 

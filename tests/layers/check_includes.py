@@ -49,7 +49,7 @@ GROUP_PATTERNS = {
     "images": lambda name: name in {"png.h", "tiffio.h", "tiff.h", "jpeglib.h", "jerror.h"},
     "toolkit": lambda name: name.startswith("wx/"),
     "gtk": lambda name: name.startswith(("gtk/", "gdk/", "cairo", "glib", "gio/", "pango")),
-    "test": lambda name: name.startswith(("gtest/", "gmock/", "benchmark/")),
+    "test": lambda name: name.startswith(("gtest/", "gmock/", "benchmark/", "fuzzer/")),
 }
 # What test code may include besides its layer's headers: the test frameworks, the standard
 # libraries (a C test of a C layer checks itself with C++), and the platform
