@@ -6,6 +6,7 @@
 #include "FilterAPI/FilterRecord.h"
 #include "OVHostPS/Host.h"
 #include "OVHostPS/Parameters.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
 
 #include <cstdlib>
 #include <functional>
@@ -32,6 +33,19 @@ struct FakeServices {
     int abortCalls = 0;
     bool abortAnswer = false;
 
+    // One call of the display callback: the pixel map and its masks as the plug-in gave them.
+    struct DisplayCall {
+        FilterPixelMap map;
+        std::vector<FilterPixelMask> masks;
+        FilterRect32 srcRect;
+        int32_t dstRow;
+        int32_t dstCol;
+        void* platformContext;
+    };
+    std::vector<DisplayCall> displays;
+    std::function<void(const DisplayCall&)> onDisplay;  // runs inside the callback
+    bool highResolution = false;                        // the answer to the property 'HDPI'
+
     FilterBufferProcs bufferProcs{
         FILTER_BUFFER_PROCS_VERSION, FILTER_BUFFER_PROCS_COUNT, &Allocate, &Lock, &Unlock, &Free, &Space};
     FilterHandleProcs handleProcs{FILTER_HANDLE_PROCS_VERSION,
@@ -44,6 +58,8 @@ struct FakeServices {
                                   &UnlockHandle};
     uint8_t errorString[256] = {};
     FilterBigDocument bigDocument{};
+    FilterPropertyProcs propertyProcs{FILTER_PROPERTY_PROCS_VERSION, FILTER_PROPERTY_PROCS_COUNT, &GetProperty,
+                                      nullptr};
     FilterRecord record{};
 
     FakeServices() {
@@ -66,6 +82,29 @@ struct FakeServices {
     }
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
+
+    // The display callback and the property callback, which a record has only when a test
+    // offers them.
+    void OfferDisplay() { record.displayPixels = &DisplayPixels; }
+    void OfferProperties() { record.propertyProcs = &propertyProcs; }
+
+    static FilterResult DisplayPixels(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow,
+                                      int32_t dstCol, void* platformContext) {
+        DisplayCall call{*source, {}, *srcRect, dstRow, dstCol, platformContext};
+        for (const FilterPixelMask* m = source->masks; m != nullptr; m = m->next)
+            call.masks.push_back(*m);
+        current->displays.push_back(call);
+        if (current->onDisplay)
+            current->onDisplay(current->displays.back());
+        return FILTER_OK;
+    }
+    static FilterResult GetProperty(FilterFourCC signature, FilterFourCC key, int32_t, intptr_t* simple,
+                                    FilterHandle*) {
+        if (signature != FILTER_PROPERTY_SIGNATURE || key != FILTER_PROPERTY_HIGH_DPI)
+            return FILTER_ERR_HOST_CAPABILITY;
+        *simple = current->highResolution ? 1 : 0;
+        return FILTER_OK;
+    }
 
     // The host hands out addresses 8 bytes past an alignment of 32, so the plug-in must align.
     static FilterResult Allocate(int32_t size, FilterBufferID* id) {
@@ -126,6 +165,9 @@ public:
     bool gray = false;
     bool highDepth = true;
     bool transparency = false;
+    // Every Render call's output area, in call order; render, when set, draws into the output.
+    std::vector<Rect> renderedRects;
+    std::function<void(ImageBuffer& out)> render;
 
     void DoAbout() override {
         if (about)
@@ -139,7 +181,11 @@ public:
     }
     bool ShowDialog(Parameters&) override { return false; }
     void DefineParameters(Parameters&) override {}
-    void Render(Parameters&, ImageBuffer&, ImageBuffer&, ImageBuffer&, ImageBuffer*) override {}
+    void Render(Parameters&, ImageBuffer&, ImageBuffer& out, ImageBuffer&, ImageBuffer*) override {
+        renderedRects.push_back(out.GetRect());
+        if (render)
+            render(out);
+    }
     bool SupportsGray() override { return gray; }
     bool SupportsHighDepth() override { return highDepth; }
     bool WantsTransparency() override { return transparency; }
