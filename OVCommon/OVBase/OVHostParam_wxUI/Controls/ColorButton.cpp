@@ -1,0 +1,67 @@
+#include "OVHostParam_wxUI/Controls/ColorButton.h"
+
+#include "OVHostPS/CurrentCall.h"
+#include "OVHostParam_wxUI/Controls/ColorPicker.h"
+#include "OVHostParam_wxUI/ParamEvents.h"
+
+#include <wx/image.h>
+
+#include <algorithm>
+
+namespace OV::Host::Param {
+
+wxIMPLEMENT_DYNAMIC_CLASS(ColorButton, wxBitmapButton);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(ColorButton, wxBitmapButton)
+    EVT_BUTTON(wxID_ANY, ColorButton::OnClick)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    namespace {
+    // The luminance of the colour as the effect draws it on a gray document.
+    uint8_t GrayByte(double red, double green, double blue) {
+        return ColorByte((3.0 * red + 6.0 * green + blue) / 10.0);
+    }
+
+}  // namespace
+
+ColorButton::ColorButton() = default;
+
+ColorButton::ColorButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
+                         const wxSize& size, long style, const wxValidator& validator, const wxString& name)
+    : wxBitmapButton(parent, id, bitmap, pos, size, style, validator, name) {}
+
+void ColorButton::Update() {
+    wxColour swatch(ColorByte(red), ColorByte(green), ColorByte(blue));
+    if (grayDocument) {
+        const uint8_t gray = GrayByte(red, green, blue);
+        swatch.Set(gray, gray, gray);
+    }
+    const wxSize size = GetSize();
+    wxImage image(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1));
+    image.SetRGB(wxRect(image.GetSize()), swatch.Red(), swatch.Green(), swatch.Blue());
+    const wxBitmap bitmap(image, wxBITMAP_SCREEN_DEPTH, 1.0);
+    SetBitmapDisabled(bitmap);
+    SetBitmapFocus(bitmap);
+    SetBitmapCurrent(bitmap);
+    SetBitmapLabel(bitmap);
+    SetBitmapPressed(bitmap);
+}
+
+// Without a current filter call there is no picker to ask. A cancelled or failed picker leaves
+// the colour as it was.
+void ColorButton::OnClick(wxCommandEvent&) {
+    if (!OV::Host::PS::CurrentFilterRecord)
+        return;
+    Color color{red, green, blue};
+    if (PickColor(color) != 0)
+        return;
+    red = color.red;
+    green = color.green;
+    blue = color.blue;
+    Update();
+    SendParamEvent(this, ColorChanged, 0, nullptr, 0);
+}
+
+}  // namespace OV::Host::Param

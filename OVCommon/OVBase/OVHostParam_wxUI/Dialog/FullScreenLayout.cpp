@@ -1,0 +1,55 @@
+#include "OVHostParam_wxUI/Dialog/FullScreenLayout.h"
+
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+
+namespace OV::Host::Param {
+
+namespace {
+
+constexpr long AllDecorations = wxFULLSCREEN_ALL;
+
+}  // namespace
+
+FullScreenLayout::FullScreenLayout(wxWindow& panel, wxDialog& dialog)
+    : panel_(panel), dialog_(dialog), affirmativeId_(dialog.GetAffirmativeId()), escapeId_(dialog.GetEscapeId()) {
+    dialog_.SetAffirmativeId(wxID_NONE);
+    dialog_.SetEscapeId(wxID_NONE);
+    if (wxSizer* top = dialog_.GetSizer())
+        HideAround(*top);
+    dialog_.ShowFullScreen(true, AllDecorations);
+    dialog_.Layout();
+    panel_.SetFocus();
+}
+
+// Items hidden before are not visited, so they stay hidden afterwards. A sizer item is neither
+// hidden nor shown itself: showing a sizer shows everything in it, also what was hidden before,
+// so its visibility is left to the items it holds.
+void FullScreenLayout::HideAround(wxSizer& sizer) {
+    for (size_t index = 0; index < sizer.GetItemCount(); ++index) {
+        wxSizerItem* item = sizer.GetItem(index);
+        if (!item->IsShown())
+            continue;
+        items_.push_back({&sizer, index, item->GetBorder()});
+        item->SetBorder(0);
+        if (item->IsSizer())
+            HideAround(*item->GetSizer());
+        else if (item->GetWindow() != &panel_)
+            item->Show(false);
+    }
+}
+
+void FullScreenLayout::Restore() {
+    dialog_.ShowFullScreen(false, AllDecorations);
+    dialog_.SetAffirmativeId(affirmativeId_);
+    dialog_.SetEscapeId(escapeId_);
+    for (const SavedItem& saved : items_) {
+        wxSizerItem* item = saved.sizer->GetItem(saved.index);
+        item->SetBorder(saved.border);
+        if (!item->IsSizer())
+            item->Show(true);
+    }
+    dialog_.Layout();
+}
+
+}  // namespace OV::Host::Param
