@@ -1,0 +1,31 @@
+// Starts the toolkit once for the process: the panel tests make real windows.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/init.h>
+
+namespace {
+
+class ToolkitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        wxApp::SetInstance(new wxApp);
+        int argc = 1;
+        char name[] = "ViewerPanelTests";
+        char* argv[] = {name, nullptr};
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        // A failed toolkit assertion fails the test instead of opening a modal box.
+        wxSetAssertHandler(
+            [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
+                ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << message;
+            });
+    }
+
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+}  // namespace
