@@ -1,6 +1,5 @@
 #include "Zindle/Dialog/PresetFolder.h"
 
-#include "OVHostSystem/Bundle.h"
 #include "Zindle/Dialog/PresetError.h"
 
 #include <algorithm>
@@ -33,11 +32,6 @@ fs::path TemporaryBeside(const fs::path& path) {
 }
 
 }  // namespace
-
-fs::path PresetFolder::BesideBundle() {
-    const auto bundle = OV::Host::System::Bundle::OfThisModule();
-    return bundle ? bundle->Folder() / "Presets" : fs::path("Presets");
-}
 
 void PresetFolder::Create() const {
     std::error_code error;

@@ -18,10 +18,6 @@ public:
 
     explicit PresetFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-    // "Presets" in the folder that holds the plug-in's bundle; a relative "Presets" (the current
-    // folder's) when the module lies in no bundle.
-    static std::filesystem::path BesideBundle();
-
     const std::filesystem::path& Path() const { return folder_; }
 
     // Makes the folder and its missing parents.

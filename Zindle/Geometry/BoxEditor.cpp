@@ -18,6 +18,10 @@ double Value(const Parameters& set, BubbleParameters::Index index) { return set.
 
 void Store(Parameters& set, BubbleParameters::Index index, double value) { set.entries[index].value.SetFloat(value); }
 
+constexpr BubbleParameters::Index kWritten[] = {BubbleParameters::Width,      BubbleParameters::Height,
+                                                BubbleParameters::XPosition,  BubbleParameters::YPosition,
+                                                BubbleParameters::XIndicator, BubbleParameters::YIndicator};
+
 }  // namespace
 
 BoxEditor::View BoxEditor::ViewOf(int32_t offsetX, int32_t offsetY, double shownWidth, double shownHeight,
@@ -61,6 +65,21 @@ void BoxEditor::Press(const Parameters& set, const View& view, int32_t x, int32_
              Value(set, BubbleParameters::Width) * view.unitsPerPixel,
              Value(set, BubbleParameters::Height) * view.unitsPerPixel};
     grip_ = HitTest(BubbleRect(set, view), x, y);
+    before_.clear();
+    for (const auto index : kWritten)
+        before_.emplace(index, set.entries[index].value);
+}
+
+void BoxEditor::Finish(Parameters& set) const {
+    OV::Host::Param::ChangeGroup changed;
+    for (const auto& [index, value] : before_) {
+        if (value.AsFloat() != set.entries[index].value.AsFloat())
+            changed.emplace(index, value);
+    }
+    if (changed.empty())
+        return;
+    set.redoGroups.clear();
+    set.undoGroups.push_back(std::move(changed));
 }
 
 void BoxEditor::DragTo(Parameters& set, const View& view, int32_t x, int32_t y) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OVParam/ChangeGroup.h"
 #include "OVParam/Parameters.h"
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
     void DragTo(OV::Host::Param::Parameters& set, const View& view, int32_t x, int32_t y) const;
     // The pointer's tip at (x, y).
     static void AimTipAt(OV::Host::Param::Parameters& set, const View& view, int32_t x, int32_t y);
+    // The end of the gesture: what it changed since the press becomes one undo step (none when
+    // it changed nothing).
+    void Finish(OV::Host::Param::Parameters& set) const;
 
     Grip PressGrip() const { return grip_; }
     bool HoldsBox() const { return grip_ != Grip::None; }
@@ -69,4 +73,5 @@ private:
     double pressY_ = 0.0;
     Box body_;  // the body without its edge at the press, relative to the image's corner
     Grip grip_ = Grip::None;
+    OV::Host::Param::ChangeGroup before_;  // the entries a gesture writes, as they were at the press
 };

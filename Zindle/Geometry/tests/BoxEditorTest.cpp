@@ -124,6 +124,24 @@ TEST_F(BoxEditorTest, DragFollowsTheImageWhenTheViewMoved) {
     EXPECT_DOUBLE_EQ(Get(BubbleParameters::XPosition), 10.0);
 }
 
+// A gesture is one undo step holding what it changed; a press that changes nothing adds none.
+TEST_F(BoxEditorTest, GestureIsOneUndoStep) {
+    editor.Press(set, view, 100, 80);
+    editor.Finish(set);
+    EXPECT_TRUE(set.undoGroups.empty());
+
+    set.redoGroups.emplace_back();
+    Drag(view, 156, 116, 176, 126);
+    editor.DragTo(set, view, 196, 136);
+    editor.Finish(set);
+    ASSERT_EQ(set.undoGroups.size(), 1u);
+    EXPECT_EQ(set.undoGroups[0].size(), 2u);  // width and height
+    EXPECT_TRUE(set.redoGroups.empty());
+    EXPECT_TRUE(set.Undo());
+    EXPECT_DOUBLE_EQ(Get(BubbleParameters::Width), 100.0);
+    EXPECT_DOUBLE_EQ(Get(BubbleParameters::Height), 50.0);
+}
+
 // Written values are not clamped: a body dragged beyond the image keeps its place there.
 TEST_F(BoxEditorTest, ValuesBeyondRangeAreKept) {
     Drag(view, 100, 80, 100 + 400, 80);
