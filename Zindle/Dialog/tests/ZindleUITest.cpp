@@ -12,8 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -35,6 +37,17 @@ protected:
         event.m_leftDown = leftDown;
         event.SetEventObject(Preview());
         Preview()->GetEventHandler()->ProcessEvent(event);
+    }
+    void Paint() {
+        Preview()->Refresh();
+        Preview()->Update();
+        wxTheApp->Yield(true);
+    }
+    void Scroll(wxSlider& slider, wxEventType type, int position) {
+        slider.SetValue(position);
+        wxScrollEvent event(type, slider.GetId(), position);
+        event.SetEventObject(&slider);
+        slider.GetEventHandler()->ProcessEvent(event);
     }
     // The bottom-right corner of the bubble's box, in the panel.
     wxPoint BottomRight() const {
@@ -149,6 +162,67 @@ TEST_F(ZindleUITest, CornerDraggedPastTheOppositeFlipsTheBox) {
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 64.0);
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Height), 44.0);
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::XPosition) / 100.0 * Preview()->CurrentView().width, right);
+}
+
+// A drag of the width slider's thumb: the preview is asked for a render at every step while a
+// render fits the frame budget, and the drag is one undo step.
+TEST_F(ZindleUITest, SliderThumbDragRendersAtEveryStepAndIsOneUndoStep) {
+    Show();
+    auto* slider = Find<wxSlider>(10009);
+    const double before = Value(BubbleParameters::Width);
+    for (const int position : {slider->GetValue() + 10, slider->GetValue() + 20}) {
+        Paint();
+        ASSERT_FALSE(dialog->GetViewer().paramSet.dirty);
+        Scroll(*slider, wxEVT_SCROLL_THUMBTRACK, position);
+        EXPECT_TRUE(dialog->GetViewer().paramSet.dirty) << position;
+    }
+    Scroll(*slider, wxEVT_SCROLL_THUMBRELEASE, slider->GetValue());
+    EXPECT_GT(Value(BubbleParameters::Width), before);
+    EXPECT_EQ(set->undoGroups.size(), 1u);
+    dialog->GetViewer().UndoParameters();
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), before);
+}
+
+// When a render takes longer than a frame, a drag moves only the box; the render waits for the
+// end of the gesture.
+TEST_F(ZindleUITest, SlowRenderLetsOnlyTheBoxFollowTheDrag) {
+    host.render = [](OV::Host::PS::ImageBuffer&) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+    Show();
+    dialog->GetViewer().ParametersChanged();
+    Paint();
+    ASSERT_GT(Preview()->LastRenderSeconds(), ZindleUIBase::kFrameBudgetSeconds);
+    const wxPoint corner = BottomRight();
+    Mouse(wxEVT_LEFT_DOWN, corner, true);
+    Mouse(wxEVT_MOTION, corner + wxPoint(10, 0), true);
+    EXPECT_FALSE(dialog->GetViewer().paramSet.dirty);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 110.0);
+    Mouse(wxEVT_LEFT_UP, corner + wxPoint(10, 0), false);
+    EXPECT_TRUE(dialog->GetViewer().paramSet.dirty);
+}
+
+// A press outside the box aims the pointer there at once; with the space bar held a drag pans
+// and writes nothing.
+TEST_F(ZindleUITest, PressOutsideAimsThePointerAndSpaceDragPans) {
+    Show();
+    const BoxEditor::View view = Preview()->CurrentView();
+    const wxPoint middle(int(view.originX + view.width / 2), int(view.originY + view.height / 2));
+    Mouse(wxEVT_LEFT_DOWN, middle, true);
+    Mouse(wxEVT_LEFT_UP, middle, false);
+    EXPECT_NEAR(Value(BubbleParameters::XIndicator), 50.0, 0.5);
+    EXPECT_NEAR(Value(BubbleParameters::YIndicator), 50.0, 0.5);
+
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    Preview()->GetEventHandler()->ProcessEvent(space);
+    int32_t offsetX = 0, offsetY = 0;
+    dialog->GetViewer().GetOffset(offsetX, offsetY);
+    Gesture(middle, middle + wxPoint(30, 20));
+    int32_t pannedX = 0, pannedY = 0;
+    dialog->GetViewer().GetOffset(pannedX, pannedY);
+    EXPECT_EQ(pannedX - offsetX, 30);
+    EXPECT_EQ(pannedY - offsetY, 20);
+    EXPECT_NEAR(Value(BubbleParameters::XIndicator), 50.0, 0.5);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 100.0);
 }
 
 // The toggle shows or hides the box, and Undo does not bring it back.
