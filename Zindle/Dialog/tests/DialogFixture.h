@@ -31,17 +31,24 @@ struct DialogFixture {
     static constexpr int32_t kWidth = 400;
     static constexpr int32_t kHeight = 300;
 
-    DialogFixture() : doc(services, FILTER_MODE_RGB, kWidth, kHeight, false) {
+    // highResolution: the host asks for the preview in backing pixels (the property 'HDPI').
+    explicit DialogFixture(bool highResolution = false) : doc(services, FILTER_MODE_RGB, kWidth, kHeight, false) {
         doc.OfferChannelPorts();
         services.OfferDisplay();
+        services.OfferProperties();
+        services.highResolution = highResolution;
         host.Attach(false, &services.record, &dataSlot, &result, "Orvane Zindle");
         host.inDialog = true;
+        host.hostLock.MainHold();  // as the dialog runner holds it
         set = host.NewParameters();
         host.DefineParameters(*set);
         dialog = new Dialog(set.get(), &host, nullptr, wxID_ANY, "Zindle", wxDefaultPosition, wxDefaultSize,
                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     }
-    ~DialogFixture() { dialog->Destroy(); }
+    ~DialogFixture() {
+        dialog->Destroy();
+        host.hostLock.MainRelease();
+    }
 
     // Shows the dialog and lets it paint until its preview shows the document.
     void Show() {
