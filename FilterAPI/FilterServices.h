@@ -118,8 +118,21 @@ typedef struct FilterPixelMap {
 } FilterPixelMap;
 
 /*
+ * The platformContext of the display callback: the window's drawing context (a cairo_t* in
+ * filterhost) and the area of the window the plug-in draws in, in logical units.
+ */
+typedef struct FilterDisplayContext {
+    void* nativeContext;
+    FilterRect32 drawRect; /* nothing is drawn outside it */
+} FilterDisplayContext;
+
+/*
  * Shows source->bounds ∩ srcRect at (dstRow, dstCol) of the window that platformContext
- * names (the host's drawing surface; a cairo_t* in filterhost).
+ * (a FilterDisplayContext*) names. srcRect, dstRow and dstCol are in logical units: on a
+ * display whose property 'HDPI' is a scale factor f > 1, the map holds f × f pixels per
+ * logical unit and srcRect is its bounds divided by f. A mask of source->masks whose samples
+ * are the map's own plane after its colour planes is its transparency; any other mask is the
+ * selection.
  */
 typedef FilterResult (*FilterDisplayPixelsProc)(const FilterPixelMap* source, const FilterRect32* srcRect,
                                                 int32_t dstRow, int32_t dstCol, void* platformContext);

@@ -153,7 +153,7 @@ enum {
 
 /* Signature and keys of the property services. */
 #define FILTER_PROPERTY_SIGNATURE FILTER_FOURCC('8', 'B', 'I', 'M')
-#define FILTER_PROPERTY_HIGH_DPI FILTER_FOURCC('H', 'D', 'P', 'I') /* get: display is high resolution */
+#define FILTER_PROPERTY_HIGH_DPI FILTER_FOURCC('H', 'D', 'P', 'I') /* get: scale factor when above 1, else 0 */
 #define FILTER_PROPERTY_WATCH FILTER_FOURCC('w', 't', 'c', 'h')    /* set: 1 suspends, 0 resumes the watch cursor */
 
 #ifdef __cplusplus

@@ -177,6 +177,9 @@ extern "C" {
     AT(FilterPixelMask, rowBytes, 16)                                                                            \
     AT(FilterPixelMask, colBytes, 20)                                                                            \
     AT(FilterPixelMask, maskDescription, 24)                                                                     \
+    SIZE(FilterDisplayContext, 24)                                                                               \
+    AT(FilterDisplayContext, nativeContext, 0)                                                                   \
+    AT(FilterDisplayContext, drawRect, 8)                                                                        \
     SIZE(FilterPixelMemoryDesc, 24)                                                                              \
     AT(FilterPixelMemoryDesc, data, 0)                                                                           \
     AT(FilterPixelMemoryDesc, rowBits, 8)                                                                        \

@@ -3,6 +3,8 @@
 #include "FilterHost/CommandLine/HostPaths.h"
 #include "FilterHost/CommandLine/UsageError.h"
 #include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Display/ColorService.h"
+#include "FilterHost/Display/DisplayService.h"
 #include "FilterHost/Display/PrivateDisplay.h"
 #include "FilterHost/Documents/ModeConversion.h"
 #include "FilterHost/Files/FileError.h"
@@ -18,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -150,10 +153,13 @@ int FilterHostApp::Apply(bool fromMenu) {
     PluginHost host(entry, options, *log);
     DescriptorServices descriptors(host, options, stateFolder, *log, std::move(played));
     PixelServices pixels(host, options, *log);
+    DisplayService screen(host, options, *log);
     host.Restore(store.Load(*log));
+    RefuseDialogWithoutDisplay(options);
     const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
     if (display)
         RefuseWindowsNobodySees(options);
+    ColorService colors(host, options, *log, !display);
     const RunOutcome outcome = host.Run(input, fromMenu);
     if (options.stats)
         std::fprintf(stderr, "%s\n", host.Stats().ToJson().c_str());
@@ -205,11 +211,17 @@ int FilterHostApp::InterruptedStatus(int status) {
 // program that the signal ended.
 int FilterHostApp::SignalStatus(int signal) { return signal == SIGINT ? kCancelled : 128 + signal; }
 
-// A private display lets the plug-in draw, but nobody sees its windows: a run that would open a
-// dialog or an alert panel there would wait for ever, so it is refused before it starts.
-void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
-    if (options.dialog)
+// The dialog opens on the user's display: without one it is refused before a private display
+// (which nobody would see) is started for the run.
+void FilterHostApp::RefuseDialogWithoutDisplay(const HostOptions& options) {
+    const char* display = std::getenv("DISPLAY");
+    if (options.dialog && !(display && *display))
         throw UsageError("--dialog needs a display the user can see; DISPLAY is unset");
+}
+
+// A private display lets the plug-in draw, but nobody sees its windows: a run that would open
+// an alert panel there would wait for ever, so it is refused before it starts.
+void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
     if (!options.Offers(HostFeature::ErrorString))
         throw UsageError(
             "--without error-string needs a display the user can see (the plug-in then "

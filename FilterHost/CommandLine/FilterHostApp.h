@@ -32,6 +32,7 @@ private:
     // After the run: the output, the session and the recorded action; the exit status.
     int WriteFiles(int status, const Document& output, const SessionStore& store, const SessionState& session,
                    DescriptorServices& descriptors, const std::string& identifier) const;
+    static void RefuseDialogWithoutDisplay(const HostOptions& options);
     static void RefuseWindowsNobodySees(const HostOptions& options);
     void RefuseOneFileTwice() const;
     // The status for a plug-in's result, with its message.

@@ -50,8 +50,8 @@ struct HostOptions {
     uint64_t memoryLimit = uint64_t(1) << 30;  // bytes of buffers and handles the plug-in may hold
 
     // The run: the dialog asked for, the action played and the one recorded, the mode the
-    // document is converted to, the colour picker's answer (read by no service of this host
-    // yet: it offers no colour services) and whether a private display may be started.
+    // document is converted to, the colour picker's answer ("cancel" or "R,G,B", checked) and
+    // whether a private display may be started.
     bool dialog = false;
     std::optional<std::filesystem::path> playFile;
     std::optional<std::filesystem::path> recordFile;

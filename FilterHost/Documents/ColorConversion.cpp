@@ -20,13 +20,6 @@ constexpr double kEpsilon = 6.0 / 29.0;
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-
-double FromLinear(double c) {
-    c = Clamp01(c);
-    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-}
-
 double LabF(double t) {
     return t > kEpsilon * kEpsilon * kEpsilon ? std::cbrt(t) : t / (3.0 * kEpsilon * kEpsilon) + 4.0 / 29.0;
 }
@@ -95,6 +88,26 @@ Range RangeOf(int32_t depth) {
 }
 
 }  // namespace
+
+double ColorConversion::ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+double ColorConversion::FromLinear(double c) {
+    c = Clamp01(c);
+    return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
+ColorConversion::Triple ColorConversion::LabToXyz(const Triple& lab) {
+    const double fy = (lab[0] + 16.0) / 116.0;
+    return {kWhite[0] * LabFInverse(fy + lab[1] / 500.0), kWhite[1] * LabFInverse(fy),
+            kWhite[2] * LabFInverse(fy - lab[2] / 200.0)};
+}
+
+ColorConversion::Triple ColorConversion::XyzToLinearRgb(const Triple& xyz) {
+    Triple rgb{};
+    for (size_t i = 0; i < 3; ++i)
+        rgb[i] = kToRgb[i][0] * xyz[0] + kToRgb[i][1] * xyz[1] + kToRgb[i][2] * xyz[2];
+    return rgb;
+}
 
 bool ColorConversion::Known(int32_t space) { return space >= FILTER_SPACE_RGB && space <= FILTER_SPACE_HSL; }
 
@@ -185,13 +198,8 @@ ColorConversion::Rgb ColorConversion::ToRgb(int32_t space, const Samples& n) {
     case FILTER_SPACE_CMYK:
         return {(1.0 - n[0]) * (1.0 - n[3]), (1.0 - n[1]) * (1.0 - n[3]), (1.0 - n[2]) * (1.0 - n[3])};
     case FILTER_SPACE_LAB: {
-        const double fy = (n[0] + 16.0) / 116.0;
-        const double xyz[3] = {kWhite[0] * LabFInverse(fy + n[1] / 500.0), kWhite[1] * LabFInverse(fy),
-                               kWhite[2] * LabFInverse(fy - n[2] / 200.0)};
-        double rgb[3];
-        for (int i = 0; i < 3; ++i)
-            rgb[i] = FromLinear(kToRgb[i][0] * xyz[0] + kToRgb[i][1] * xyz[1] + kToRgb[i][2] * xyz[2]);
-        return {rgb[0], rgb[1], rgb[2]};
+        const Triple linear = XyzToLinearRgb(LabToXyz({n[0], n[1], n[2]}));
+        return {FromLinear(linear[0]), FromLinear(linear[1]), FromLinear(linear[2])};
     }
     default:
         return {n[0], n[1], n[2]};

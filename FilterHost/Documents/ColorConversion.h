@@ -33,6 +33,17 @@ public:
     // Both spaces must be Known and depth 8, 16 or 32.
     static Samples Convert(int32_t fromSpace, int32_t toSpace, int32_t depth, const Samples& samples);
 
+    // The steps of the conversions, for those that tabulate them. The sRGB transfer curve: an
+    // encoded component 0..1 to linear light and back (clamped to 0..1).
+    static double ToLinear(double encoded);
+    static double FromLinear(double linear);
+    using Triple = std::array<double, 3>;
+    // CIE XYZ of L*a*b* (L 0..100), relative to the white above; X depends on L and a only,
+    // Y on L, Z on L and b.
+    static Triple LabToXyz(const Triple& lab);
+    // Linear-light RGB of XYZ, not clipped: a linear map.
+    static Triple XyzToLinearRgb(const Triple& xyz);
+
 private:
     struct Rgb {
         double r, g, b;

@@ -51,7 +51,8 @@ FilterResult PropertyService::Get(FilterFourCC signature, FilterFourCC key, int3
         *complex = nullptr;
     if (signature != FILTER_PROPERTY_SIGNATURE || key != FILTER_PROPERTY_HIGH_DPI || !simple)
         return Logged("propertyProcs.get", signature, key, 0, FILTER_ERR_HOST_CAPABILITY, "property not offered");
-    *simple = highResolution_ ? 1 : 0;
+    const int32_t scale = displayScale_ ? displayScale_() : 1;
+    *simple = scale > 1 ? scale : 0;
     return Logged("propertyProcs.get", signature, key, *simple, FILTER_OK, "");
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace FilterHost::Testing {
 namespace {
@@ -156,9 +157,11 @@ TEST_F(HostServicesTest, PropertiesAnswerTheDisplayAndTakeTheWatchCursor) {
             FILTER_OK);
         EXPECT_EQ(value, 0);
         EXPECT_EQ(complex, nullptr);
-        Host().Properties().SetHighResolutionDisplay(true);
-        r.propertyProcs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value, nullptr);
-        EXPECT_EQ(value, 1);
+        for (const auto& [scale, answer] : {std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 3}}) {
+            Host().Properties().SetDisplayScale([scale = scale] { return int32_t(scale); });
+            r.propertyProcs->getPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_HIGH_DPI, 0, &value, nullptr);
+            EXPECT_EQ(value, answer);
+        }
         EXPECT_EQ(r.propertyProcs->setPropertyProc(FILTER_PROPERTY_SIGNATURE, FILTER_PROPERTY_WATCH, 0, 1, nullptr),
                   FILTER_OK);
         EXPECT_TRUE(Host().Properties().WatchSuspended());

@@ -13,12 +13,12 @@ PixelMap::PixelMap(const PS::Rect& area, const PS::ImageBuffer& image, const PS:
     map_.rowBytes = pixels.rowBytes;
     map_.colBytes = pixels.colBytes;
     map_.planeBytes = pixels.planeBytes;
-    map_.baseAddr = image.SampleAt(area.top, area.left, 0);
+    map_.baseAddr = image.Data() != nullptr ? image.SampleAt(area.top, area.left, 0) : nullptr;
     if (mask.Data() != nullptr) {
         masks_[0] = {nullptr, mask.SampleAt(area.top, area.left, 0), mask.pixelMap.rowBytes, 1, 0};
         Chain(masks_[0]);
     }
-    if (image.hasTransparency) {
+    if (image.hasTransparency && map_.baseAddr != nullptr) {
         auto* alpha = static_cast<uint8_t*>(map_.baseAddr) +
                       int64_t(map_.planeBytes) * PS::Host::ColorChannels(map_.imageMode, 0);
         masks_[1] = {nullptr, alpha, map_.rowBytes, map_.colBytes, 0};

@@ -46,6 +46,12 @@ inline PS::Rect Multiply(const PS::Rect& r, double factor) {
             Saturate(r.right * factor)};
 }
 
+// The rectangle with every coordinate divided by divisor (truncated).
+inline PS::Rect Divide(const PS::Rect& r, double divisor) {
+    return {Saturate(r.top / divisor), Saturate(r.left / divisor), Saturate(r.bottom / divisor),
+            Saturate(r.right / divisor)};
+}
+
 // The rectangle at (left, top) with the given width and height.
 inline PS::Rect FromOrigin(int64_t left, int64_t top, int64_t width, int64_t height) {
     return {Saturate(top), Saturate(left), Saturate(top + height), Saturate(left + width)};

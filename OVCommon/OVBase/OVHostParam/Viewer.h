@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -87,6 +88,8 @@ private:
     };
 
     PS::Parameters& Set() { return static_cast<PS::Parameters&>(*paramSet.params); }
+    // A sample as a colour component: 8 bits / 255, 16 bits × 2^-15, 32 bits as it is.
+    static float SampleValue(const uint8_t* sample, int32_t depth);
     void RunPreview(PS::Rect& viewRect, void* platformContext, bool display, int32_t& status, double contentScale);
     // A failed render: status 3, renderFailed, nothing drawn, and the message (when there is
     // one) in a message box.
@@ -156,15 +159,23 @@ bool Viewer<HOST>::GetPixel(int32_t x, int32_t y, std::array<float, 4>& color) {
             color[size_t(channel)] = 1.0f;
             continue;
         }
-        const uint8_t* sample = image.SampleAt(int32_t(sy), int32_t(sx), channel);
-        if (image.depth == 8)
-            color[size_t(channel)] = float(*sample) / 255.0f;
-        else if (image.depth == 16)
-            color[size_t(channel)] = float(*reinterpret_cast<const uint16_t*>(sample)) * 0.000030517578f;
-        else
-            color[size_t(channel)] = *reinterpret_cast<const float*>(sample);
+        color[size_t(channel)] = SampleValue(image.SampleAt(int32_t(sy), int32_t(sx), channel), image.depth);
     }
     return true;
+}
+
+template <class HOST>
+float Viewer<HOST>::SampleValue(const uint8_t* sample, int32_t depth) {
+    if (depth == 8)
+        return float(*sample) / 255.0f;
+    if (depth == 16) {
+        uint16_t value = 0;
+        std::memcpy(&value, sample, sizeof value);
+        return float(value) * 0.000030517578f;
+    }
+    float value = 0.0f;
+    std::memcpy(&value, sample, sizeof value);
+    return value;
 }
 
 template <class HOST>
@@ -202,7 +213,7 @@ void Viewer<HOST>::PreviewInLogicalUnits(int32_t& x, int32_t& y, int32_t& width,
         rect = ViewMath::Multiply(rect, contentScale);
     DisplayPreview(rect, platformContext, display, status, contentScale);
     if (host->IsHighResolutionDisplay())
-        rect = ViewMath::Multiply(rect, 1.0 / contentScale);
+        rect = ViewMath::Divide(rect, contentScale);
     x = rect.left;
     y = rect.top;
     width = ViewMath::Saturate(int64_t(rect.right) - rect.left);
@@ -245,15 +256,15 @@ void Viewer<HOST>::DisplayPreview(PS::Rect& viewRect, void* platformContext, boo
 
 template <class HOST>
 void Viewer<HOST>::ReportFailure(const std::string* message, PS::Rect& viewRect, int32_t& status) {
-    status = 3;
-    renderFailed = true;
-    viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
     if (message != nullptr) {
         if (panel != nullptr)
             panel->ShowViewerError(*message);
         else
             System::Alert(*message, "Viewer Error", System::kAlertOk);
     }
+    status = 3;
+    renderFailed = true;
+    viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
 }
 
 template <class HOST>
@@ -497,6 +508,11 @@ void Viewer<HOST>::Show(double contentScale, PS::Rect& viewRect, const Areas& ar
             }
         }
     }
+    // Nothing of the image lies in the view (or nothing was fetched): nothing is drawn.
+    if (area.IsEmpty() || shown->Data() == nullptr) {
+        viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
+        return;
+    }
     ShowPixels(contentScale, viewRect, area, areas.dest, *shown, *mask, platformContext);
 }
 
@@ -509,13 +525,15 @@ void Viewer<HOST>::ShowPixels(double contentScale, PS::Rect& viewRect, const PS:
         viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
         return;
     }
+    // Asked before the host is entered: the question takes the host lock itself.
+    const bool highResolution = host->IsHighResolutionDisplay();
     PS::HostLock::Scope lock(&host->hostLock);
     viewRect = dstRect;
     PS::Rect d = dstRect;
     PS::Rect s = srcRect;
-    if (host->IsHighResolutionDisplay()) {
-        d = ViewMath::Multiply(d, 1.0 / contentScale);
-        s = ViewMath::Multiply(s, 1.0 / contentScale);
+    if (highResolution) {
+        d = ViewMath::Divide(d, contentScale);
+        s = ViewMath::Divide(s, contentScale);
     }
     display(&pixels.Map(), &s, d.top, d.left, platformContext);
 }

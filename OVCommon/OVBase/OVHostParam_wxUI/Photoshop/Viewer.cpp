@@ -1,6 +1,5 @@
 #include "OVHostParam_wxUI/Photoshop/Viewer.h"
 
-#include "OVHostParam/PlatformContext.h"
 #include "OVHostParam/ViewerWindow.h"
 
 #include <wx/dc.h>
@@ -26,9 +25,9 @@ void Viewer::UpdatePreview(int32_t& x, int32_t& y, int32_t& width, int32_t& heig
 void Viewer::DrawPreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height, wxDC& dc, int32_t& status) {
     const std::unique_ptr<wxGraphicsContext> graphics(
         wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromUnknownDC(dc));
-    OV::Host::Param::PlatformContext context;
-    context.nativeContext = graphics ? graphics->GetNativeContext() : nullptr;
-    context.logicalRect = Rect(y, x, y + height, x + width);
+    // The host's display draws into the panel's native context, inside the logical rectangle.
+    FilterDisplayContext context{graphics ? graphics->GetNativeContext() : nullptr,
+                                 OV::Host::Param::ViewMath::FromOrigin(x, y, width, height)};
     PreviewInLogicalUnits(x, y, width, height, &context, true, status, PanelScale());
 }
 

@@ -1,0 +1,278 @@
+#include "ViewerFixture.h"
+
+#include "OVHostPS/Interrupted.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace OV::Host::Param;
+using namespace OV::Host::Param::Testing;
+
+TEST(DisplayPreview, FirstPreviewFitsTheDocumentAndCentresIt) {
+    ViewerFixture f(1000, 500);
+    TestViewer& v = f.Open();
+    Rect view{0, 0, 400, 400};
+    EXPECT_EQ(f.Draw(view), 0);
+    EXPECT_FLOAT_EQ(v.zoom, 0.4f);
+    EXPECT_NEAR(v.zoomParam.value.AsFloat(), 40.0, 1e-4);
+    EXPECT_EQ(v.offsetX, 0);
+    EXPECT_EQ(v.offsetY, 100);
+    EXPECT_EQ(view, Rect(100, 0, 300, 400));
+    EXPECT_FALSE(v.resetPending);
+    EXPECT_EQ(f.window.refreshes, 1);  // the zoom changed once: one more paint, which has nothing to do
+    ASSERT_EQ(f.services.displays.size(), 1u);
+    EXPECT_EQ(Rect(f.services.displays[0].map.bounds), Rect(0, 0, 200, 400));
+
+    const size_t reads = f.Reads();
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    EXPECT_EQ(f.Reads(), reads);
+    EXPECT_EQ(f.Renders(), 1u);
+}
+
+TEST(DisplayPreview, WithoutThePixelAccessSuiteTheFitIsAnIntegralSampling) {
+    ViewerFixture f(1000, 500, false);
+    f.services.record.samplingSupport = FILTER_SAMPLING_INTEGRAL;
+    TestViewer& v = f.Open();
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    EXPECT_FLOAT_EQ(v.zoom, 1.0f / 3);
+    EXPECT_EQ(v.source.image.imageBounds, Rect(0, 0, 166, 333));
+}
+
+TEST(DisplayPreview, ASmallDocumentIsShownAtFullSize) {
+    ViewerFixture f(100, 100);
+    TestViewer& v = f.Open();
+    EXPECT_EQ(f.Draw({0, 0, 700, 300}), 0);
+    EXPECT_EQ(v.zoom, 1.0f);
+    EXPECT_EQ(v.offsetX, 100);
+    EXPECT_EQ(v.offsetY, 300);
+    EXPECT_EQ(f.window.refreshes, 0);
+}
+
+TEST(DisplayPreview, AChangeRendersOnceAndTheNextPaintRendersNothing) {
+    ViewerFixture f(300, 200);
+    TestViewer& v = f.Open();
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    ASSERT_EQ(f.host.renderedRects, (std::vector<Rect>{{0, 0, 200, 300}}));
+    EXPECT_FALSE(v.paramSet.dirty);
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    EXPECT_EQ(f.Renders(), 1u);
+
+    v.ParametersChanged();
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    EXPECT_EQ(f.host.renderedRects, (std::vector<Rect>{{0, 0, 200, 300}, {0, 0, 200, 300}}));
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    EXPECT_EQ(f.Renders(), 2u);
+}
+
+// A 2000 × 1000 document at zoom 1 in a 400 × 400 view: the view shows (800, 300) to
+// (1200, 700) after zooming in from the fit about the view's centre.
+struct PannedFixture : ViewerFixture {
+    PannedFixture() : ViewerFixture(2000, 1000) {
+        Open();
+        Draw({0, 0, 400, 400});
+        viewer->SetZoom(1.0f);
+        Draw({0, 0, 400, 400});
+    }
+    void PanRight(int32_t pixels) {
+        viewer->SetOffset(viewer->offsetX - pixels, viewer->offsetY);
+        Draw({0, 0, 400, 400});
+    }
+};
+
+TEST(DisplayPreview, PansWithinTheMarginFetchAndRenderNothing) {
+    PannedFixture f;
+    ASSERT_EQ(f.host.renderedRects.back(), Rect(44, 544, 956, 1456));
+    const size_t reads = f.Reads(), renders = f.Renders();
+    f.PanRight(100);
+    EXPECT_EQ(f.Reads(), reads);
+    EXPECT_EQ(f.Renders(), renders);
+    EXPECT_EQ(Rect(f.services.displays.back().map.bounds), Rect(300, 900, 700, 1300));
+
+    // 300 pixels in all: the result is short on the right; only that strip is rendered.
+    f.PanRight(200);
+    EXPECT_GT(f.Reads(), reads);
+    ASSERT_EQ(f.Renders(), renders + 1);
+    EXPECT_EQ(f.host.renderedRects.back(), Rect(44, 1456, 956, 1756));
+    EXPECT_EQ(f.viewer->output->GetRect(), Rect(44, 844, 956, 1756));
+}
+
+TEST(DisplayPreview, StripsAreRenderedTopLeftRightBottom) {
+    PannedFixture f;
+    const size_t renders = f.Renders();
+    f.viewer->SetOffset(f.viewer->offsetX + 300, f.viewer->offsetY + 300);  // up and to the left
+    f.Draw({0, 0, 400, 400});
+    ASSERT_EQ(f.Renders(), renders + 2);
+    EXPECT_EQ(f.host.renderedRects[renders], Rect(0, 244, 44, 1156));
+    EXPECT_EQ(f.host.renderedRects[renders + 1], Rect(44, 244, 656, 544));
+}
+
+TEST(DisplayPreview, ShowOriginalNeverRendersHoweverTheViewIsPanned) {
+    ViewerFixture f(2000, 1000);
+    TestViewer& v = f.Open();
+    v.ToggleShowOriginal();
+    for (int32_t pan : {0, 100, 700}) {
+        v.SetOffset(v.offsetX - pan, v.offsetY);
+        EXPECT_EQ(f.Draw({0, 0, 400, 400}), 1) << pan;
+    }
+    EXPECT_EQ(f.Renders(), 0u);
+    EXPECT_EQ(f.services.displays.back().map.baseAddr,
+              v.source.image.SampleAt(f.services.displays.back().map.bounds.top,
+                                      f.services.displays.back().map.bounds.left, 0));
+}
+
+TEST(DisplayPreview, AFailedRenderDrawsNothingAndOnlyMessagesGetABox) {
+    struct Case {
+        std::function<void()> fail;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {[] { throw std::string("Text too long"); }, {"Text too long"}},
+        {[] { throw std::runtime_error("No font"); }, {"No font"}},
+        {[] { throw OV::Interrupted{}; }, {}},
+        {[] { throw OV::Host::PS::Host::ErrorAlreadySet{}; }, {}},
+    };
+    for (const Case& c : cases) {
+        ViewerFixture f(300, 200);
+        TestViewer& v = f.Open();
+        f.host.render = [&c](OV::Host::PS::ImageBuffer&) { c.fail(); };
+        Rect view{10, 20, 400, 400};
+        EXPECT_EQ(f.Draw(view), 3);
+        EXPECT_EQ(view, Rect(10, 20, 10, 20));
+        EXPECT_TRUE(v.renderFailed);
+        EXPECT_FALSE(v.inDisplay);
+        EXPECT_FALSE(v.IsBusy());
+        EXPECT_EQ(f.window.messages, c.messages);
+        EXPECT_TRUE(f.services.displays.empty());
+    }
+}
+
+TEST(DisplayPreview, WithoutADisplayCallbackNothingIsDrawn) {
+    ViewerFixture f(300, 200);
+    f.services.record.displayPixels = nullptr;
+    f.Open();
+    Rect view{0, 0, 400, 400};
+    EXPECT_EQ(f.Draw(view), 0);
+    EXPECT_TRUE(view.IsEmpty());
+    EXPECT_EQ(f.Renders(), 1u);
+}
+
+TEST(DisplayPreview, ThePixelMapChainsTheSelectionAndTheTransparency) {
+    ViewerFixture f(300, 200, false, true);
+    f.doc.AddSelection(200);
+    TestViewer& v = f.Open();
+    int marker = 0;
+    Rect view{0, 0, 400, 400};
+    int32_t status = -1;
+    v.DisplayPreview(view, &marker, true, status, 1.0);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(f.services.displays.size(), 1u);
+    const FakeServices::DisplayCall& call = f.services.displays[0];
+    EXPECT_EQ(call.platformContext, &marker);
+    EXPECT_EQ(Rect(call.map.bounds), Rect(0, 0, 200, 300));
+    EXPECT_EQ(call.dstRow, 100);
+    EXPECT_EQ(call.dstCol, 50);
+    EXPECT_EQ(Rect(call.srcRect), Rect(0, 0, 200, 300));
+    EXPECT_EQ(call.map.baseAddr, v.output->Data());
+    EXPECT_EQ(call.map.rowBytes, v.output->pixelMap.rowBytes);
+    ASSERT_EQ(call.masks.size(), 2u);
+    EXPECT_EQ(call.masks[0].maskData, v.source.mask.Data());
+    EXPECT_EQ(call.masks[0].rowBytes, v.source.mask.pixelMap.rowBytes);
+    EXPECT_EQ(call.masks[0].colBytes, 1);
+    EXPECT_EQ(call.masks[1].maskData, static_cast<uint8_t*>(v.output->Data()) + 3 * call.map.planeBytes);
+    EXPECT_EQ(call.masks[1].colBytes, call.map.colBytes);
+    EXPECT_EQ(call.map.colBytes, 4);
+}
+
+TEST(DisplayPreview, APlainDocumentHasNoMasks) {
+    ViewerFixture f(300, 200);
+    f.Open();
+    f.Draw({0, 0, 400, 400});
+    ASSERT_EQ(f.services.displays.size(), 1u);
+    EXPECT_EQ(f.services.displays[0].map.masks, nullptr);
+}
+
+TEST(DisplayPreview, AtEightHundredPercentOnlyTheVisiblePartIsEnlarged) {
+    ViewerFixture f(300, 200);
+    TestViewer& v = f.Open();
+    f.Draw({0, 0, 400, 400});
+    v.SetZoom(8.0f);
+    Rect view{0, 0, 400, 400};
+    EXPECT_EQ(f.Draw(view), 0);
+    EXPECT_EQ(view, Rect(0, 0, 400, 400));
+    EXPECT_EQ(f.host.renderedRects, (std::vector<Rect>{{0, 0, 200, 300}}));  // at the source scale, once
+    ASSERT_EQ(f.services.displays.size(), 2u);
+    EXPECT_EQ(Rect(f.services.displays[1].map.bounds), Rect(600, 1000, 1000, 1400));
+    EXPECT_EQ(v.zoomedImage.GetRect(), Rect(600, 1000, 1000, 1400));
+    EXPECT_EQ(v.zoomedImage.imageBounds, Rect(0, 0, 1600, 2400));
+
+    const size_t reads = f.Reads();
+    v.SetOffset(v.offsetX - 100, v.offsetY);
+    f.Draw({0, 0, 400, 400});
+    EXPECT_EQ(f.Renders(), 1u);
+    EXPECT_EQ(Rect(f.services.displays[2].map.bounds), Rect(600, 1100, 1000, 1500));
+    // Only the scaled reads of the enlargement, one per plane, each of the visible area.
+    ASSERT_EQ(f.Reads(), reads + 3);
+    EXPECT_EQ(f.doc.portReads.back(), Rect(600, 1100, 1000, 1500));
+}
+
+TEST(DisplayPreview, PointsAndPixelsConvertBetweenViewAndSource) {
+    ViewerFixture f(300, 200);
+    TestViewer& v = f.Open();
+    f.Draw({0, 0, 400, 400});  // the image at (50, 100)
+    int32_t x = 0, y = 0;
+    v.ConvertPoint(0, 0, x, y, true);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 100);
+    v.ConvertPoint(53, 102, x, y, false);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 2);
+    std::array<float, 4> color{};
+    EXPECT_TRUE(v.GetPixel(53, 102, color));
+    EXPECT_FLOAT_EQ(color[0], float(f.doc.Original(0, 3, 2)) / 255.0f);
+    EXPECT_FLOAT_EQ(color[2], float(f.doc.Original(2, 3, 2)) / 255.0f);
+    EXPECT_EQ(color[3], 1.0f);
+    EXPECT_FALSE(v.GetPixel(10, 10, color));
+    EXPECT_EQ(color, (std::array<float, 4>{}));
+
+    v.SetZoom(2.0f);
+    f.Draw({0, 0, 400, 400});
+    v.ConvertPoint(10, 20, x, y, true);
+    int32_t back_x = 0, back_y = 0;
+    v.ConvertPoint(x, y, back_x, back_y, false);
+    EXPECT_EQ(back_x, 10);
+    EXPECT_EQ(back_y, 20);
+    EXPECT_EQ(v.GetDisplayWidth(), 600u);
+    EXPECT_EQ(v.GetDisplayHeight(), 400u);
+    EXPECT_EQ(v.GetImageWidth(), 300u);
+}
+
+TEST(DisplayPreview, AHighResolutionHostWorksInBackingPixels) {
+    ViewerFixture f(300, 200);
+    f.services.OfferProperties();
+    f.services.highResolution = true;
+    f.window.scale = 2.0;
+    TestViewer& v = f.Open();
+    int32_t x = 0, y = 0, width = 200, height = 200, status = -1;
+    v.PreviewInLogicalUnits(x, y, width, height, nullptr, true, status, 2.0);
+    EXPECT_EQ(status, 0);
+    // 400 × 400 backing pixels: the image at (50, 100) in backing pixels, half that in logical.
+    EXPECT_EQ(v.offsetX, 50);
+    EXPECT_EQ(v.offsetY, 100);
+    EXPECT_EQ((std::array<int32_t, 4>{x, y, width, height}), (std::array<int32_t, 4>{25, 50, 150, 100}));
+    ASSERT_EQ(f.services.displays.size(), 1u);
+    EXPECT_EQ(f.services.displays[0].dstRow, 50);
+    EXPECT_EQ(f.services.displays[0].dstCol, 25);
+    EXPECT_EQ(Rect(f.services.displays[0].srcRect), Rect(0, 0, 100, 150));
+    EXPECT_EQ(Rect(f.services.displays[0].map.bounds), Rect(0, 0, 200, 300));
+
+    x = 0, y = 0, width = 200, height = 200;
+    v.UpdatePreview(x, y, width, height);
+    EXPECT_EQ((std::array<int32_t, 4>{x, y, width, height}), (std::array<int32_t, 4>{0, 0, 200, 200}));
+    EXPECT_EQ(f.services.displays.size(), 1u);
+}
+
+}  // namespace
