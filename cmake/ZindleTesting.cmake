@@ -5,12 +5,13 @@ function(zindle_link_warnings target)
   target_link_libraries(${target} PRIVATE ZindleWarnings)
 endfunction()
 
-# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI])
+# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI [SERIAL]])
 # One GoogleTest executable; CTest learns each of its tests (NAME.Suite.Test) when it is built,
 # so they are reported and run in parallel one by one. GUI tests carry the label "gui" and share
-# one private X server (zindle_share_display).
+# one private X server (zindle_share_display). SERIAL: its tests run one at a time, because they
+# press keys or move the pointer of that server (beside the tests of other executables).
 function(zindle_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   zindle_link_warnings(${name})
@@ -20,6 +21,9 @@ function(zindle_add_test name)
   set(properties)
   if(ARG_GUI)
     zindle_share_display(${name} properties)
+  endif()
+  if(ARG_SERIAL)
+    list(APPEND properties RESOURCE_LOCK ${name}.input)
   endif()
   gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -16,22 +16,15 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
-// Each channel of pixel blended with the same channel of other: coverage of 255 keeps pixel.
-uint32_t Blend(uint32_t pixel, uint32_t other, uint32_t coverage) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const uint32_t a = (pixel >> shift) & 0xFF, b = (other >> shift) & 0xFF;
-        out |= ((a * coverage + b * (255 - coverage) + 127) / 255) << shift;
-    }
-    return out;
-}
-
-uint32_t Coverage(const std::vector<DisplayRequest::Mask>& masks, int32_t x, int32_t y) {
-    uint32_t coverage = 255;
-    for (const DisplayRequest::Mask& mask : masks)
-        coverage =
-            (coverage * mask.first[size_t(y) * size_t(mask.rowBytes) + size_t(x) * size_t(mask.colBytes)] + 127) / 255;
-    return coverage;
+// The three channels of pixel blended with those of other, pixel weighing coverage / 255,
+// rounded: two channels at a time in 16-bit lanes, x / 255 as (x + 128 + ((x + 128) >> 8)) >> 8.
+[[gnu::always_inline]] inline uint32_t Blend(uint32_t pixel, uint32_t other, uint32_t coverage) {
+    const uint32_t rest = 255 - coverage;
+    uint32_t rb = (pixel & 0xFF00FF) * coverage + (other & 0xFF00FF) * rest + 0x800080;
+    uint32_t g = (pixel & 0x00FF00) * coverage + (other & 0x00FF00) * rest + 0x008000;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+    return rb | g;
 }
 
 struct SurfaceDeleter {
@@ -72,32 +65,56 @@ void PixelMapPainter::Paint(const DisplayRequest& request) {
 void PixelMapPainter::FillRow(const DisplayRequest& request, int32_t y, uint32_t* row) {
     ScreenColors::ConvertRow(request.Mode(), request.First() + size_t(y) * size_t(request.RowBytes()),
                              request.ColBytes(), request.PlaneBytes(), request.Width(), row);
-    if (!request.Transparency().empty())
+    if (!request.Transparency().empty()) {
+        RowCoverage(request.Transparency(), y, request.Width());
         OverChecker(request, y, row);
-    if (!request.Selection().empty())
-        DarkenOutside(request, y, row);
-}
-
-void PixelMapPainter::OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) {
-    const int64_t side = int64_t(kCheckerSide) * request.Ratio();
-    const int64_t rowParity = FloorDiv(request.DeviceY() + y, side);
-    constexpr uint32_t light = uint32_t(kCheckerLight) * 0x010101u, dark = uint32_t(kCheckerDark) * 0x010101u;
-    for (int32_t x = 0; x < request.Width(); ++x) {
-        const uint32_t coverage = Coverage(request.Transparency(), x, y);
-        if (coverage == 255)
-            continue;
-        const bool isLight = ((FloorDiv(request.DeviceX() + x, side) + rowParity) & 1) == 0;
-        row[x] = Blend(row[x], isLight ? light : dark, coverage);
+    }
+    if (!request.Selection().empty()) {
+        RowCoverage(request.Selection(), y, request.Width());
+        DarkenOutside(request.Width(), row);
     }
 }
 
-void PixelMapPainter::DarkenOutside(const DisplayRequest& request, int32_t y, uint32_t* row) {
+// The product of the masks' samples along row y, in coverage_.
+void PixelMapPainter::RowCoverage(const std::vector<DisplayRequest::Mask>& masks, int32_t y, int32_t width) {
+    coverage_.resize(size_t(width));
+    const auto rowOf = [y](const DisplayRequest::Mask& mask) { return mask.first + size_t(y) * size_t(mask.rowBytes); };
+    const uint8_t* first = rowOf(masks.front());
+    const size_t step = size_t(masks.front().colBytes);
+    for (size_t x = 0; x < size_t(width); ++x)
+        coverage_[x] = first[x * step];
+    for (size_t m = 1; m < masks.size(); ++m) {
+        const uint8_t* samples = rowOf(masks[m]);
+        const size_t col = size_t(masks[m].colBytes);
+        for (size_t x = 0; x < size_t(width); ++x)
+            coverage_[x] = uint8_t((coverage_[x] * samples[x * col] + 127) / 255);
+    }
+}
+
+void PixelMapPainter::OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) const {
+    const int64_t side = int64_t(kCheckerSide) * request.Ratio();
+    constexpr uint32_t light = uint32_t(kCheckerLight) * 0x010101u, dark = uint32_t(kCheckerDark) * 0x010101u;
+    // The square of the row's first pixel and how far into it that pixel is.
+    const int64_t column = FloorDiv(request.DeviceX(), side);
+    int64_t into = request.DeviceX() - column * side;
+    bool isLight = ((column + FloorDiv(request.DeviceY() + y, side)) & 1) == 0;
     for (int32_t x = 0; x < request.Width(); ++x) {
-        const uint32_t selected = Coverage(request.Selection(), x, y);
-        if (selected == 255)
-            continue;
-        // Half of the pixel where nothing is selected: the pixel blended with black at 50 %.
-        row[x] = Blend(row[x], 0, (255 + selected + 1) / 2);
+        const uint32_t coverage = coverage_[size_t(x)];
+        if (coverage != 255)
+            row[x] = Blend(row[x], isLight ? light : dark, coverage);
+        if (++into == side) {
+            into = 0;
+            isLight = !isLight;
+        }
+    }
+}
+
+// Half of the pixel where nothing is selected: the pixel blended with black at 50 %.
+void PixelMapPainter::DarkenOutside(int32_t width, uint32_t* row) const {
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t selected = coverage_[size_t(x)];
+        if (selected != 255)
+            row[x] = Blend(row[x], 0, (255 + selected + 1) / 2);
     }
 }
 

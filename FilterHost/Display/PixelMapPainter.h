@@ -23,11 +23,13 @@ public:
     void Paint(const DisplayRequest& request);
 
 private:
-    static void FillRow(const DisplayRequest& request, int32_t y, uint32_t* row);
-    static void OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row);
-    static void DarkenOutside(const DisplayRequest& request, int32_t y, uint32_t* row);
+    void FillRow(const DisplayRequest& request, int32_t y, uint32_t* row);
+    void RowCoverage(const std::vector<DisplayRequest::Mask>& masks, int32_t y, int32_t width);
+    void OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) const;
+    void DarkenOutside(int32_t width, uint32_t* row) const;
 
     std::vector<uint32_t> pixels_;
+    std::vector<uint8_t> coverage_;  // of one row
 };
 
 }  // namespace FilterHost

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace FilterHost {
@@ -115,6 +116,18 @@ void ScreenColors::GrayRow(const uint8_t* first, int32_t colBytes, int32_t count
 }
 
 void ScreenColors::RgbRow(const uint8_t* first, int32_t colBytes, int32_t planeBytes, int32_t count, uint32_t* out) {
+    if (planeBytes == 1 && colBytes >= 3 && count > 0) {
+        // Interleaved: one 4-byte load per pixel (R G B x in memory), byte-swapped into
+        // 0xRRGGBBxx; the last pixel alone, so that nothing past the row is read.
+        for (int32_t i = 0; i + 1 < count; ++i) {
+            uint32_t word;
+            std::memcpy(&word, first + size_t(i) * size_t(colBytes), sizeof word);
+            out[i] = __builtin_bswap32(word) >> 8;
+        }
+        const uint8_t* last = first + size_t(count - 1) * size_t(colBytes);
+        out[count - 1] = Pack(last[0], last[1], last[2]);
+        return;
+    }
     const uint8_t* g = first + planeBytes;
     const uint8_t* b = g + planeBytes;
     for (int32_t i = 0; i < count; ++i) {

@@ -3,6 +3,9 @@
 // filter's dialog flag) and a parameter block that counts its runs, so the host's session
 // keeping can be checked from outside. Written against FilterAPI alone.
 //
+// Asked for its dialog (by the play information), it shows the host's colour picker in place of
+// one, so the host's dialog path can be checked from outside: a cancelled picker cancels it.
+//
 // With PASSTHROUGH_LEAK set in the environment it misbehaves on purpose during start: it
 // keeps a buffer and a handle and frees a buffer id it never had, for the host's leak checks.
 // With PASSTHROUGH_REGISTER set it registers a persistent descriptor under that key during
@@ -165,9 +168,25 @@ void RegisterUnder(const FilterRecord& record, const char* key) {
         record.sSPBasic->releaseSuite(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION);
 }
 
+FilterResult InPlaceOfADialog(const FilterRecord& record) {
+    const FilterDescriptorParameters* play = record.descriptorParameters;
+    if (!play || play->playInfo != FILTER_DIALOG_REQUIRED || !record.colorServices)
+        return FILTER_OK;
+    static const uint8_t prompt[] =
+        "\x0b"
+        "Passthrough";
+    FilterColorServicesInfo info{};
+    info.infoSize = int32_t(sizeof info);
+    info.selector = FILTER_COLOR_CHOOSE;
+    info.selectorParameter.pickerPrompt = prompt;
+    return record.colorServices(&info);
+}
+
 FilterResult Start(FilterRecord& record, intptr_t* data) {
     if (*data == 0)
         return FILTER_ERR_BAD_PARAMETERS;
+    if (FilterResult result = InPlaceOfADialog(record))
+        return result;
     if (Uses32(record))
         record.bigDocumentData->pluginUsing32BitCoordinates = 1;
     CountRun(record);

@@ -20,6 +20,7 @@
 namespace FilterHost::Testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -200,6 +201,36 @@ TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
             for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
                 EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("out.png")));
         }
+    }
+}
+
+// The dialog opens on the user's display, never on one of the host's own; without a display it
+// is refused before anything starts, whether or not a private one could be. Passthrough's
+// dialog is the colour picker: OK writes the output, Cancel ends with 3 and writes nothing.
+TEST_F(FilterHostCommandTest, TheDialogNeedsTheUsersDisplay) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const std::string log = (temp / "run.log").string();
+    const ProgramResult shown =
+        Run({"apply", kPassthrough, in, Output(), "--dialog", "--pick-color", "1,2,3", "--log", log});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(std::filesystem::exists(Output()));
+    EXPECT_THAT(ReadText(log), AllOf(HasSubstr("colorServices(choose 'Passthrough', 0,0,0) -> 0: 1,2,3"),
+                                     Not(HasSubstr("started Xvfb"))));
+    std::filesystem::remove(Output());
+    const ProgramResult cancelled = Run({"apply", kPassthrough, in, Output(), "--dialog", "--pick-color", "cancel"});
+    EXPECT_EQ(cancelled.status, 3) << cancelled.err;
+    EXPECT_FALSE(std::filesystem::exists(Output()));
+    for (const bool noXvfb : {false, true}) {
+        SCOPED_TRACE(noXvfb ? "--no-xvfb" : "Xvfb on PATH");
+        std::filesystem::remove(Output());
+        std::vector<std::string> words{"apply", kPassthrough, in, Output(), "--dialog", "--log", log};
+        if (noXvfb)
+            words.push_back("--no-xvfb");
+        const ProgramResult refused = Run(words, [](ProgramRun& run) { run.environment.Unset("DISPLAY"); });
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_THAT(refused.err, HasSubstr("--dialog needs a display the user can see; DISPLAY is unset"));
+        EXPECT_THAT(ReadText(log), Not(HasSubstr("started Xvfb")));
+        EXPECT_FALSE(std::filesystem::exists(Output()));
     }
 }
 

@@ -20,19 +20,7 @@ constexpr int kLabelMargin = 8;
 
 enum PreviewStatus : int { kRendered = 0, kUnprocessed = 1, kFailed = 3 };
 
-// Clears painting when a paint ends, also by an exception.
-class PaintingFlag {
-public:
-    explicit PaintingFlag(bool& painting) : flag(painting) { flag = true; }
-    ~PaintingFlag() { flag = false; }
-    PaintingFlag(const PaintingFlag&) = delete;
-    PaintingFlag& operator=(const PaintingFlag&) = delete;
-
-private:
-    bool& flag;
-};
-
-// Appends a command without help text of its own.
+// Appends one command with an empty help text.
 void AppendCommand(wxMenu& menu, int id, const wxString& label, wxItemKind kind) {
     menu.Append(id, label, wxEmptyString, kind);
 }
@@ -64,20 +52,26 @@ wxPen FramePen(int status) {
 
 wxIMPLEMENT_DYNAMIC_CLASS(ViewerPanel, wxWindow);
 
-wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow) EVT_PAINT(ViewerPanel::OnPaint) EVT_IDLE(ViewerPanel::OnIdle)
-    EVT_ERASE_BACKGROUND(ViewerPanel::OnEraseBackground) EVT_KEY_DOWN(ViewerPanel::OnKeyDown)
-        EVT_LEFT_DOWN(ViewerPanel::OnLeftDown) EVT_LEFT_UP(ViewerPanel::OnLeftUp)
-            EVT_RIGHT_DOWN(ViewerPanel::OnRightDown) EVT_MOTION(ViewerPanel::OnMotion)
-                EVT_MOUSE_CAPTURE_LOST(ViewerPanel::OnCaptureLost) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow)
+    EVT_PAINT(ViewerPanel::OnPaint)
+    EVT_IDLE(ViewerPanel::OnIdle)
+    EVT_ERASE_BACKGROUND(ViewerPanel::OnEraseBackground)
+    EVT_KEY_DOWN(ViewerPanel::OnKeyDown)
+    EVT_LEFT_DOWN(ViewerPanel::OnLeftDown)
+    EVT_LEFT_UP(ViewerPanel::OnLeftUp)
+    EVT_RIGHT_DOWN(ViewerPanel::OnRightDown)
+    EVT_MOTION(ViewerPanel::OnMotion)
+    EVT_MOUSE_CAPTURE_LOST(ViewerPanel::OnCaptureLost)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-                    ViewerPanel::ViewerPanel() {
-    SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
-}
+ViewerPanel::ViewerPanel() { SetCursor(openHand); }
 
 ViewerPanel::ViewerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
     : wxWindow(parent, id, pos, size, style, name) {
-    SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
+    SetCursor(openHand);
 }
 
 ViewerPanel::~ViewerPanel() = default;
@@ -135,11 +129,12 @@ void ViewerPanel::Paint(wxDC& dc) {
         PaintMessage(dc, _("Refresh Disabled (release Caps Lock to refresh)"));
         return;
     }
+    // Cleared before the failure message too: idle time repaints while it is set.
+    capsShown = false;
     if (viewer->renderFailed) {
         PaintMessage(dc, _("Render Failed"));
         return;
     }
-    capsShown = false;
     FillBlack(dc, width, height);
     int32_t x = kImageInset;
     int32_t y = kImageInset;
@@ -157,9 +152,15 @@ void ViewerPanel::Paint(wxDC& dc) {
 void ViewerPanel::OnPaint(wxPaintEvent&) {
     if (!viewer || painting || viewer->inDisplay)
         return;
-    PaintingFlag flag(painting);
-    wxPaintDC dc(this);
-    Paint(dc);
+    painting = true;
+    try {
+        wxPaintDC dc(this);
+        Paint(dc);
+    } catch (...) {
+        painting = false;
+        throw;
+    }
+    painting = false;
 }
 
 void ViewerPanel::OnIdle(wxIdleEvent& event) {
@@ -188,12 +189,12 @@ void ViewerPanel::OnKeyDown(wxKeyEvent& event) {
 void ViewerPanel::OnLeftDown(wxMouseEvent& event) {
     if (!viewer)
         return;
-    int offsetX = 0;
-    int offsetY = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
     viewer->GetOffset(offsetX, offsetY);
     dragAnchorX = event.GetX() - offsetX;
     dragAnchorY = event.GetY() - offsetY;
-    SetCursor(wxCursor(wxCURSOR_CLOSED_HAND));
+    SetCursor(closedHand);
     if (!HasCapture())
         CaptureMouse();
 }
@@ -246,7 +247,7 @@ void ViewerPanel::PaintMessage(wxDC& dc, const wxString& text) {
     dc.DrawText(text, (size.GetWidth() - extent.GetWidth()) / 2, (size.GetHeight() - extent.GetHeight()) / 2);
 }
 
-void ViewerPanel::EndDrag() { SetCursor(wxCursor(wxCURSOR_OPEN_HAND)); }
+void ViewerPanel::EndDrag() { SetCursor(openHand); }
 
 bool ViewerPanel::FullScreenShown() const { return fullScreenState && fullScreenState->SavedWindow().IsFullScreen(); }
 

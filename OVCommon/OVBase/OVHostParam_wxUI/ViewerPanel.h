@@ -2,6 +2,7 @@
 
 #include "OVHostParam/ViewerWindow.h"
 #include "OVHostParam_wxUI/FullScreenState.h"
+#include "OVHostParam_wxUI/HandCursors.h"
 
 #include <wx/accel.h>
 #include <wx/window.h>
@@ -76,6 +77,9 @@ protected:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
+    wxCursor openHand = OpenHandCursor();
+    wxCursor closedHand = ClosedHandCursor();
+
     static bool CapsLockDown();
     void PaintMessage(wxDC& dc, const wxString& text);
     void EndDrag();

@@ -2,47 +2,21 @@
 // viewer's preview, read back from the screen, its context menu, and Escape.
 
 #include "FakeViewer.h"
-#include "PanelWindow.h"
+
+#include "OVHostParam_wxUI/Testing/PanelFrame.h"
+#include "OVHostParam_wxUI/Testing/ScreenPixels.h"
 
 #include "OVParam/Parameters.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
 using namespace OV::Host::Param;
 using namespace OV::Host::Param::Testing;
-
-bool IsColour(const wxImage& image, int x, int y, const wxColour& colour) {
-    return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
-           image.GetBlue(x, y) == colour.Blue();
-}
-
-using PixelTest = std::function<bool(unsigned char, unsigned char, unsigned char)>;
-
-// Pixels of image at the places where() holds whose colour passes test.
-int CountPixels(const wxImage& image, const std::function<bool(int x, int y)>& where, const PixelTest& test) {
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            if (where(x, y) && test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)))
-                ++count;
-    return count;
-}
-
-// Pixels inside (or, with inside false, outside) area whose colour passes test.
-int CountPixels(const wxImage& image, const wxRect& area, bool inside, const PixelTest& test) {
-    return CountPixels(
-        image, [&](int x, int y) { return area.Contains(x, y) == inside; }, test);
-}
-
-// Text pixels drawn in yellow or red, also where anti-aliasing blends them with what lies below.
-bool Yellowish(unsigned char r, unsigned char g, unsigned char b) { return r > 120 && g > 120 && b < r / 2; }
-bool Reddish(unsigned char r, unsigned char g, unsigned char b) { return r > 120 && g < 60 && b < 60; }
 
 class ViewerPanelTest : public ::testing::Test {
 protected:
@@ -73,7 +47,7 @@ TEST_F(ViewerPanelTest, BelowSixteenPixelsThePanelIsBlackAndTheViewerIsNotAsked)
         const wxImage shot = shown.Screenshot("tiny");
         EXPECT_GT(shown.panel->paints, 0);
         EXPECT_EQ(viewer.drawCalls, 0);
-        EXPECT_EQ(CountPixels(shot, wxRect(size), true, [](auto r, auto g, auto b) { return r || g || b; }), 0);
+        EXPECT_EQ(CountPixels(shot, wxRect(size), true, NotBlack), 0);
         frame->Destroy();
         frame = nullptr;
         PumpEvents();
@@ -136,8 +110,7 @@ TEST_F(ViewerPanelTest, AFailedRenderShowsTheMessageWithoutAskingTheViewer) {
     const wxSize text = frame->panel->GetTextExtent("Render Failed");
     const wxRect textBox((size.x - text.x) / 2, (size.y - text.y) / 2, text.x, text.y);
     EXPECT_GT(CountPixels(shot, textBox, true, Reddish), 10);
-    EXPECT_EQ(CountPixels(shot, textBox, false, [](auto r, auto g, auto b) { return r || g || b; }), 0)
-        << "black around the message, no frame";
+    EXPECT_EQ(CountPixels(shot, textBox, false, NotBlack), 0) << "black around the message, no frame";
 
     viewer.ParametersChanged();  // clears the failure, as a parameter change does
     frame->Repaint();

@@ -1,10 +1,11 @@
-#include "PanelWindow.h"
+#include "OVHostParam_wxUI/Testing/PanelFrame.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/imagpng.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -13,11 +14,13 @@ namespace OV::Host::Param::Testing {
 
 namespace {
 
-constexpr int kSlotWidth = 210;
-constexpr int kSlotHeight = 170;
-constexpr int kSlotsPerRow = 6;
+// Twelve places of 420 x 256 on the private display's 1280 x 1024 screen.
+constexpr int kSlotWidth = 420;
+constexpr int kSlotHeight = 256;
+constexpr int kSlotsPerRow = 3;
 
-// The current test's position among all the tests of the program.
+}  // namespace
+
 int TestOrdinal() {
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     const ::testing::TestInfo* current = unit.current_test_info();
@@ -35,8 +38,6 @@ wxPoint TestSlot() {
     const int ordinal = TestOrdinal();
     return {ordinal % kSlotsPerRow * kSlotWidth, ordinal / kSlotsPerRow * kSlotHeight};
 }
-
-}  // namespace
 
 void PumpEvents() {
     for (int i = 0; i < 5; ++i) {
@@ -60,16 +61,17 @@ void PanelFrame::Repaint() {
     PumpEvents();
 }
 
-wxImage PanelFrame::Screenshot(const std::string& name) const {
-    const wxSize size = panel->GetClientSize();
-    const wxPoint at = panel->GetPosition();
+wxImage Screenshot(const wxWindow& window, const std::string& name) {
+    const wxSize size = window.GetClientSize();
+    wxWindow* topLevel = wxGetTopLevelParent(const_cast<wxWindow*>(&window));
+    const wxPoint at = topLevel->ScreenToClient(window.ClientToScreen(wxPoint(0, 0)));
     wxBitmap shot(size);
     {
-        // The window's own pixels on the display (the toolkit's screen context reads the
-        // screen once and then repeats it).
-        wxWindowDC window(const_cast<PanelFrame*>(this));
+        // The top-level window's own pixels on the display (the toolkit's screen context
+        // reads the screen once and then repeats it).
+        wxWindowDC source(topLevel);
         wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &window, at.x, at.y);
+        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &source, at.x, at.y);
     }
     wxImage image = shot.ConvertToImage();
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVHostParam_wxUI/ViewerPanel.h"
+#include "OVHostParam_wxUI/Testing/CountingPanel.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -9,19 +9,17 @@
 
 namespace OV::Host::Param::Testing {
 
-// The panel with its protected state in view, counting its paints.
-class CountingPanel : public ViewerPanel {
-public:
-    using ViewerPanel::capsShown;
-    using ViewerPanel::ViewerPanel;
+// Lets the toolkit deliver what is pending (paints, idle events, input) for a moment.
+void PumpEvents();
 
-    void Paint(wxDC& dc) override {
-        ++paints;
-        ViewerPanel::Paint(dc);
-    }
+// The current test's place among all the tests of the program, counted from 0.
+int TestOrdinal();
+// The place of the current test's window on the screen, apart from those of the other tests.
+wxPoint TestSlot();
 
-    int paints = 0;
-};
+// What the display shows of window, read from its top-level window's own pixels; saved as
+// name.png in $ZINDLE_SCREENSHOT_DIR when that is set.
+wxImage Screenshot(const wxWindow& window, const std::string& name);
 
 // A plain top-level window whose whole client area is one viewer panel of the given size. Its
 // full-screen state is a flag, so that no window covers the shared screen. Each test of a
@@ -35,14 +33,11 @@ public:
 
     // Repaints the panel and waits until the screen shows it.
     void Repaint();
-    // What the screen shows of the panel, saved as name.png in $ZINDLE_SCREENSHOT_DIR when set.
-    wxImage Screenshot(const std::string& name) const;
+    // What the display shows of the panel (see the free Screenshot).
+    wxImage Screenshot(const std::string& name) const { return Testing::Screenshot(*panel, name); }
 
     CountingPanel* panel;
     bool fullScreen = false;
 };
-
-// Lets the toolkit deliver what is pending (paints, idle events, input) for a moment.
-void PumpEvents();
 
 }  // namespace OV::Host::Param::Testing
