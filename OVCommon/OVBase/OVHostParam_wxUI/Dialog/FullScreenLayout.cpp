@@ -1,7 +1,11 @@
 #include "OVHostParam_wxUI/Dialog/FullScreenLayout.h"
 
+#include "OVHostParam_wxUI/ViewerPanel.h"
+
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+
+#include <memory>
 
 namespace OV::Host::Param {
 
@@ -50,6 +54,21 @@ void FullScreenLayout::Restore() {
             item->Show(true);
     }
     dialog_.Layout();
+}
+
+const wxTopLevelWindow& FullScreenLayout::SavedWindow() const { return dialog_; }
+
+void EnterFullScreen(ViewerPanel& panel, wxDialog& dialog) {
+    if (!panel.GetFullScreenState())
+        panel.SetFullScreenState(std::make_unique<FullScreenLayout>(panel, dialog));
+}
+
+void LeaveFullScreen(ViewerPanel& panel) {
+    if (!panel.GetFullScreenState())
+        return;
+    const std::unique_ptr<FullScreenState> state = panel.TakeFullScreenState();
+    if (auto* layout = dynamic_cast<FullScreenLayout*>(state.get()))
+        layout->Restore();
 }
 
 }  // namespace OV::Host::Param

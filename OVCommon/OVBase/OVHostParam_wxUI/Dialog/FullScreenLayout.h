@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OVHostParam_wxUI/FullScreenState.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -9,10 +11,12 @@ class wxWindow;
 
 namespace OV::Host::Param {
 
+class ViewerPanel;
+
 // A dialog's layout while its preview panel fills the screen: the affirmative and escape
 // identifiers, suspended so that neither Return nor Escape ends the dialog, and every sizer
 // item that was shown, with its border. Only the panel and the sizers that hold it stay shown.
-class FullScreenLayout {
+class FullScreenLayout : public FullScreenState {
 public:
     struct SavedItem {
         wxSizer* sizer;
@@ -29,7 +33,7 @@ public:
     // Ends full screen and puts back the identifiers, borders and items that were shown.
     void Restore();
 
-    wxDialog& Dialog() const { return dialog_; }
+    const wxTopLevelWindow& SavedWindow() const override;
     const std::vector<SavedItem>& SavedItems() const { return items_; }
 
 private:
@@ -41,5 +45,11 @@ private:
     int escapeId_;
     std::vector<SavedItem> items_;
 };
+
+// The preview panel fills the dialog's screen; the panel keeps the saved layout. Nothing
+// happens when it already keeps one.
+void EnterFullScreen(ViewerPanel& panel, wxDialog& dialog);
+// The dialog as it was before EnterFullScreen; nothing happens when the panel keeps no layout.
+void LeaveFullScreen(ViewerPanel& panel);
 
 }  // namespace OV::Host::Param

@@ -1,7 +1,9 @@
 #include "OVHostParam_wxUI/Dialog/ParamDialog.h"
 
 #include "OVHostParam/ViewerBase.h"
+#include "OVHostParam_wxUI/Dialog/FullScreenLayout.h"
 #include "OVHostParam_wxUI/ParamEvents.h"
+#include "OVHostParam_wxUI/ViewerPanel.h"
 #include "OVParam/ParamFlags.h"
 #include "OVParam/Parameters.h"
 
@@ -91,7 +93,8 @@ void ParamDialog::OnEditEnd(wxCommandEvent& event) {
     const int index = event.GetId();
     const Param* param =
         IsParamIndex(index) ? &params->entries[size_t(index)] : static_cast<const Param*>(event.GetClientData());
-    if (ChangesOthers(param)) {
+    // Dependents are updated for entries of the set only: the index goes to the set's code.
+    if (IsParamIndex(index) && ChangesOthers(param)) {
         params->UpdateDependentParams(uint64_t(index));
         TransferDataToWindow();
         UpdateWindowUI(wxUPDATE_UI_NONE);
@@ -107,7 +110,7 @@ void ParamDialog::OnEditEnd(wxCommandEvent& event) {
 // change with the edit events.
 void ParamDialog::OnControlChanged(wxCommandEvent& event) {
     event.Skip();
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     wxValidator* validator = window ? window->GetValidator() : nullptr;
     if (validator && validator->Validate(window->GetParent()))
         validator->TransferFromWindow();
@@ -134,8 +137,16 @@ void ParamDialog::OnSetMark(wxCommandEvent&) { GetViewer().paramSet.params->SetM
 void ParamDialog::OnRevert(wxCommandEvent&) { GetViewer().RevertParameters(); }
 void ParamDialog::OnShowOriginal(wxCommandEvent&) { GetViewer().ToggleShowOriginal(); }
 
+// The preview panel keeps the layout saved while the dialog is full screen; a saved layout is
+// also left when the window system did not make the dialog full screen, so it never sticks.
 void ParamDialog::OnFullScreen(wxCommandEvent&) {
-    // Wired to the preview panel's full-screen state below.
+    auto* panel = dynamic_cast<ViewerPanel*>(GetViewer().panel);
+    if (!panel)
+        return;
+    if (IsFullScreen() || panel->GetFullScreenState())
+        LeaveFullScreen(*panel);
+    else
+        EnterFullScreen(*panel, *this);
 }
 
 }  // namespace OV::Host::Param

@@ -20,7 +20,7 @@ void SetSliderRange(wxSlider& slider, int32_t low, int32_t high) { slider.SetRan
 }  // namespace
 
 void BindParam(Param* param, uint64_t index, wxWindow* control, wxSlider* slider) {
-    if (wxDynamicCast(control, wxTextCtrl))
+    if (dynamic_cast<wxTextCtrl*>(control))
         control->SetWindowStyle(control->GetWindowStyle() | wxTE_PROCESS_ENTER);
     control->SetValidator(ParamValidator(param, index));
     if (!slider)

@@ -109,7 +109,7 @@ void ParamValidator::PointBaseAtValue() {
     m_pString = nullptr;
     if (IsIntLike()) {
         intValue = param->value.AsInt();
-        m_pInt = reinterpret_cast<int*>(&intValue);
+        m_pInt = &intValue;
     } else if (param->kind == ParamType::Bool) {
         boolValue_ = param->value.AsBool();
         m_pBool = &boolValue_;
@@ -132,15 +132,15 @@ bool ParamValidator::IsNumericEntry() const {
     return TextControl() && (param->kind == ParamType::Float || IsIntLike());
 }
 
-wxTextCtrl* ParamValidator::TextControl() const { return wxDynamicCast(GetWindow(), wxTextCtrl); }
+wxTextCtrl* ParamValidator::TextControl() const { return dynamic_cast<wxTextCtrl*>(GetWindow()); }
 
 wxBookCtrlBase* ParamValidator::BookControl() const {
-    if (auto* choicebook = wxDynamicCast(GetWindow(), wxChoicebook))
+    if (auto* choicebook = dynamic_cast<wxChoicebook*>(GetWindow()))
         return choicebook;
-    return wxDynamicCast(GetWindow(), wxNotebook);
+    return dynamic_cast<wxNotebook*>(GetWindow());
 }
 
-wxListCtrl* ParamValidator::ListControl() const { return wxDynamicCast(GetWindow(), wxListCtrl); }
+wxListCtrl* ParamValidator::ListControl() const { return dynamic_cast<wxListCtrl*>(GetWindow()); }
 
 wxString ParamValidator::ControlText() const {
     wxTextCtrl* field = TextControl();
@@ -309,6 +309,11 @@ bool ParamValidator::TransferIntToWindow() {
             list->SetItemState(value, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         return true;
     }
+    if (TextControl()) {  // shown with SetValue, so a paired slider follows the text
+        intValue = value;
+        SetControlText(FormatInteger(value));
+        return true;
+    }
     auto* items = dynamic_cast<wxItemContainerImmutable*>(GetWindow());
     if (items && (value < 0 || unsigned(value) >= items->GetCount()))
         return true;
@@ -360,7 +365,7 @@ bool ParamValidator::TransferStringToWindow() {
 }
 
 bool ParamValidator::TransferColorToWindow() {
-    auto* button = wxDynamicCast(GetWindow(), ColorButton);
+    auto* button = dynamic_cast<ColorButton*>(GetWindow());
     if (!button)
         return false;
     const Color color = param->value.AsColor();
@@ -469,7 +474,7 @@ bool ParamValidator::TransferStringFromWindow() {
 
 // A NaN component counts as a change.
 bool ParamValidator::TransferColorFromWindow() {
-    auto* button = wxDynamicCast(GetWindow(), ColorButton);
+    auto* button = dynamic_cast<ColorButton*>(GetWindow());
     if (!button)
         return false;
     const Color current = param->value.AsColor();
@@ -503,7 +508,7 @@ void ParamValidator::OnTextChanged(wxCommandEvent& event) {
     wxString message;
     if (!ApplyEntry(copy, ControlText(), message, false))
         return;
-    auto* sliderControl = wxDynamicCast(slider->GetWindow(), wxSlider);
+    auto* sliderControl = dynamic_cast<wxSlider*>(slider->GetWindow());
     if (!sliderControl)
         return;
     if (copy.kind == ParamType::Float)
@@ -522,10 +527,11 @@ void ParamValidator::OnFocusLost(wxFocusEvent& event) {
     CommitText();
 }
 
-// Return, Tab or a click elsewhere: a bad entry is corrected with a message, then stored.
+// Return, Tab or a click elsewhere: a bad entry is corrected with a message, then stored. A
+// field that loses the focus because its dialog is going away commits nothing.
 void ParamValidator::CommitText() {
     wxTextCtrl* field = TextControl();
-    if (field && Validate(field->GetParent())) {
+    if (field && !field->IsBeingDeleted() && Validate(field->GetParent())) {
         TransferFromWindow();
         EndEdit(ParamEditEnd, false);
     }

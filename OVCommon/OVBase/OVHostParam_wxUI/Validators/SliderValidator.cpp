@@ -29,7 +29,7 @@ wxObject* SliderValidator::Clone() const { return new SliderValidator(*this); }
 
 void SliderValidator::OnScroll(wxScrollEvent& event) {
     event.Skip();
-    auto* slider = wxDynamicCast(GetWindow(), wxSlider);
+    auto* slider = dynamic_cast<wxSlider*>(GetWindow());
     const int position = slider ? slider->GetValue() : event.GetPosition();
     if (!paramValidator)
         return;
