@@ -25,7 +25,8 @@ GtkWindow* Owner() {
     GtkWindow* owner = nullptr;
     for (GList* item = windows; item; item = item->next) {
         GtkWindow* window = GTK_WINDOW(item->data);
-        if (!gtk_widget_get_visible(GTK_WIDGET(window)))
+        // Menus and tooltips are windows too, but no dialog's owner.
+        if (!gtk_widget_get_visible(GTK_WIDGET(window)) || gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL)
             continue;
         if (gtk_window_is_active(window)) {
             owner = window;

@@ -38,7 +38,15 @@ void ColorService::EndRun(FilterRecord& record) { record.colorServices = nullptr
 
 FilterResult ColorService::ServeProc(FilterColorServicesInfo* info) {
     ColorService* service = ActiveInstance<ColorService>::Current();
-    return service ? service->Serve(info) : FilterResult(FILTER_ERR_HOST_CAPABILITY);
+    if (!service)
+        return FILTER_ERR_HOST_CAPABILITY;
+    try {
+        return service->Serve(info);
+    } catch (const std::bad_alloc&) {
+        return FILTER_ERR_MEMORY;
+    } catch (...) {
+        return FILTER_ERR_HOST_CAPABILITY;
+    }
 }
 
 FilterResult ColorService::Refused(FilterResult code, const std::string& reason) const {

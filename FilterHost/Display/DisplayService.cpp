@@ -2,6 +2,7 @@
 
 #include "FilterHost/Display/DisplayScale.h"
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -32,8 +33,18 @@ FilterResult DisplayService::DisplayProc(const FilterPixelMap* source, const Fil
 
 FilterResult DisplayService::Display(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow,
                                      int32_t dstCol, void* platformContext) {
-    const std::string call =
-        "displayPixels(at row " + std::to_string(dstRow) + ", column " + std::to_string(dstCol) + ")";
+    try {
+        const std::string call =
+            "displayPixels(at row " + std::to_string(dstRow) + ", column " + std::to_string(dstCol) + ")";
+        return Drawn(call, source, srcRect, dstRow, dstCol, platformContext);
+    } catch (...) {
+        // Nothing crosses back into the plug-in; without memory for the log line, nothing is said.
+        return FILTER_ERR_MEMORY;
+    }
+}
+
+FilterResult DisplayService::Drawn(const std::string& call, const FilterPixelMap* source, const FilterRect32* srcRect,
+                                   int32_t dstRow, int32_t dstCol, void* platformContext) {
     try {
         const DisplayRequest request(source, srcRect, dstRow, dstCol, platformContext,
                                      scaled_ ? DisplayScale::Factor() : 1);

@@ -8,6 +8,8 @@
 #include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Run/PluginHost.h"
 
+#include <string>
+
 namespace FilterHost {
 
 // The display callback (gone with `--without display`) and the display's scale factor behind
@@ -27,6 +29,9 @@ public:
                          void* platformContext);
 
 private:
+    // Draws, or says on the log (call names the request) why not.
+    FilterResult Drawn(const std::string& call, const FilterPixelMap* source, const FilterRect32* srcRect,
+                       int32_t dstRow, int32_t dstCol, void* platformContext);
     static FilterResult DisplayProc(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow,
                                     int32_t dstCol, void* platformContext);
 

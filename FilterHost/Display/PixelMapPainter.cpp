@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -81,8 +83,11 @@ void PixelMapPainter::RowCoverage(const std::vector<DisplayRequest::Mask>& masks
     const auto rowOf = [y](const DisplayRequest::Mask& mask) { return mask.first + size_t(y) * size_t(mask.rowBytes); };
     const uint8_t* first = rowOf(masks.front());
     const size_t step = size_t(masks.front().colBytes);
-    for (size_t x = 0; x < size_t(width); ++x)
-        coverage_[x] = first[x * step];
+    if (step == 1)
+        std::memcpy(coverage_.data(), first, size_t(width));
+    else
+        for (size_t x = 0; x < size_t(width); ++x)
+            coverage_[x] = first[x * step];
     for (size_t m = 1; m < masks.size(); ++m) {
         const uint8_t* samples = rowOf(masks[m]);
         const size_t col = size_t(masks[m].colBytes);
@@ -91,31 +96,49 @@ void PixelMapPainter::RowCoverage(const std::vector<DisplayRequest::Mask>& masks
     }
 }
 
+// The first pixel from from on (before end) that a mask covers less than fully, else end:
+// eight coverages at a time over the long runs of full ones.
+int32_t PixelMapPainter::NextPartial(int32_t from, int32_t end) const {
+    constexpr uint64_t kFull = ~uint64_t(0);
+    int32_t x = from;
+    for (uint64_t eight; x + 8 <= end; x += 8) {
+        std::memcpy(&eight, coverage_.data() + x, sizeof eight);
+        if (eight != kFull)
+            break;
+    }
+    while (x < end && coverage_[size_t(x)] == 255)
+        ++x;
+    return x;
+}
+
+// The first fully covered pixel from from on (before end), else end.
+int32_t PixelMapPainter::NextFull(int32_t from, int32_t end) const {
+    const auto* found = std::find(coverage_.data() + from, coverage_.data() + end, uint8_t(255));
+    return int32_t(found - coverage_.data());
+}
+
 void PixelMapPainter::OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) const {
     const int64_t side = int64_t(kCheckerSide) * request.Ratio();
     constexpr uint32_t light = uint32_t(kCheckerLight) * 0x010101u, dark = uint32_t(kCheckerDark) * 0x010101u;
-    // The square of the row's first pixel and how far into it that pixel is.
+    // Square by square along the row, from the one of its first pixel.
     const int64_t column = FloorDiv(request.DeviceX(), side);
-    int64_t into = request.DeviceX() - column * side;
     bool isLight = ((column + FloorDiv(request.DeviceY() + y, side)) & 1) == 0;
-    for (int32_t x = 0; x < request.Width(); ++x) {
-        const uint32_t coverage = coverage_[size_t(x)];
-        if (coverage != 255)
-            row[x] = Blend(row[x], isLight ? light : dark, coverage);
-        if (++into == side) {
-            into = 0;
-            isLight = !isLight;
-        }
+    const int32_t width = request.Width();
+    int64_t end = (column + 1) * side - request.DeviceX();
+    for (int32_t x = 0; x < width; isLight = !isLight, end += side) {
+        const uint32_t grey = isLight ? light : dark;
+        const int32_t squareEnd = int32_t(std::min<int64_t>(end, width));
+        while ((x = NextPartial(x, squareEnd)) < squareEnd)
+            for (const int32_t partEnd = NextFull(x, squareEnd); x < partEnd; ++x)
+                row[x] = Blend(row[x], grey, coverage_[size_t(x)]);
     }
 }
 
 // Half of the pixel where nothing is selected: the pixel blended with black at 50 %.
 void PixelMapPainter::DarkenOutside(int32_t width, uint32_t* row) const {
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t selected = coverage_[size_t(x)];
-        if (selected != 255)
-            row[x] = Blend(row[x], 0, (255 + selected + 1) / 2);
-    }
+    for (int32_t x = 0; (x = NextPartial(x, width)) < width;)
+        for (const int32_t partEnd = NextFull(x, width); x < partEnd; ++x)
+            row[x] = Blend(row[x], 0, (256 + uint32_t(coverage_[size_t(x)])) / 2);
 }
 
 }  // namespace FilterHost

@@ -25,6 +25,8 @@ public:
 private:
     void FillRow(const DisplayRequest& request, int32_t y, uint32_t* row);
     void RowCoverage(const std::vector<DisplayRequest::Mask>& masks, int32_t y, int32_t width);
+    int32_t NextPartial(int32_t from, int32_t end) const;
+    int32_t NextFull(int32_t from, int32_t end) const;
     void OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) const;
     void DarkenOutside(int32_t width, uint32_t* row) const;
 

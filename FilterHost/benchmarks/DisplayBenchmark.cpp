@@ -28,10 +28,14 @@ struct Window {
     }
 };
 
-std::vector<uint8_t> Samples(size_t count) {
-    std::vector<uint8_t> samples(count);
-    for (size_t i = 0; i < count; ++i)
-        samples[i] = uint8_t(i * 7 + i / 4093);
+// A photo's smoothness: each plane a diagonal gradient of its own, with a little noise.
+std::vector<uint8_t> Samples(int32_t planes) {
+    std::vector<uint8_t> samples(size_t(kWidth) * kHeight * size_t(planes));
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            for (int32_t p = 0; p < planes; ++p)
+                samples[size_t((y * kWidth + x) * planes + p)] =
+                    uint8_t((x * (p + 1) / 8 + y * (3 - p) / 5 + ((x * 7 + y * 13) & 3)) & 0xFF);
     return samples;
 }
 
@@ -40,7 +44,7 @@ std::vector<uint8_t> Samples(size_t count) {
 // selected, a selection of the left half.
 void DrawMap(benchmark::State& state, int32_t mode, int32_t colours, bool transparent, bool selected) {
     const int32_t planes = colours + (transparent ? 1 : 0);
-    std::vector<uint8_t> pixels = Samples(size_t(kWidth) * kHeight * size_t(planes));
+    std::vector<uint8_t> pixels = Samples(planes);
     std::vector<uint8_t> selection(size_t(kWidth) * kHeight, 0);
     for (int32_t y = 0; y < kHeight; ++y) {
         std::fill_n(selection.begin() + y * kWidth, kWidth / 2, uint8_t(255));
@@ -70,7 +74,7 @@ void DrawMap(benchmark::State& state, int32_t mode, int32_t colours, bool transp
 }
 
 void PlainPaint(benchmark::State& state) {
-    std::vector<uint8_t> pixels = Samples(size_t(kWidth) * kHeight * 4);
+    std::vector<uint8_t> pixels = Samples(4);
     cairo_surface_t* image =
         cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_RGB24, kWidth, kHeight, kWidth * 4);
     Window window;

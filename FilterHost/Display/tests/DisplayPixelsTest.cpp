@@ -1,4 +1,5 @@
 #include "FilterHost/Display/DisplayRequest.h"
+#include "FilterHost/Display/DisplayScale.h"
 #include "FilterHost/Display/DisplayService.h"
 #include "FilterHost/Display/PixelMapPainter.h"
 #include "FilterHost/Display/ScreenColors.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace FilterHost {
@@ -311,6 +313,21 @@ TEST(DisplayPixels, MapsTheHostCannotShowAreRefused) {
     EXPECT_THROW(DisplayRequest(&map, &all, 0, 0, nullptr, 1), std::invalid_argument);
     EXPECT_THROW(DisplayRequest(nullptr, &all, 0, 0, surface.Context(), 1), std::invalid_argument);
     EXPECT_THROW(DisplayRequest(&map, nullptr, 0, 0, surface.Context(), 1), std::invalid_argument);
+}
+
+// Before any toolkit has opened the display, the scale is GDK_SCALE as GDK reads it.
+TEST(DisplayScale, WithoutToolkitGdkScaleGivesTheFactor) {
+    const std::pair<const char*, int32_t> cases[] = {{nullptr, 1}, {"2", 2},  {"3", 3}, {"0", 1},
+                                                     {"-2", 1},    {"2x", 1}, {"", 1}};
+    for (const auto& [value, factor] : cases) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value)
+            setenv("GDK_SCALE", value, 1);
+        else
+            unsetenv("GDK_SCALE");
+        EXPECT_EQ(DisplayScale::Factor(), factor);
+    }
+    unsetenv("GDK_SCALE");
 }
 
 // Through the filter record, as the plug-in calls it.
