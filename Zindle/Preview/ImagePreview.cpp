@@ -42,7 +42,8 @@ bool ImagePreview::ImageShown() const {
 // The box in the pen the viewer panel's frame left set (grey, yellow showing the original, red
 // after a failure), the handles green with a black outline.
 void ImagePreview::Paint(wxDC& dc) {
-    const bool renders = viewer && viewer->paramSet.dirty;
+    // A render of changed settings over pixels already fetched: what a drag's frames cost.
+    const bool renders = viewer && viewer->paramSet.dirty && viewer->sourceValid;
     const auto start = std::chrono::steady_clock::now();
     ViewerPanel::Paint(dc);
     if (renders)

@@ -27,7 +27,8 @@ public:
     void SetDocumentWidth(double width) { documentWidth = width; }
     // Where the shown image lies, in the panel's logical units.
     BoxEditor::View CurrentView() const;
-    // How long the last paint that rendered changed settings took (0 before the first).
+    // How long the last paint that rendered changed settings over the fetched document took
+    // (0 before the first).
     double LastRenderSeconds() const { return lastRenderSeconds; }
 
 private:
