@@ -86,6 +86,15 @@ TEST_F(PresetsPanelTest, SaveAddsTheExtensionOnlyWhenThereIsNone) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// A preset saved into another folder through the file dialog goes there and is not listed.
+TEST_F(PresetsPanelTest, SaveIntoAnotherFolderIsNotListed) {
+    panel.List();
+    prompts.savePath = wxString::FromUTF8((root / "Elsewhere").string());
+    panel.Save();
+    EXPECT_TRUE(fs::exists(root / "Elsewhere.txt"));
+    EXPECT_EQ(list->GetCount(), 0u);
+}
+
 TEST_F(PresetsPanelTest, SaveCancelledWritesNothing) {
     panel.List();
     prompts.savePath.reset();

@@ -240,7 +240,7 @@ TEST_F(ZindleUITest, BoundingBoxToggleIsNotUndoable) {
 }
 
 // A fresh installation: opening makes the presets folder; a double click applies a preset, the
-// controls show it, and one Undo takes it back.
+// controls show it, and one Undo takes it back; Ctrl+Backspace deletes it.
 TEST_F(ZindleUITest, PresetsFolderMadeAtOpeningAndDoubleClickApplies) {
     char pattern[] = "/tmp/ZindleUITest.XXXXXX";
     const fs::path root = mkdtemp(pattern);
@@ -261,6 +261,17 @@ TEST_F(ZindleUITest, PresetsFolderMadeAtOpeningAndDoubleClickApplies) {
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 222.0);
     EXPECT_EQ(Find<wxTextCtrl>(10008)->GetValue(), "222.00");
     dialog->GetViewer().UndoParameters();
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 50.0);
+
+    // Ctrl+Backspace in the list asks, then deletes; the settings stay.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_BACK;
+    key.SetControlDown(true);
+    key.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(prompts.questions.back(), "Delete Preset?");
+    EXPECT_FALSE(fs::exists(root / "Presets" / "Big.txt"));
+    EXPECT_EQ(list->GetCount(), 0u);
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 50.0);
     fs::remove_all(root);
 }
