@@ -1,6 +1,9 @@
 #include "Zindle/Photoshop/ZindlePluginPS.h"
 
+#include "OVHostParam_wxUI/Controls/ColorButton.h"
+#include "OVHostParam_wxUI/RunDialog.h"
 #include "OVHostSystem/Alert.h"
+#include "Zindle/Dialog/MakeBubbleDialog.h"
 #include "ZindleVersion.h"
 
 #include <wx/app.h>
@@ -8,7 +11,6 @@
 #include <wx/log.h>
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace {
 
@@ -35,6 +37,7 @@ std::string ZindlePluginPS::AboutText() {
 
 void ZindlePluginPS::DoAbout() { OV::Host::System::Alert(AboutText(), "Zindle", OV::Host::System::kAlertOk); }
 
-bool ZindlePluginPS::ShowDialog(OV::Host::PS::Parameters&) {
-    throw std::runtime_error("the dialog is not available in this build");
+bool ZindlePluginPS::ShowDialog(OV::Host::PS::Parameters& set) {
+    OV::Host::Param::ColorButton::grayDocument = IsGrayDocument();
+    return OV::Host::PS::RunDialog(*this, set, MakeBubbleDialog);
 }

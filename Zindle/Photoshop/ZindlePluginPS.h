@@ -21,7 +21,8 @@ public:
     static constexpr const char* kNoDisplay = "No display: the plug-in needs an X display to draw (is DISPLAY set?)";
 
     void DoAbout() override;
-    // The bubble dialog comes with the dialog layer; until then asking for it is an error.
+    // The bubble dialog, run modally; true when it ended with OK. Colour swatches show gray on
+    // a gray document.
     bool ShowDialog(OV::Host::PS::Parameters& set) override;
 
     // The four lines of the About box.

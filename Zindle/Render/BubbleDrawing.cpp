@@ -1,6 +1,7 @@
 #include "Zindle/Render/BubbleDrawing.h"
 
 #include "Zindle/Geometry/ColorByte.h"
+#include "Zindle/Render/FaceNameText.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
 #include <wx/dcmemory.h>
@@ -140,7 +141,7 @@ wxFont BubbleDrawing::MakeBubbleFont(const BubbleSettings& settings, float scale
                       .Style(StyleOf(settings.fontStyle))
                       .Weight(WeightOf(settings.fontWeight))
                       .Underlined(settings.fontUnderline)
-                      .FaceName(wxString(settings.fontFacename.c_str(), wxConvLibc))
+                      .FaceName(FaceNameText::Decode(settings.fontFacename))
                       .Encoding(wxFONTENCODING_DEFAULT));
 }
 

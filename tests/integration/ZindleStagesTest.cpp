@@ -11,10 +11,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
 #include <utility>
 
 namespace FilterHost::Testing {
@@ -127,11 +133,115 @@ protected:
 
 bool SamePixels(const Document& a, const Document& b) { return !a.pixels.empty() && a.pixels == b.pixels; }
 
-TEST_F(ZindleStages, ChosenFromTheMenuEndsWithAClearMessageAboutTheDialog) {
-    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--dialog"});
-    EXPECT_EQ(ran.status, 1);
-    EXPECT_NE(ran.err.find("the dialog is not available in this build"), std::string::npos) << ran.err;
-    EXPECT_FALSE(fs::exists(temp / "out.png"));
+// The bubble dialog on the test's display, driven as a user drives it: the pointer and the
+// keyboard through the X server (xdotool). Controls are found at their places in the window,
+// measured from its left or bottom edge (the lower rows keep their places whatever the window's
+// size). Each step returns false when the window did not appear.
+class DialogUser {
+public:
+    // Waits for the dialog's window and gives it the keyboard (there is no window manager).
+    bool Open() {
+        for (int attempt = 0; attempt < 300 && window.empty(); ++attempt) {
+            window = Output("xdotool search --onlyvisible --name '^Zindle$' 2>/dev/null | head -1");
+            if (window.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (window.empty())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // mapped, then drawn
+        std::istringstream shell(Output("xdotool getwindowgeometry --shell " + window));
+        std::map<std::string, int> geometry;
+        for (std::string line; std::getline(shell, line);) {
+            const size_t equals = line.find('=');
+            if (equals != std::string::npos && line.substr(0, equals) != "WINDOW")
+                geometry[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
+        }
+        left = geometry["X"];
+        right = left + geometry["WIDTH"];
+        bottom = geometry["Y"] + geometry["HEIGHT"];
+        return Do("windowfocus --sync " + window);
+    }
+    // Replaces the text of the field under (x from the left, y above the bottom) with text.
+    bool TypeInto(int x, int y, const std::string& text) {
+        return Do("mousemove " + std::to_string(left + x) + " " + std::to_string(bottom - y) + " click 1") &&
+               Do("key ctrl+a") && Do("type --delay 20 '" + text + "'");
+    }
+    bool Key(const std::string& key) { return Do("key " + key); }
+    // Clicks the button at x from the right, y above the bottom.
+    bool ClickFromRight(int x, int y) {
+        return Do("mousemove " + std::to_string(right - x) + " " + std::to_string(bottom - y) + " click 1");
+    }
+
+    static constexpr int kWidthField[2] = {223, 187};
+    static constexpr int kTextField[2] = {287, 61};
+    static constexpr int kOkButton[2] = {80, 43};
+    static constexpr int kCancelButton[2] = {171, 43};
+
+private:
+    static std::string Output(const std::string& command) {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                text += buffer;
+            pclose(pipe);
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }
+    static bool Do(const std::string& arguments) {
+        const bool done = std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return done;
+    }
+
+    std::string window;
+    int left = 0, right = 0, bottom = 0;
+};
+
+// Chosen from the menu: the user sets the width to 150 and the text to "Hello" and presses OK;
+// the file holds what the same settings played back from an action give. Cancelled instead,
+// the run ends as cancelled without a file. (One test: the two windows would share the display.)
+TEST_F(ZindleStages, DialogEditedThenOkGivesWhatTheSameActionGivesAndCancelWritesNothing) {
+    const auto runDialog = [&](const std::string& output, const std::function<bool(DialogUser&)>& drive) {
+        DialogUser user;
+        std::atomic<bool> driven = false;
+        std::thread driver([&] { driven = user.Open() && drive(user); });
+        const ProgramResult ran =
+            Run(output, {"apply", kZindle, In(), Path(output + ".png"), "--dialog", "--record", Path(output + ".json")},
+                [](ProgramRun& run) { run.killAfter = std::chrono::seconds(60); });
+        driver.join();
+        EXPECT_TRUE(driven) << "the dialog's window was not there to drive";
+        return ran;
+    };
+    const auto editWidth = [](DialogUser& user) {
+        return user.TypeInto(DialogUser::kWidthField[0], DialogUser::kWidthField[1], "150") && user.Key("Tab");
+    };
+
+    const ProgramResult confirmed = runDialog("confirmed", [&](DialogUser& user) {
+        return editWidth(user) && user.TypeInto(DialogUser::kTextField[0], DialogUser::kTextField[1], "Hello") &&
+               user.ClickFromRight(DialogUser::kOkButton[0], DialogUser::kOkButton[1]);
+    });
+    ASSERT_EQ(confirmed.status, 0) << confirmed.err;
+    nlohmann::ordered_json action;
+    action["plugin"] = kIdentifier;
+    action["descriptor"]["Znae"] = Percent(150);
+    action["descriptor"]["Znak"] = {{"text", "Hello"}};
+    temp.Write("edited.json", action.dump(2));
+    const Document played =
+        Filter("played", "apply", "played.png", {"--play", Path("edited.json"), "--record", Path("played.json")});
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(temp / "confirmed.json")),
+              nlohmann::json::parse(std::ifstream(temp / "played.json")));
+    const Document edited = ImageFile::Read(temp / "confirmed.png");
+    EXPECT_TRUE(SamePixels(edited, played));
+    EXPECT_NE(edited.pixels, Filter("defaults", "apply", "defaults.png").pixels);
+
+    const ProgramResult cancelled = runDialog("cancelled", [&](DialogUser& user) {
+        return editWidth(user) && user.ClickFromRight(DialogUser::kCancelButton[0], DialogUser::kCancelButton[1]);
+    });
+    EXPECT_EQ(cancelled.status, 3) << cancelled.err;
+    EXPECT_FALSE(fs::exists(temp / "cancelled.png"));
 }
 
 TEST_F(ZindleStages, WithoutDisplayEveryFilterStageSaysSo) {

@@ -1,0 +1,40 @@
+#pragma once
+
+class wxSizer;
+class wxWindow;
+
+// The bubble dialog's window tree, in the style of a dialog generator: the preview with the
+// presets panel beside it above, two columns of parameter controls below, each control with its
+// identifier, size, style and window name, each sizer item with its proportion, flags and a
+// border of 5.
+class BubbleDialogLayout {
+public:
+    enum Id {
+        kPreview = 10000,
+        kPresetList,
+        kSavePreset,
+        kApplyPreset,
+        kZoomField,
+        kBoundingBox,
+        kShape,
+        kLabel,
+        kWidthField,
+        kWidthSlider,
+        kIndicatorWidthField,
+        kIndicatorWidthSlider,
+        kHeightField,
+        kHeightSlider,
+        kText,
+        kFont,
+        kFillColour,
+        kEdgeColour,
+        kEdgeThicknessField,
+        kEdgeThicknessSlider,
+        kIndicatorThicknessField,
+        kIndicatorThicknessSlider,
+    };
+
+    // Builds the controls as children of parent and returns the top sizer. setSizer makes it
+    // parent's sizer; callFit then also fits parent to it and makes its minimum size parent's.
+    static wxSizer* Build(wxWindow* parent, bool callFit, bool setSizer);
+};

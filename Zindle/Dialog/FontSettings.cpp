@@ -1,0 +1,89 @@
+#include "Zindle/Dialog/FontSettings.h"
+
+#include "Zindle/Geometry/ColorByte.h"
+#include "Zindle/Render/FaceNameText.h"
+#include "Zindle/Settings/BubbleParameters.h"
+
+#include <optional>
+
+using OV::Host::Param::Color;
+using OV::Host::Param::Parameters;
+
+namespace {
+
+std::optional<int32_t> StyleCode(wxFontStyle style) {
+    switch (style) {
+    case wxFONTSTYLE_SLANT:
+        return 2;
+    case wxFONTSTYLE_ITALIC:
+        return 1;
+    case wxFONTSTYLE_NORMAL:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<int32_t> FamilyCode(wxFontFamily family) {
+    switch (family) {
+    case wxFONTFAMILY_DEFAULT:
+        return 0;
+    case wxFONTFAMILY_DECORATIVE:
+        return 1;
+    case wxFONTFAMILY_ROMAN:
+        return 2;
+    case wxFONTFAMILY_SCRIPT:
+        return 3;
+    case wxFONTFAMILY_SWISS:
+        return 4;
+    case wxFONTFAMILY_MODERN:
+        return 5;
+    case wxFONTFAMILY_TELETYPE:
+        return 6;
+    case wxFONTFAMILY_UNKNOWN:
+        return 7;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<int32_t> WeightCode(wxFontWeight weight) {
+    switch (weight) {
+    case wxFONTWEIGHT_BOLD:
+        return 2;
+    case wxFONTWEIGHT_LIGHT:
+        return 1;
+    case wxFONTWEIGHT_NORMAL:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+void StoreCode(Parameters& set, BubbleParameters::Index index, std::optional<int32_t> code) {
+    if (code)
+        set.entries[index].value.SetInt(*code);
+}
+
+double Component(unsigned char byte) { return byte / 255.0; }
+
+}  // namespace
+
+void FontSettings::Store(Parameters& set, const wxFont& font) {
+    set.entries[BubbleParameters::FontFacename].value.text = FaceNameText::Encode(font.GetFaceName());
+    set.entries[BubbleParameters::FontSize].value.SetFloat(font.GetPointSize());
+    set.entries[BubbleParameters::FontUnderline].value.SetBool(font.GetUnderlined());
+    StoreCode(set, BubbleParameters::FontStyle, StyleCode(font.GetStyle()));
+    StoreCode(set, BubbleParameters::FontFamily, FamilyCode(font.GetFamily()));
+    StoreCode(set, BubbleParameters::FontWeight, WeightCode(font.GetWeight()));
+}
+
+wxColour FontSettings::TextColour(const Parameters& set) {
+    const Color c = set.entries[BubbleParameters::TextColor].value.AsColor();
+    return wxColour(ColorByte(c.red), ColorByte(c.green), ColorByte(c.blue), wxALPHA_OPAQUE);
+}
+
+void FontSettings::StoreTextColour(Parameters& set, const wxColour& colour) {
+    set.entries[BubbleParameters::TextColor].value.SetColor(
+        {Component(colour.Red()), Component(colour.Green()), Component(colour.Blue())});
+}

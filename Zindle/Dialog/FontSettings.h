@@ -1,0 +1,18 @@
+#pragma once
+
+#include "OVParam/Parameters.h"
+
+#include <wx/colour.h>
+#include <wx/font.h>
+
+// The bubble's text font and colour as the font dialog shows and returns them. The codes are
+// those the drawing reads back (BubbleDrawing::MakeBubbleFont), so a font confirmed unchanged
+// keeps its style, family and weight.
+class FontSettings {
+public:
+    // The face name, point size (a whole number), underline, style, family and weight, in this
+    // order; a style, family or weight without a code leaves its entry as it was.
+    static void Store(OV::Host::Param::Parameters& set, const wxFont& font);
+    static wxColour TextColour(const OV::Host::Param::Parameters& set);
+    static void StoreTextColour(OV::Host::Param::Parameters& set, const wxColour& colour);
+};

@@ -1,0 +1,25 @@
+#include "Zindle/Dialog/MakeBubbleDialog.h"
+
+#include "OVHostParam_wxUI/Photoshop/Viewer.h"
+#include "OVHostSystem/Bundle.h"
+#include "Zindle/Dialog/ZindleUI.h"
+
+#include <wx/intl.h>
+
+wxString PluginFolder() {
+    const auto bundle = OV::Host::System::Bundle::OfThisModule();
+    if (!bundle)
+        return wxString();
+    return wxString(bundle->Folder().c_str(), *wxConvFileName) + "/";
+}
+
+wxString PresetsFolder() { return PluginFolder() + "Presets/"; }
+
+wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& set, wxWindow* parent) {
+    auto* dialog = new ZindleUI<OV::Host::PS::Host, OV::Host::PS::Viewer>(&set, &host, parent, wxID_ANY, _("Zindle"),
+                                                                          wxDefaultPosition, wxDefaultSize,
+                                                                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog->SetPresetFolder(PresetsFolder());
+    dialog->Maximize(true);
+    return dialog;
+}

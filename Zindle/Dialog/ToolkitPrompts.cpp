@@ -1,0 +1,29 @@
+#include "Zindle/Dialog/ToolkitPrompts.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+void ToolkitPrompts::Message(const wxString& text, const wxString& caption, long style) {
+    wxMessageBox(text, caption, style, nullptr);
+}
+
+int ToolkitPrompts::Ask(const wxString& text, const wxString& caption, long style) {
+    wxMessageDialog dialog(nullptr, text, caption, style);
+    return dialog.ShowModal();
+}
+
+std::optional<wxString> ToolkitPrompts::SaveFile(wxWindow* parent, const wxString& message, const wxString& folder,
+                                                 const wxString& wildcard) {
+    wxFileDialog dialog(parent, message, folder, wxEmptyString, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetPath();
+}
+
+std::optional<wxFontData> ToolkitPrompts::ChooseFont(wxWindow* parent, const wxFontData& initial) {
+    wxFontDialog dialog(parent, initial);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetFontData();
+}

@@ -1,0 +1,144 @@
+#include "Zindle/Dialog/ZindleUIBase.h"
+
+#include "OVHostParam/ViewerBase.h"
+#include "OVHostParam_wxUI/ParamEvents.h"
+#include "OVHostParam_wxUI/Validators/BindParam.h"
+#include "OVParam/Parameters.h"
+#include "Zindle/Dialog/BubbleDialogLayout.h"
+#include "Zindle/Dialog/FontChooser.h"
+#include "Zindle/Dialog/PresetsPanel.h"
+#include "Zindle/Preview/ImagePreview.h"
+#include "Zindle/Settings/BubbleParameters.h"
+
+#include <wx/accel.h>
+#include <wx/imagjpeg.h>
+#include <wx/imagpng.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/tglbtn.h>
+
+#include <array>
+
+using OV::Host::Param::Parameters;
+using Id = BubbleDialogLayout::Id;
+
+wxBEGIN_EVENT_TABLE(ZindleUIBase, OV::Host::Param::ParamDialog)
+    EVT_BUTTON(BubbleDialogLayout::kFont, ZindleUIBase::OnFontDialog)
+        EVT_TOGGLEBUTTON(BubbleDialogLayout::kBoundingBox, ZindleUIBase::OnBoundingBox)
+            EVT_BUTTON(BubbleDialogLayout::kSavePreset, ZindleUIBase::OnSavePreset)
+                EVT_BUTTON(BubbleDialogLayout::kApplyPreset, ZindleUIBase::OnApplyPreset)
+                    EVT_LISTBOX(BubbleDialogLayout::kPresetList, ZindleUIBase::OnPresetSelected)
+                        EVT_LISTBOX_DCLICK(BubbleDialogLayout::kPresetList, ZindleUIBase::OnApplyPreset)
+                            EVT_COMMAND(wxID_ANY, OV::Host::Param::ParamEditing, ZindleUIBase::OnEditing)
+                                wxEND_EVENT_TABLE()
+
+                                    namespace {
+    constexpr int kAcceleratorRoom = 64;
+
+    // The registration is repeated on every dialog; the toolkit keeps the first of each type.
+    void RegisterImageHandlers() {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            wxImage::AddHandler(new wxJPEGHandler);
+    }
+
+}  // namespace
+
+ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                           const wxSize& size, long style)
+    : ParamDialog(set, parent, id, title, pos, size, style) {
+    RegisterImageHandlers();
+    BubbleDialogLayout::Build(this, true, true);
+    SetDefaultItem(nullptr);
+    Accelerate();
+    BindControls();
+    boundingBoxToggle = static_cast<wxToggleButton*>(FindWindow(Id::kBoundingBox));
+    presetList = static_cast<wxListBox*>(FindWindow(Id::kPresetList));
+    presetList->Bind(wxEVT_KEY_DOWN, &ZindleUIBase::OnPresetKey, this);
+}
+
+// The preview's commands work wherever the focus is in the dialog.
+void ZindleUIBase::Accelerate() {
+    std::array<wxAcceleratorEntry, kAcceleratorRoom> entries{};
+    auto* preview = static_cast<ImagePreview*>(FindWindow(Id::kPreview));
+    const int count = preview->GetAccelerators(entries.data());
+    SetAcceleratorTable(wxAcceleratorTable(count, entries.data()));
+}
+
+void ZindleUIBase::BindControls() {
+    const struct {
+        int control;
+        int slider;  // 0: none
+        BubbleParameters::Index index;
+    } bindings[] = {
+        {Id::kShape, 0, BubbleParameters::Shape},
+        {Id::kWidthField, Id::kWidthSlider, BubbleParameters::Width},
+        {Id::kHeightField, Id::kHeightSlider, BubbleParameters::Height},
+        {Id::kIndicatorWidthField, Id::kIndicatorWidthSlider, BubbleParameters::IndicatorWidth},
+        {Id::kEdgeThicknessField, Id::kEdgeThicknessSlider, BubbleParameters::EdgeThickness},
+        {Id::kIndicatorThicknessField, Id::kIndicatorThicknessSlider, BubbleParameters::IndicatorThickness},
+        {Id::kFillColour, 0, BubbleParameters::FillColor},
+        {Id::kEdgeColour, 0, BubbleParameters::EdgeColor},
+        {Id::kText, 0, BubbleParameters::Text},
+        {Id::kBoundingBox, 0, BubbleParameters::BoundingBox},
+    };
+    for (const auto& b : bindings) {
+        auto* slider = b.slider ? static_cast<wxSlider*>(FindWindow(b.slider)) : nullptr;
+        OV::Host::Param::BindParam(&params->entries[b.index], b.index, FindWindow(b.control), slider);
+    }
+}
+
+void ZindleUIBase::SetPresetFolder(const wxString& folder) {
+    presetFolder = folder;
+    ListPresets();
+    Layout();
+}
+
+void ZindleUIBase::ListPresets() { PresetsPanel(*this, *presetList, presetFolder, *params).List(); }
+
+void ZindleUIBase::Rerender() {
+    GetViewer().ParametersChanged();
+    GetViewer().Invalidate();
+}
+
+// Not recorded for undo and no edit events: the dialog's answer is stored as it is.
+void ZindleUIBase::OnFontDialog(wxCommandEvent&) {
+    if (!FontChooser::Choose(*this, *params))
+        return;
+    GetViewer().UpdateControls();
+    Rerender();
+}
+
+// Consumed here, so the toggle is not an undoable control change.
+void ZindleUIBase::OnBoundingBox(wxCommandEvent&) {
+    params->entries[BubbleParameters::BoundingBox].value.SetBool(boundingBoxToggle->GetValue());
+    Rerender();
+}
+
+void ZindleUIBase::OnSavePreset(wxCommandEvent&) { PresetsPanel(*this, *presetList, presetFolder, *params).Save(); }
+
+void ZindleUIBase::OnApplyPreset(wxCommandEvent&) {
+    if (!PresetsPanel(*this, *presetList, presetFolder, *params).Apply())
+        return;
+    Rerender();
+    TransferDataToWindow();
+}
+
+// Selecting only marks the preset for "Apply Preset" and deletion.
+void ZindleUIBase::OnPresetSelected(wxCommandEvent&) {}
+
+void ZindleUIBase::OnPresetKey(wxKeyEvent& event) {
+    PresetsPanel(*this, *presetList, presetFolder, *params).KeyDown(event);
+}
+
+// A drag in the preview or of a slider's thumb: the preview follows at every motion while a
+// render fits the frame budget; otherwise only the box is drawn anew, and the render waits for
+// the edit's end.
+void ZindleUIBase::OnEditing(wxCommandEvent&) {
+    auto* preview = static_cast<ImagePreview*>(FindWindow(Id::kPreview));
+    if (preview->LastRenderSeconds() <= kFrameBudgetSeconds)
+        Rerender();
+    else
+        preview->Refresh(false);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Zindle/Dialog/ModalPrompts.h"
+
+#include <string>
+#include <vector>
+
+// Prompts that answer at once, as scripted by a test, and remember what they were asked.
+// Installed for their lifetime.
+class ScriptedPrompts : public ModalPrompts {
+public:
+    ScriptedPrompts() { Install(this); }
+    ~ScriptedPrompts() override { Install(nullptr); }
+
+    void Message(const wxString& text, const wxString& caption, long style) override {
+        messages.push_back(text.utf8_string());
+        captions.push_back(caption.utf8_string());
+        styles.push_back(style);
+    }
+    int Ask(const wxString& text, const wxString&, long style) override {
+        questions.push_back(text.utf8_string());
+        styles.push_back(style);
+        return answer;
+    }
+    std::optional<wxString> SaveFile(wxWindow*, const wxString& message, const wxString& folder,
+                                     const wxString& wildcard) override {
+        questions.push_back(message.utf8_string());
+        saveFolder = folder.utf8_string();
+        saveWildcard = wildcard.utf8_string();
+        return savePath;
+    }
+    // Confirms the font dialog without a change unless a font is scripted.
+    std::optional<wxFontData> ChooseFont(wxWindow*, const wxFontData& initial) override {
+        if (!confirmFont)
+            return std::nullopt;
+        wxFontData chosen(initial);
+        chosen.SetChosenFont(initial.GetInitialFont());
+        return chosen;
+    }
+
+    int answer = wxID_OK;
+    std::optional<wxString> savePath;
+    bool confirmFont = true;
+
+    std::vector<std::string> messages, captions, questions;
+    std::vector<long> styles;
+    std::string saveFolder, saveWildcard;
+};

@@ -1,0 +1,279 @@
+#include "Zindle/Dialog/tests/DialogFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using DialogTesting::DialogFixture;
+
+class ZindleUITest : public ::testing::Test, public DialogFixture {
+protected:
+    // A left-button gesture on the preview: press at from, drag through to, release there.
+    void Gesture(wxPoint from, wxPoint to) {
+        Mouse(wxEVT_LEFT_DOWN, from, true);
+        Mouse(wxEVT_MOTION, (from + to) / 2, true);
+        Mouse(wxEVT_MOTION, to, true);
+        Mouse(wxEVT_LEFT_UP, to, false);
+    }
+    void Mouse(wxEventType type, wxPoint at, bool leftDown) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = leftDown;
+        event.SetEventObject(Preview());
+        Preview()->GetEventHandler()->ProcessEvent(event);
+    }
+    void Paint() {
+        Preview()->Refresh();
+        Preview()->Update();
+        wxTheApp->Yield(true);
+    }
+    void Scroll(wxSlider& slider, wxEventType type, int position) {
+        slider.SetValue(position);
+        wxScrollEvent event(type, slider.GetId(), position);
+        event.SetEventObject(&slider);
+        slider.GetEventHandler()->ProcessEvent(event);
+    }
+    // The bottom-right corner of the bubble's box, in the panel.
+    wxPoint BottomRight() const {
+        const BoxEditor::Box box = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
+        return wxPoint(int(box.x + box.width), int(box.y + box.height));
+    }
+};
+
+// Identifiers, kinds, window names and labels of the layout, the ten bound controls, and the
+// accelerators of the preview for the whole dialog.
+TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
+    const struct {
+        int id;
+        const char* name;
+        const char* label;  // empty: not compared
+        bool bound;
+    } controls[] = {
+        {10000, "panel", "", false},
+        {10001, "listBox", "", false},
+        {10002, "button", "Save Preset", false},
+        {10003, "button", "Apply Preset", false},
+        {10004, "text", "", true},
+        {10005, "check", "Bounding Box", true},
+        {10006, "choice", "", true},
+        {10007, "staticText", "Width", false},
+        {10008, "text", "", true},
+        {10009, "slider", "", true},
+        {10010, "text", "", true},
+        {10011, "slider", "", true},
+        {10012, "text", "", true},
+        {10013, "slider", "", true},
+        {10014, "text", "", true},
+        {10015, "button", "Font", false},
+        {10016, "colorButton", "", true},
+        {10017, "colorButton", "", true},
+        {10018, "text", "", true},
+        {10019, "slider", "", true},
+        {10020, "text", "", true},
+        {10021, "slider", "", true},
+        {wxID_ZOOM_OUT, "button", "-", false},
+        {wxID_ZOOM_IN, "button", "+", false},
+        {wxID_RESET, "button", "Reset", false},
+    };
+    for (const auto& c : controls) {
+        wxWindow* window = dialog->FindWindow(c.id);
+        ASSERT_NE(window, nullptr) << c.id;
+        EXPECT_EQ(window->GetName(), c.name) << c.id;
+        if (*c.label) {
+            EXPECT_EQ(window->GetLabel(), c.label) << c.id;
+        }
+        EXPECT_EQ(window->GetValidator() != nullptr, c.bound) << c.id;
+    }
+    EXPECT_TRUE(Find<wxTextCtrl>(10014)->IsMultiLine());
+    EXPECT_EQ(Find<wxListBox>(10001)->GetSize().GetWidth(), 140);
+    EXPECT_EQ(Find<wxChoice>(10006)->GetString(1), "Rectangle");
+    EXPECT_NE(Find<wxButton>(wxID_OK), nullptr);
+    EXPECT_EQ(dialog->GetDefaultItem(), nullptr);
+    EXPECT_NE(dialog->GetAcceleratorTable(), nullptr);
+    EXPECT_TRUE(dialog->GetAcceleratorTable()->IsOk());
+}
+
+// The window fits an ordinary 1366 × 768 screen with every control inside it.
+TEST_F(ZindleUITest, DialogFitsA1366By768Screen) {
+    const wxSize least = dialog->GetMinSize();
+    EXPECT_LE(least.GetWidth(), 1366);
+    EXPECT_LE(least.GetHeight(), 768 - 40);  // room for a panel of the desktop
+    dialog->SetSize(1366, 728);
+    dialog->Show();
+    dialog->Layout();
+    for (wxWindow* child : dialog->GetChildren()) {
+        const wxRect r = child->GetRect();
+        EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(r)) << child->GetName() << " " << child->GetId();
+    }
+    wxScreenDC screen;
+    wxBitmap shot(1366, 768);
+    {
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, 1366, 768, &screen, 0, 0);
+    }
+    if (const char* folder = std::getenv("ZINDLE_SCREENSHOTS"))
+        shot.SaveFile(wxString(folder) + "/bubble-dialog.png", wxBITMAP_TYPE_PNG);
+}
+
+// The bottom-right handle dragged by 20 view pixels at zoom 2 grows the width by 10, and the
+// whole gesture is one undo step.
+TEST_F(ZindleUITest, HandleDragAtZoomTwoIsOneUndoStep) {
+    Show();
+    dialog->GetViewer().SetZoom(2.0f);
+    Show();
+    dialog->GetViewer().Invalidate();
+    wxTheApp->Yield(true);
+    ASSERT_GT(dialog->GetViewer().GetDisplayWidth(), 0u);
+    const size_t steps = set->undoGroups.size();
+    const wxPoint corner = BottomRight();
+    Gesture(corner, corner + wxPoint(20, 0));
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 110.0);
+    EXPECT_EQ(set->undoGroups.size(), steps + 1);
+    EXPECT_EQ(Find<wxTextCtrl>(10008)->GetValue(), "110.00");  // the controls follow the drag
+    ASSERT_TRUE(dialog->GetViewer().UndoParameters());
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 100.0);
+}
+
+// The top-left handle (on the edge's outer corner, 2 pixels out) dragged 164 × 144 to the right
+// and down, past the 100 × 100 body's bottom-right corner: the box flips, and the old right and
+// bottom edges become its left and top.
+TEST_F(ZindleUITest, CornerDraggedPastTheOppositeFlipsTheBox) {
+    Show();
+    const double right = Value(BubbleParameters::XPosition) / 100.0 * Preview()->CurrentView().width + 100.0;
+    const BoxEditor::Box box = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
+    const wxPoint topLeft(int(box.x), int(box.y));
+    Gesture(topLeft, topLeft + wxPoint(164, 144));
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 64.0);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Height), 44.0);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::XPosition) / 100.0 * Preview()->CurrentView().width, right);
+}
+
+// A drag of the width slider's thumb: the preview is asked for a render at every step while a
+// render fits the frame budget, and the drag is one undo step.
+TEST_F(ZindleUITest, SliderThumbDragRendersAtEveryStepAndIsOneUndoStep) {
+    Show();
+    auto* slider = Find<wxSlider>(10009);
+    const double before = Value(BubbleParameters::Width);
+    for (const int position : {slider->GetValue() + 10, slider->GetValue() + 20}) {
+        Paint();
+        ASSERT_FALSE(dialog->GetViewer().paramSet.dirty);
+        Scroll(*slider, wxEVT_SCROLL_THUMBTRACK, position);
+        EXPECT_TRUE(dialog->GetViewer().paramSet.dirty) << position;
+    }
+    Scroll(*slider, wxEVT_SCROLL_THUMBRELEASE, slider->GetValue());
+    EXPECT_GT(Value(BubbleParameters::Width), before);
+    EXPECT_EQ(set->undoGroups.size(), 1u);
+    dialog->GetViewer().UndoParameters();
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), before);
+}
+
+// When a render takes longer than a frame, a drag moves only the box; the render waits for the
+// end of the gesture.
+TEST_F(ZindleUITest, SlowRenderLetsOnlyTheBoxFollowTheDrag) {
+    host.render = [](OV::Host::PS::ImageBuffer&) { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+    Show();
+    dialog->GetViewer().ParametersChanged();
+    Paint();
+    ASSERT_GT(Preview()->LastRenderSeconds(), ZindleUIBase::kFrameBudgetSeconds);
+    const wxPoint corner = BottomRight();
+    Mouse(wxEVT_LEFT_DOWN, corner, true);
+    Mouse(wxEVT_MOTION, corner + wxPoint(10, 0), true);
+    EXPECT_FALSE(dialog->GetViewer().paramSet.dirty);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 110.0);
+    Mouse(wxEVT_LEFT_UP, corner + wxPoint(10, 0), false);
+    EXPECT_TRUE(dialog->GetViewer().paramSet.dirty);
+}
+
+// A press outside the box aims the pointer there at once; with the space bar held a drag pans
+// and writes nothing.
+TEST_F(ZindleUITest, PressOutsideAimsThePointerAndSpaceDragPans) {
+    Show();
+    const BoxEditor::View view = Preview()->CurrentView();
+    const wxPoint middle(int(view.originX + view.width / 2), int(view.originY + view.height / 2));
+    Mouse(wxEVT_LEFT_DOWN, middle, true);
+    Mouse(wxEVT_LEFT_UP, middle, false);
+    EXPECT_NEAR(Value(BubbleParameters::XIndicator), 50.0, 0.5);
+    EXPECT_NEAR(Value(BubbleParameters::YIndicator), 50.0, 0.5);
+
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    Preview()->GetEventHandler()->ProcessEvent(space);
+    int32_t offsetX = 0, offsetY = 0;
+    dialog->GetViewer().GetOffset(offsetX, offsetY);
+    Gesture(middle, middle + wxPoint(30, 20));
+    int32_t pannedX = 0, pannedY = 0;
+    dialog->GetViewer().GetOffset(pannedX, pannedY);
+    EXPECT_EQ(pannedX - offsetX, 30);
+    EXPECT_EQ(pannedY - offsetY, 20);
+    EXPECT_NEAR(Value(BubbleParameters::XIndicator), 50.0, 0.5);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 100.0);
+}
+
+// The toggle shows or hides the box, and Undo does not bring it back.
+TEST_F(ZindleUITest, BoundingBoxToggleIsNotUndoable) {
+    Show();
+    auto* toggle = Find<wxToggleButton>(10005);
+    toggle->SetValue(false);
+    wxCommandEvent clicked(wxEVT_TOGGLEBUTTON, 10005);
+    clicked.SetEventObject(toggle);
+    toggle->GetEventHandler()->ProcessEvent(clicked);
+    EXPECT_FALSE(set->entries[BubbleParameters::BoundingBox].value.AsBool());
+    EXPECT_TRUE(set->undoGroups.empty());
+    dialog->GetViewer().UndoParameters();
+    EXPECT_FALSE(set->entries[BubbleParameters::BoundingBox].value.AsBool());
+}
+
+// A fresh installation: opening makes the presets folder; a double click applies a preset, the
+// controls show it, and one Undo takes it back; Ctrl+Backspace deletes it.
+TEST_F(ZindleUITest, PresetsFolderMadeAtOpeningAndDoubleClickApplies) {
+    char pattern[] = "/tmp/ZindleUITest.XXXXXX";
+    const fs::path root = mkdtemp(pattern);
+    dialog->SetPresetFolder(wxString::FromUTF8((root / "Presets").string() + "/"));
+    EXPECT_TRUE(fs::is_directory(root / "Presets"));
+    Show();
+    set->entries[BubbleParameters::Width].value.SetFloat(222.0);
+    prompts.savePath = wxString::FromUTF8((root / "Presets" / "Big").string());
+    wxCommandEvent save(wxEVT_BUTTON, 10002);
+    dialog->GetEventHandler()->ProcessEvent(save);
+    set->entries[BubbleParameters::Width].value.SetFloat(50.0);
+    auto* list = Find<wxListBox>(10001);
+    ASSERT_EQ(list->GetCount(), 1u);
+    list->SetSelection(0);
+    wxCommandEvent twice(wxEVT_LISTBOX_DCLICK, 10001);
+    twice.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(twice);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 222.0);
+    EXPECT_EQ(Find<wxTextCtrl>(10008)->GetValue(), "222.00");
+    dialog->GetViewer().UndoParameters();
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 50.0);
+
+    // Ctrl+Backspace in the list asks, then deletes; the settings stay.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_BACK;
+    key.SetControlDown(true);
+    key.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(prompts.questions.back(), "Delete Preset?");
+    EXPECT_FALSE(fs::exists(root / "Presets" / "Big.txt"));
+    EXPECT_EQ(list->GetCount(), 0u);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 50.0);
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "Zindle/Preview/ImagePreview.h"
+
+#include "OVHostParam/ViewerBase.h"
+#include "OVHostParam_wxUI/ParamEvents.h"
+#include "Zindle/Settings/BubbleParameters.h"
+
+#include <wx/dc.h>
+
+#include <chrono>
+
+using OV::Host::Param::Parameters;
+using OV::Host::Param::ViewerBase;
+
+wxBEGIN_EVENT_TABLE(ImagePreview, OV::Host::Param::ViewerPanel) EVT_KEY_DOWN(ImagePreview::OnKeyDown)
+    EVT_KEY_UP(ImagePreview::OnKeyUp) EVT_LEFT_DOWN(ImagePreview::OnLeftDown) EVT_LEFT_UP(ImagePreview::OnLeftUp)
+        EVT_RIGHT_DOWN(ImagePreview::OnRightDown) EVT_MOTION(ImagePreview::OnMotion) wxEND_EVENT_TABLE()
+
+            namespace {
+    int32_t Trunc(double value) { return static_cast<int32_t>(value); }
+
+}  // namespace
+
+ImagePreview::ImagePreview(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                           const wxString& name)
+    : ViewerPanel(parent, id, pos, size, style, name) {
+    SetCursor(wxCursor(wxCURSOR_CROSS));
+}
+
+BoxEditor::View ImagePreview::CurrentView() const {
+    int32_t offsetX = 0, offsetY = 0;
+    viewer->GetOffset(offsetX, offsetY);
+    const double shownWidth = double(viewer->GetDisplayWidth());
+    const double shownHeight = double(viewer->GetDisplayHeight());
+    const double backingPerPixel = documentWidth > 0.0 ? shownWidth / documentWidth : double(viewer->zoom);
+    return BoxEditor::ViewOf(offsetX, offsetY, shownWidth, shownHeight, backingPerPixel, viewer->GetContentScale());
+}
+
+bool ImagePreview::ImageShown() const {
+    return viewer && viewer->paramSet.params && viewer->GetDisplayWidth() > 0 && viewer->GetDisplayHeight() > 0;
+}
+
+// The box in the pen the viewer panel's frame left set (grey, yellow showing the original, red
+// after a failure), the handles green with a black outline.
+void ImagePreview::Paint(wxDC& dc) {
+    // A render of changed settings over pixels already fetched: what a drag's frames cost.
+    const bool renders = viewer && viewer->paramSet.dirty && viewer->sourceValid;
+    const auto start = std::chrono::steady_clock::now();
+    ViewerPanel::Paint(dc);
+    if (renders)
+        lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ImageShown())
+        return;
+    const Parameters& set = *viewer->paramSet.params;
+    if (!set.entries[BubbleParameters::BoundingBox].value.AsBool())
+        return;
+    const BoxEditor::Box box = BoxEditor::BubbleRect(set, CurrentView());
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(Trunc(box.x), Trunc(box.y), Trunc(box.width), Trunc(box.height));
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(*wxGREEN_BRUSH);
+    for (const auto corner : {BoxEditor::Grip::TopLeft, BoxEditor::Grip::TopRight, BoxEditor::Grip::BottomLeft,
+                              BoxEditor::Grip::BottomRight}) {
+        const BoxEditor::Square handle = BoxEditor::Handle(box, corner);
+        dc.DrawRectangle(handle.x, handle.y, handle.size, handle.size);
+    }
+}
+
+void ImagePreview::Announce(wxEventType type) {
+    OV::Host::Param::SendParamEvent(this, type, GetId(), nullptr, kFirstEditedIndex);
+    OV::Host::Param::SendParamEvent(this, type, GetId(), nullptr, kSecondEditedIndex);
+}
+
+void ImagePreview::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_SPACE) {
+        if (!HasCapture())
+            SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
+        spacePanning = true;
+    }
+    event.Skip();
+}
+
+void ImagePreview::OnKeyUp(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_SPACE) {
+        spacePanning = false;
+        if (!HasCapture())
+            SetCursor(wxCursor(wxCURSOR_CROSS));
+    }
+    event.Skip();
+}
+
+void ImagePreview::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    if (!ImageShown())
+        return;
+    int32_t offsetX = 0, offsetY = 0;
+    viewer->GetOffset(offsetX, offsetY);
+    pressX = event.GetX() - offsetX;
+    pressY = event.GetY() - offsetY;
+    Parameters& set = *viewer->paramSet.params;
+    const BoxEditor::View view = CurrentView();
+    editor.Press(set, view, event.GetX(), event.GetY());
+    if (spacePanning) {
+        SetCursor(wxCursor(wxCURSOR_CLOSED_HAND));
+    } else {
+        Announce(OV::Host::Param::ParamEditBegin);
+        if (!editor.HoldsBox()) {
+            BoxEditor::AimTipAt(set, view, event.GetX(), event.GetY());
+            Announce(OV::Host::Param::ParamEditing);
+        }
+    }
+    if (!HasCapture())
+        CaptureMouse();
+}
+
+void ImagePreview::OnMotion(wxMouseEvent& event) {
+    SetFocus();
+    if (!event.LeftIsDown() || !event.Dragging() || !HasCapture() || !ImageShown()) {
+        event.Skip();
+        return;
+    }
+    if (spacePanning) {
+        viewer->SetOffset(event.GetX() - pressX, event.GetY() - pressY);
+        return;
+    }
+    Parameters& set = *viewer->paramSet.params;
+    if (editor.HoldsBox()) {
+        Announce(OV::Host::Param::ParamEditing);
+        editor.DragTo(set, CurrentView(), event.GetX(), event.GetY());
+    } else {
+        editor.DragTo(set, CurrentView(), event.GetX(), event.GetY());
+        Announce(OV::Host::Param::ParamEditing);
+    }
+    viewer->UpdateControls();
+}
+
+void ImagePreview::OnLeftUp(wxMouseEvent&) {
+    if (!HasCapture())
+        return;
+    ReleaseMouse();
+    if (spacePanning) {
+        SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
+    } else {
+        SetCursor(wxCursor(wxCURSOR_CROSS));
+        if (ImageShown())
+            editor.Finish(*viewer->paramSet.params);
+        Announce(OV::Host::Param::ParamEditEnd);
+    }
+}
+
+void ImagePreview::OnRightDown(wxMouseEvent& event) {
+    SetFocus();
+    event.Skip();  // the viewer panel shows its context menu
+}

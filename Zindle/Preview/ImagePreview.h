@@ -1,0 +1,54 @@
+#pragma once
+
+#include "OVHostParam_wxUI/ViewerPanel.h"
+#include "Zindle/Geometry/BoxEditor.h"
+
+#include <cstdint>
+
+// The bubble dialog's preview: the viewer panel with the bubble's bounding box and its four
+// corner handles drawn over the preview. Dragging a handle resizes the bubble, dragging inside
+// the box moves it, and pressing or dragging outside places the pointer's tip; with the space
+// bar held the left button pans. Edits go straight into the previewed settings, announced to
+// the dialog with the framework's edit events (ParamEditBegin, ParamEditing, ParamEditEnd).
+class ImagePreview : public OV::Host::Param::ViewerPanel {
+public:
+    // The edit events carry these payloads: the indices of "X Position" and "Y Position".
+    static constexpr long kFirstEditedIndex = 10;
+    static constexpr long kSecondEditedIndex = 11;
+
+    ImagePreview(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "panel");
+
+    void Paint(wxDC& dc) override;
+
+    // The size of the document's filter rectangle in pixels: with it a document pixel of the
+    // bubble's size is measured on the shown image, whatever its source scale and zoom. Without
+    // it the zoom is taken.
+    void SetDocumentWidth(double width) { documentWidth = width; }
+    // Where the shown image lies, in the panel's logical units.
+    BoxEditor::View CurrentView() const;
+    // How long the last paint that rendered changed settings over the fetched document took
+    // (0 before the first).
+    double LastRenderSeconds() const { return lastRenderSeconds; }
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+
+    // Sends an edit event of type twice, with the two payloads, up to the dialog.
+    void Announce(wxEventType type);
+    bool ImageShown() const;
+
+    int32_t pressX = 0;  // the press point minus the viewer's offset, for panning
+    int32_t pressY = 0;
+    BoxEditor editor;
+    bool spacePanning = false;
+    double documentWidth = 0.0;
+    double lastRenderSeconds = 0.0;
+
+    wxDECLARE_EVENT_TABLE();
+};
