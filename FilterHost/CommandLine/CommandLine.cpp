@@ -150,6 +150,13 @@ size_t ArgumentsOf(const std::string& command) {
     return found->second;
 }
 
+// "-j" is "--jobs", and "-jN" "--jobs=N", as make and ninja take them.
+std::string JobsAsLongOption(const std::string& word) {
+    if (word.compare(0, 2, "-j") != 0)
+        return word;
+    return word.size() == 2 ? "--jobs" : "--jobs=" + word.substr(2);
+}
+
 // A batch: apply or repeat with --out-dir, a plug-in and at least one input. The batch's
 // other options mean nothing without it.
 void CheckBatch(const CommandLine& line) {
@@ -171,7 +178,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     std::vector<std::string> positional;
     for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i] == "-j" ? "--jobs" : words[i];
+        const std::string& word = JobsAsLongOption(words[i]);
         if (word == "--help" || word == "-h")
             return {};
         if (word.size() < 2 || word.compare(0, 2, "--") != 0) {

@@ -13,7 +13,7 @@ namespace FilterHost {
 // The parsed command line of filterhost:
 //   filterhost [--plugins DIR]... [--state DIR] COMMAND ARGUMENTS... [OPTIONS]
 // Options may stand anywhere after the program name, as `--name VALUE` or `--name=VALUE`
-// (`-j N` is `--jobs N`). With `--out-dir`, apply and repeat take a plug-in and any number of
+// (`-j N` and `-jN` are `--jobs N`). With `--out-dir`, apply and repeat take a plug-in and any number of
 // inputs instead of one input and its output.
 struct CommandLine {
     std::string command;  // list, about, apply or repeat; empty with --help

@@ -272,12 +272,8 @@ int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResu
                             const std::string& errorText) {
     if (result == FILTER_OK)
         return kDone;
-    if (result == FILTER_ERR_CANCEL) {
-        Say(FailureText(plugin, stage, result, errorText));
-        return kCancelled;
-    }
     Say(FailureText(plugin, stage, result, errorText));
-    return kPluginError;
+    return result == FILTER_ERR_CANCEL ? kCancelled : kPluginError;
 }
 
 std::string FilterHostApp::FailureText(const std::string& plugin, int16_t stage, FilterResult result,

@@ -163,7 +163,7 @@ TEST_F(BatchTest, CtrlCFinishesTheFileBeingFilteredAndStops) {
         inputs.push_back(Image(documents.back(), "image-" + std::to_string(i) + ".png"));
     }
     // Small tiles keep each file in the filter long enough for the signal to meet the batch.
-    const ProgramResult ran = Batch(inputs, {"--tile", "8x8", "--progress", "-j", "2"},
+    const ProgramResult ran = Batch(inputs, {"--tile", "1x1", "--progress", "-j", "2"},
                                     [](ProgramRun& run) { run.interruptOnError = " 3/40 files"; });
     EXPECT_EQ(ran.status, 3) << ran.err;
     EXPECT_THAT(ran.err, HasSubstr("interrupted by SIGINT: the batch stops;"));

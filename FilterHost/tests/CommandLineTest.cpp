@@ -133,6 +133,7 @@ TEST(CommandLineTest, OutDirTakesAnyNumberOfInputs) {
     EXPECT_EQ(line.batch.jobs, 3u);
     EXPECT_EQ(line.batch.format, "tif");
     EXPECT_TRUE(line.batch.overwrite);
+    EXPECT_EQ(CommandLine::Parse(Words({"apply", "P", "a.png", "--out-dir", "o", "-j12"})).batch.jobs, 12u);
     EXPECT_FALSE(CommandLine::Parse(Words({"apply", "P", "a.png", "b.png"})).batch.Active());
 }
 
