@@ -33,7 +33,7 @@ BatchRun::BatchRun(const std::vector<BatchFile>& files, Steps steps, unsigned wo
 
 std::vector<BatchRun::Outcome> BatchRun::Run() {
     for (size_t index = 0; index < files_.size() && !steps_.stop(); ++index) {
-        StartReads(index + workers_);
+        StartReads(index + std::min(workers_, kReadAhead));
         FilterOne(index);
         CollectWrites(false);
     }

@@ -19,8 +19,8 @@ namespace FilterHost {
 // while the calling thread filters one file at a time, in the order of the inputs, as the calls
 // into a plug-in must be made. A file that fails is said on standard error with its reason (the
 // step's exception) and the batch goes on; only the calling thread speaks. The progress bar
-// counts the files done. At most as many inputs are read ahead, and as many outputs wait to be
-// written, as there are workers.
+// counts the files done. Up to kReadAhead inputs are read ahead of the one being filtered (the
+// reads go before the writes), and as many outputs wait to be written as there are workers.
 class BatchRun {
 public:
     struct Steps {
@@ -36,6 +36,8 @@ public:
         std::function<bool()> stop;
     };
     enum class Outcome { NotStarted, Failed, Written };
+    // Enough to keep the plug-in busy while the reads share the workers with the writes.
+    static constexpr unsigned kReadAhead = 4;
 
     BatchRun(const std::vector<BatchFile>& files, Steps steps, unsigned workers, bool progressBar);
     BatchRun(const BatchRun&) = delete;
