@@ -3,6 +3,7 @@
 #include "FilterHost/Run/TerminalMessage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
 
@@ -17,6 +18,8 @@ std::string ReasonOf(const std::exception_ptr& error) {
         return "out of memory";
     } catch (const std::exception& caught) {
         return caught.what();
+    } catch (...) {
+        return "an unknown error";
     }
 }
 
