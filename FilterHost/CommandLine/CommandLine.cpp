@@ -109,6 +109,13 @@ const std::map<std::string, Setter>& ValuedOptions() {
          [](CommandLine& c, const std::string& v) {
              c.options.cancelAfter = WholeNumber<int64_t>(v, "--cancel-after", 0, INT64_MAX);
          }},
+        {"--out-dir", [](CommandLine& c, const std::string& v) { c.batch.outDir = v; }},
+        {"--jobs",
+         [](CommandLine& c, const std::string& v) { c.batch.jobs = WholeNumber<unsigned>(v, "--jobs", 1, 1024); }},
+        {"--format",
+         [](CommandLine& c, const std::string& v) {
+             c.batch.format = OneOf(v, "--format", {"png", "tif", "tiff", "jpg", "jpeg"});
+         }},
         {"--fail-advance-after",
          [](CommandLine& c, const std::string& v) {
              const auto [after, code] = SplitPair(v, ':', "--fail-advance-after", "N:CODE");
@@ -130,6 +137,7 @@ const std::map<std::string, Setter>& Flags() {
         {"--progress", [](CommandLine& c, const std::string&) { c.options.progress = true; }},
         {"--no-progress", [](CommandLine& c, const std::string&) { c.options.progress = false; }},
         {"--no-xvfb", [](CommandLine& c, const std::string&) { c.options.noXvfb = true; }},
+        {"--overwrite", [](CommandLine& c, const std::string&) { c.batch.overwrite = true; }},
     };
     return flags;
 }
@@ -142,13 +150,35 @@ size_t ArgumentsOf(const std::string& command) {
     return found->second;
 }
 
+// "-j" is "--jobs", and "-jN" "--jobs=N", as make and ninja take them.
+std::string JobsAsLongOption(const std::string& word) {
+    if (word.compare(0, 2, "-j") != 0)
+        return word;
+    return word.size() == 2 ? "--jobs" : "--jobs=" + word.substr(2);
+}
+
+// A batch: apply or repeat with --out-dir, a plug-in and at least one input. The batch's
+// other options mean nothing without it.
+void CheckBatch(const CommandLine& line) {
+    const BatchOptions& batch = line.batch;
+    if (!batch.Active()) {
+        if (batch.jobs || batch.format || batch.overwrite)
+            throw UsageError("-j, --format and --overwrite need --out-dir");
+        return;
+    }
+    if (line.command != "apply" && line.command != "repeat")
+        throw UsageError("--out-dir is for apply and repeat");
+    if (line.arguments.size() < 2)
+        throw UsageError(line.command + " --out-dir takes a plug-in and at least one input");
+}
+
 }  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     std::vector<std::string> positional;
     for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
+        const std::string& word = JobsAsLongOption(words[i]);
         if (word == "--help" || word == "-h")
             return {};
         if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
@@ -178,7 +208,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     line.command = positional.front();
     line.arguments.assign(positional.begin() + 1, positional.end());
     const size_t wanted = ArgumentsOf(line.command);
-    if (line.arguments.size() != wanted)
+    CheckBatch(line);
+    if (!line.batch.Active() && line.arguments.size() != wanted)
         throw UsageError(line.command + " takes " + std::to_string(wanted) + " argument(s), not " +
                          std::to_string(line.arguments.size()));
     return line;
@@ -190,12 +221,15 @@ std::string CommandLine::Usage() {
            "  about  PLUGIN                         the about stage\n"
            "  apply  PLUGIN INPUT OUTPUT [OPTIONS]  the filter chosen from the menu\n"
            "  repeat PLUGIN INPUT OUTPUT [OPTIONS]  the last filter repeated\n"
+           "  apply|repeat PLUGIN --out-dir DIR INPUT... [-j N] [--format EXT] [--overwrite]\n"
+           "                                        every input, into DIR under its own name\n"
            "options: --dialog --play FILE --record FILE --mask FILE --resolution DPI --tile WxH\n"
            "         --mode gray|rgb|cmyk|lab --progress --no-progress --log FILE --stats\n"
            "         --without FEATURE --sampling none|integral|fractional --fail-alloc-after N\n"
            "         --cancel-after N --fail-advance-after N:CODE --pick-color R,G,B|cancel --no-xvfb\n"
            "exit status: 0 done, 1 the plug-in failed, 2 usage or file error, 3 cancelled,\n"
-           "             4 the output is written but the session or the --record action is not\n";
+           "             4 the output is written but the session or the --record action is not,\n"
+           "             5 (--out-dir) some inputs failed, each named; the others are written\n";
 }
 
 }  // namespace FilterHost

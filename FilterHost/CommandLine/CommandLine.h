@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilterHost/Batch/BatchOptions.h"
 #include "FilterHost/CommandLine/HostOptions.h"
 
 #include <filesystem>
@@ -11,13 +12,16 @@ namespace FilterHost {
 
 // The parsed command line of filterhost:
 //   filterhost [--plugins DIR]... [--state DIR] COMMAND ARGUMENTS... [OPTIONS]
-// Options may stand anywhere after the program name, as `--name VALUE` or `--name=VALUE`.
+// Options may stand anywhere after the program name, as `--name VALUE` or `--name=VALUE`
+// (`-j N` and `-jN` are `--jobs N`). With `--out-dir`, apply and repeat take a plug-in and any number of
+// inputs instead of one input and its output.
 struct CommandLine {
     std::string command;  // list, about, apply or repeat; empty with --help
     std::vector<std::string> arguments;
     std::vector<std::filesystem::path> pluginFolders;
     std::optional<std::filesystem::path> stateFolder;
     HostOptions options;
+    BatchOptions batch;
 
     // Throws UsageError for an unknown command or option, a missing or malformed value, or a
     // wrong number of arguments.

@@ -1,5 +1,6 @@
 #include "FilterHost/CommandLine/FilterHostApp.h"
 
+#include "FilterHost/Batch/BatchCommand.h"
 #include "FilterHost/CommandLine/HostPaths.h"
 #include "FilterHost/CommandLine/UsageError.h"
 #include "FilterHost/Descriptors/DescriptorServices.h"
@@ -131,22 +132,21 @@ int FilterHostApp::About() {
 
 int FilterHostApp::Apply(bool fromMenu) {
     RunControl::InstallInterruptHandler();
-    const HostOptions& options = line_.options;
-    RefuseOneFileTwice();
+    const HostOptions options = RunOptions();
+    const bool batch = line_.batch.Active();
+    const std::vector<BatchFile> files = batch ? BatchCommand::Plan(line_) : std::vector<BatchFile>{};
+    RefuseOneFileTwice(files);
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
     std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
     const FilterPluginMainProc entry = PluginModule::Load(info);
     const auto log = OpenLog(options);
-    Document input = ImageFile::Read(line_.arguments[1]);
-    if (options.maskFile)
-        input.selection = ImageFile::ReadMask(*options.maskFile, input.width, input.height);
-    if (options.resolution)
-        input.resolution = *options.resolution;
-    if (options.mode)
-        input = ModeConversion::Convert(input, *options.mode);
-    // What can be known before the run: a run whose output cannot be written only costs time.
-    ImageFile::RequireWritable(input, line_.arguments[2]);
+    Document input;
+    if (!batch) {
+        input = ReadInput(line_.arguments[1]);
+        // What can be known before the run: a run whose output cannot be written only costs time.
+        ImageFile::RequireWritable(input, line_.arguments[2]);
+    }
 
     const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
     const SessionStore store(stateFolder, info.identifier);
@@ -160,6 +160,9 @@ int FilterHostApp::Apply(bool fromMenu) {
     if (display)
         RefuseWindowsNobodySees(options);
     ColorService colors(host, options, *log, !display);
+    if (batch)
+        return BatchCommand(line_, {host, descriptors, store, info}, files)
+            .Run(fromMenu, [this](const std::filesystem::path& path) { return ReadInput(path); });
     const RunOutcome outcome = host.Run(input, fromMenu);
     if (options.stats)
         std::fprintf(stderr, "%s\n", host.Stats().ToJson().c_str());
@@ -168,6 +171,27 @@ int FilterHostApp::Apply(bool fromMenu) {
     if (RunControl::Interrupted())
         status = InterruptedStatus(status);
     return WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
+}
+
+Document FilterHostApp::ReadInput(const std::filesystem::path& path) const {
+    const HostOptions& options = line_.options;
+    Document input = ImageFile::Read(path);
+    if (options.maskFile)
+        input.selection = ImageFile::ReadMask(*options.maskFile, input.width, input.height);
+    if (options.resolution)
+        input.resolution = *options.resolution;
+    if (options.mode)
+        input = ModeConversion::Convert(input, *options.mode);
+    return input;
+}
+
+HostOptions FilterHostApp::RunOptions() const {
+    HostOptions options = line_.options;
+    if (line_.batch.Active()) {
+        options.progress = false;
+        options.signalCancels = false;
+    }
+    return options;
 }
 
 // The output image comes first, as the user's product: neither the session, the registry nor
@@ -186,16 +210,24 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
         return status;
     if (!written)
         return kUsageOrFileError;
+    return SaveState(store, session, descriptors, line_.options.recordFile, descriptors.Recorded(), identifier,
+                     "the filter ran and " + outputFile + " is written");
+}
+
+int FilterHostApp::SaveState(const SessionStore& store, const SessionState& session, DescriptorServices& descriptors,
+                             const std::optional<std::filesystem::path>& recordFile,
+                             const std::optional<ActionDescriptor>& recorded, const std::string& identifier,
+                             const std::string& written) {
     const bool sessionSaved = Attempt([&] { store.Save(session); });
     const bool saved = Attempt([&] { descriptors.CommitRegistry(); }) && sessionSaved;
-    const std::optional<std::filesystem::path>& recordFile = line_.options.recordFile;
-    const bool recorded = !recordFile || Attempt([&] { descriptors.WriteRecorded(*recordFile, identifier); });
-    if (saved && recorded)
+    const bool kept =
+        !recordFile || Attempt([&] { DescriptorServices::WriteRecorded(*recordFile, identifier, recorded); });
+    if (saved && kept)
         return kDone;
-    const std::string missing = !saved && !recorded ? "the session and the recorded action are"
-                                : saved             ? "the recorded action is"
-                                                    : "the session is";
-    Say("the filter ran and " + outputFile + " is written, but " + missing + " not");
+    const std::string missing = !saved && !kept ? "the session and the recorded action are"
+                                : saved         ? "the recorded action is"
+                                                : "the session is";
+    Say(written + ", but " + missing + " not");
     return kOutputOnly;
 }
 
@@ -230,9 +262,13 @@ void FilterHostApp::RefuseWindowsNobodySees(const HostOptions& options) {
 
 // Before anything is read or written: no file of the run named twice where one use would
 // overwrite the other.
-void FilterHostApp::RefuseOneFileTwice() const {
+void FilterHostApp::RefuseOneFileTwice(const std::vector<BatchFile>& batch) const {
     const HostOptions& options = line_.options;
-    std::vector<NamedFile> files{{"the input", line_.arguments[1]}, {"the output", line_.arguments[2]}};
+    std::vector<NamedFile> files;
+    if (batch.empty())
+        files = {{"the input", line_.arguments[1]}, {"the output", line_.arguments[2]}};
+    for (const BatchFile& file : batch)
+        files.insert(files.end(), {{"the input", file.input}, {"the output", file.output}});
     for (const auto& [role, path] : {std::pair{"--play", options.playFile}, std::pair{"--mask", options.maskFile},
                                      std::pair{"--record", options.recordFile}, std::pair{"--log", options.logFile}})
         if (path)
@@ -248,15 +284,18 @@ int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResu
                             const std::string& errorText) {
     if (result == FILTER_OK)
         return kDone;
-    if (result == FILTER_ERR_CANCEL) {
-        Say(plugin + ": cancelled in the " + PluginHost::StageName(stage) + " stage");
-        return kCancelled;
-    }
+    Say(FailureText(plugin, stage, result, errorText));
+    return result == FILTER_ERR_CANCEL ? kCancelled : kPluginError;
+}
+
+std::string FilterHostApp::FailureText(const std::string& plugin, int16_t stage, FilterResult result,
+                                       const std::string& errorText) {
+    if (result == FILTER_ERR_CANCEL)
+        return plugin + ": cancelled in the " + PluginHost::StageName(stage) + " stage";
     const std::string text =
         result == FILTER_ERR_STRING && !errorText.empty() ? errorText : ResultCodes::Meaning(result);
-    Say(plugin + " failed in the " + PluginHost::StageName(stage) + " stage: " + text + " (result " +
-        std::to_string(result) + ")");
-    return kPluginError;
+    return plugin + " failed in the " + PluginHost::StageName(stage) + " stage: " + text + " (result " +
+           std::to_string(result) + ")";
 }
 
 }  // namespace FilterHost

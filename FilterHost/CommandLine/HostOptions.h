@@ -38,6 +38,7 @@ struct HostOptions {
     std::set<HostFeature> without;
     std::optional<int64_t> failAllocAfter;  // the N+1-th and later allocations fail
     std::optional<int64_t> cancelAfter;     // abortProc answers true from its N+1-th call
+    bool signalCancels = true;              // abortProc answers true after Ctrl-C; a batch finishes the file instead
     std::optional<AdvanceFault> failAdvance;
     int16_t sampling = FILTER_SAMPLING_FRACTIONAL;
     int32_t tileWidth = 0;  // suggested output tile, 0 x 0: the plug-in picks

@@ -4,10 +4,11 @@
 
 namespace FilterHost {
 
-// A one-line progress bar on standard error, redrawn in place.
+// A one-line progress bar on standard error, redrawn in place; with a unit, the count follows
+// the bar ("12/100 files").
 class ProgressBar {
 public:
-    explicit ProgressBar(bool enabled) : enabled_(enabled) {}
+    explicit ProgressBar(bool enabled, const char* unit = nullptr) : enabled_(enabled), unit_(unit) {}
 
     void Show(int32_t done, int32_t total);
     // Ends the line when a bar was drawn.
@@ -15,6 +16,7 @@ public:
 
 private:
     bool enabled_;
+    const char* unit_;
     bool drawn_ = false;
     int lastPercent_ = -1;
 };

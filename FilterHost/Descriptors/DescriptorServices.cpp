@@ -104,10 +104,11 @@ void DescriptorServices::CommitRegistry() {
         registry_->Commit();
 }
 
-void DescriptorServices::WriteRecorded(const std::filesystem::path& file, const std::string& identifier) const {
-    if (!recorded_)
+void DescriptorServices::WriteRecorded(const std::filesystem::path& file, const std::string& identifier,
+                                       const std::optional<ActionDescriptor>& recorded) {
+    if (!recorded)
         throw FileError(file.string() + ": not written, the plug-in recorded no descriptor");
-    ActionFile{identifier, *recorded_}.Write(file);
+    ActionFile{identifier, *recorded}.Write(file);
 }
 
 }  // namespace FilterHost

@@ -48,9 +48,10 @@ public:
     // Writes this run's changes of persistent registry entries to registry.json; throws
     // FileError when they cannot be.
     void CommitRegistry();
-    // Writes it as an action file for identifier; throws FileError when there is none or the
-    // file cannot be written.
-    void WriteRecorded(const std::filesystem::path& file, const std::string& identifier) const;
+    // Writes recorded as an action file for identifier; throws FileError when there is none or
+    // the file cannot be written.
+    static void WriteRecorded(const std::filesystem::path& file, const std::string& identifier,
+                              const std::optional<ActionDescriptor>& recorded);
 
 private:
     void TakeRecorded();

@@ -66,7 +66,7 @@ PluginHost::PluginHost(FilterPluginMainProc entry, const HostOptions& options, H
       handles_(budget_, log),
       properties_(log),
       suites_(log),
-      control_(options.cancelAfter, options.progress.value_or(isatty(STDERR_FILENO) != 0), log),
+      control_(options.cancelAfter, options.signalCancels, options.progress.value_or(isatty(STDERR_FILENO) != 0), log),
       server_(record_, CapabilitiesOf(options), options.failAdvance, log, stats_) {
     about_.sSPBasic = suites_.Basic();
 }

@@ -17,13 +17,13 @@ void OnInterrupt(int signal) { caught = signal; }
 
 }  // namespace
 
-RunControl::RunControl(std::optional<int64_t> cancelAfter, bool progressBar, HostLog& log)
-    : cancelAfter_(cancelAfter), log_(log), bar_(progressBar) {}
+RunControl::RunControl(std::optional<int64_t> cancelAfter, bool signalCancels, bool progressBar, HostLog& log)
+    : cancelAfter_(cancelAfter), signalCancels_(signalCancels), log_(log), bar_(progressBar) {}
 
 FilterBool RunControl::Abort() {
     ++abortCalls_;
     const bool injected = cancelAfter_ && abortCalls_ > *cancelAfter_;
-    const bool answer = injected || Interrupted();
+    const bool answer = injected || (signalCancels_ && Interrupted());
     cancelled_ = cancelled_ || answer;
     if (log_.Enabled())
         log_.Call("abortProc #" + std::to_string(abortCalls_) + " -> " + (answer ? "1" : "0"));

@@ -9,11 +9,11 @@
 namespace FilterHost {
 
 // The abort and progress callbacks. abortProc answers true once the user pressed Ctrl-C (or the
-// process got SIGTERM or SIGHUP), or from its N+1-th call on with `--cancel-after N`; progress
-// goes to the bar and the log.
+// process got SIGTERM or SIGHUP) when signals cancel, or from its N+1-th call on with
+// `--cancel-after N`; progress goes to the bar and the log.
 class RunControl {
 public:
-    RunControl(std::optional<int64_t> cancelAfter, bool progressBar, HostLog& log);
+    RunControl(std::optional<int64_t> cancelAfter, bool signalCancels, bool progressBar, HostLog& log);
 
     FilterBool Abort();
     void Progress(int32_t done, int32_t total);
@@ -35,6 +35,7 @@ public:
 
 private:
     std::optional<int64_t> cancelAfter_;
+    bool signalCancels_;
     HostLog& log_;
     ProgressBar bar_;
     int64_t abortCalls_ = 0;

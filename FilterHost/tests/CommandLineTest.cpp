@@ -114,9 +114,27 @@ TEST(CommandLineTest, MalformedLinesAreUsageErrors) {
         {"list", "--mode", "hsv"},
         {"list", "--pick-color", "1,2"},
         {"list", "--pick-color", "1,2,256"},
+        {"apply", "P", "in.png", "out.png", "-j", "2"},
+        {"apply", "P", "in.png", "out.png", "--overwrite"},
+        {"apply", "P", "--out-dir", "d"},
+        {"about", "P", "--out-dir", "d"},
+        {"apply", "P", "a.png", "--out-dir", "d", "-j", "0"},
+        {"apply", "P", "a.png", "--out-dir", "d", "--format", "gif"},
     };
     for (const auto& line : lines)
         EXPECT_THROW(CommandLine::Parse(line), UsageError) << ::testing::PrintToString(line);
+}
+
+TEST(CommandLineTest, OutDirTakesAnyNumberOfInputs) {
+    const CommandLine line = CommandLine::Parse(Words(
+        {"repeat", "P", "a.png", "b.tif", "c.jpg", "--out-dir", "out", "-j", "3", "--format=tif", "--overwrite"}));
+    EXPECT_EQ(line.arguments, Words({"P", "a.png", "b.tif", "c.jpg"}));
+    EXPECT_EQ(line.batch.outDir, std::filesystem::path("out"));
+    EXPECT_EQ(line.batch.jobs, 3u);
+    EXPECT_EQ(line.batch.format, "tif");
+    EXPECT_TRUE(line.batch.overwrite);
+    EXPECT_EQ(CommandLine::Parse(Words({"apply", "P", "a.png", "--out-dir", "o", "-j12"})).batch.jobs, 12u);
+    EXPECT_FALSE(CommandLine::Parse(Words({"apply", "P", "a.png", "b.png"})).batch.Active());
 }
 
 TEST(CommandLineTest, HelpAsksForTheUsage) {

@@ -258,6 +258,37 @@ TEST_F(ZindleStages, RepeatWithoutTheDialogReproducesTheApply) {
     EXPECT_NE(applied.pixels, ImageFile::Read(In()).pixels);
 }
 
+// One process over several images gives each the pixels a run of its own gives, and leaves the
+// state (registry, session, recorded action) that the run of the last image leaves.
+TEST_F(ZindleStages, ABatchGivesWhatSingleRunsGive) {
+    std::vector<std::string> inputs;
+    for (int32_t i = 0; i < 3; ++i) {
+        inputs.push_back("image-" + std::to_string(i) + ".png");
+        ImageFile::Write(PatternDocument(kWidth + 17 * i, kHeight + 9 * i), temp / inputs.back());
+    }
+    fs::create_directories(temp / "out");
+    fs::create_directories(temp / "again");
+    std::vector<std::string> batch{"apply",  kZindle,   "--out-dir", Path("out"),
+                                   "--play", Balloon(), "--record",  Path("batch.json")};
+    for (const std::string& input : inputs)
+        batch.push_back(Path(input));
+    const ProgramResult ran = Run("batch", batch);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    std::vector<Document> singles;
+    for (const std::string& input : inputs)
+        singles.push_back(FilterImage(input, "single", "apply", "single-" + input,
+                                      {"--play", Balloon(), "--record", Path("single.json")}));
+    for (size_t i = 0; i < inputs.size(); ++i)
+        EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "out" / inputs[i]), singles[i])) << inputs[i];
+    EXPECT_EQ(ReadText(temp / "batch.json"), ReadText(temp / "single.json"));
+
+    // The state a batch leaves repeats its filter, in a batch too.
+    batch = {"repeat", kZindle, "--out-dir", Path("again"), Path(inputs[2]), Path(inputs[0])};
+    ASSERT_EQ(Run("batch", batch).status, 0);
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "again" / inputs[2]), singles[2]));
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "again" / inputs[0]), singles[0]));
+}
+
 // prepare makes the data handle, so a repeat before any apply finds one and runs, without a
 // dialog (the host asks for none), with the default settings; it leaves a session behind.
 TEST_F(ZindleStages, RepeatBeforeAnyApplyRunsWithTheDefaults) {

@@ -1,0 +1,105 @@
+#include "FilterHost/Batch/BatchCommand.h"
+
+#include "FilterHost/Batch/ContentCheck.h"
+#include "FilterHost/CommandLine/FilterHostApp.h"
+#include "FilterHost/Files/FileError.h"
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Run/RunControl.h"
+#include "FilterHost/Run/TerminalMessage.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace FilterHost {
+
+namespace fs = std::filesystem;
+
+using Outcome = BatchRun::Outcome;
+
+std::vector<BatchFile> BatchCommand::Plan(const CommandLine& line) {
+    const fs::path& folder = *line.batch.outDir;
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw FileError("--out-dir " + folder.string() + ": no such folder");
+    const std::vector<fs::path> inputs(line.arguments.begin() + 1, line.arguments.end());
+    return BatchPlan::Make(inputs, line.batch);
+}
+
+BatchCommand::BatchCommand(const CommandLine& line, Plugin plugin, std::vector<BatchFile> files)
+    : line_(line), plugin_(plugin), files_(std::move(files)), kept_(files_.size()) {}
+
+int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
+    BatchRun::Steps steps{
+        [&readInput](const BatchFile& file, std::string& note) {
+            Document input = readInput(file.input);
+            // Said even when the output cannot hold what the file turned out to be.
+            note = ContentCheck::Mismatch(file.input);
+            ImageFile::RequireWritable(input, file.output);
+            return input;
+        },
+        [this, fromMenu](size_t index, const Document& input) { return Filter(index, input, fromMenu); },
+        [](const BatchFile& file, const Document& output) { ImageFile::Write(output, file.output); },
+        [this] { return cancelled_ || RunControl::Interrupted(); }};
+    const bool bar = line_.options.progress.value_or(isatty(STDERR_FILENO) != 0);
+    const std::vector<Outcome> outcomes = BatchRun(files_, std::move(steps), Workers(), bar).Run();
+    if (line_.options.stats)
+        std::fprintf(stderr, "%s\n", plugin_.host.Stats().ToJson().c_str());
+    return Status(outcomes);
+}
+
+Document BatchCommand::Filter(size_t index, const Document& input, bool fromMenu) {
+    RunOutcome outcome = plugin_.host.Run(input, fromMenu);
+    if (outcome.result != FILTER_OK) {
+        cancelled_ = cancelled_ || outcome.result == FILTER_ERR_CANCEL;
+        throw std::runtime_error(
+            files_[index].input.string() + ": " +
+            FilterHostApp::FailureText(plugin_.info.name, outcome.stage, outcome.result, outcome.errorText));
+    }
+    kept_[index] = Kept{plugin_.host.Session(), plugin_.descriptors.Recorded()};
+    return std::move(outcome.output);
+}
+
+int BatchCommand::Status(const std::vector<Outcome>& outcomes) {
+    const auto count = [&](Outcome outcome) { return size_t(std::count(outcomes.begin(), outcomes.end(), outcome)); };
+    const size_t written = count(Outcome::Written);
+    const size_t failed = count(Outcome::Failed);
+    const int saved = SaveState(outcomes, written);
+    if (cancelled_ || RunControl::Interrupted())
+        return StopStatus(written, count(Outcome::NotStarted));
+    if (failed == 0)
+        return saved;
+    TerminalMessage::Say(std::to_string(failed) + " of " + std::to_string(files_.size()) +
+                         " inputs failed; the other outputs are written");
+    return FilterHostApp::kSomeFailed;
+}
+
+int BatchCommand::SaveState(const std::vector<Outcome>& outcomes, size_t written) {
+    const auto last = std::find(outcomes.rbegin(), outcomes.rend(), Outcome::Written);
+    if (last == outcomes.rend())
+        return FilterHostApp::kDone;
+    const Kept& kept = *kept_[size_t(outcomes.rend() - last) - 1];
+    return FilterHostApp::SaveState(
+        plugin_.store, kept.session, plugin_.descriptors, line_.options.recordFile, kept.recorded,
+        plugin_.info.identifier,
+        std::to_string(written) + " of " + std::to_string(files_.size()) + " outputs are written");
+}
+
+int BatchCommand::StopStatus(size_t written, size_t unfiltered) const {
+    const int signal = RunControl::InterruptSignal();
+    const std::string cause = signal ? std::string("interrupted by SIG") + sigabbrev_np(signal) : "cancelled";
+    TerminalMessage::Say(cause + ": the batch stops; " + std::to_string(written) + " of " +
+                         std::to_string(files_.size()) + " outputs are written, " + std::to_string(unfiltered) +
+                         " inputs are not filtered");
+    return signal ? FilterHostApp::SignalStatus(signal) : FilterHostApp::kCancelled;
+}
+
+unsigned BatchCommand::Workers() const {
+    return line_.batch.jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+}  // namespace FilterHost

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "FilterHost/Batch/BatchPlan.h"
+#include "FilterHost/Batch/BatchRun.h"
+#include "FilterHost/CommandLine/CommandLine.h"
+#include "FilterHost/Descriptors/ActionDescriptor.h"
+#include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Documents/Document.h"
+#include "FilterHost/Plugins/BundleInfo.h"
+#include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/State/SessionState.h"
+#include "FilterHost/State/SessionStore.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace FilterHost {
+
+// apply and repeat with `--out-dir`: the filter over every input in one process, one plug-in
+// call at a time, the files read and written by BatchRun's workers. Each file runs as a single
+// run would; the plug-in keeps its data between them as in a running editor. The session, the
+// registry's changes and the `--record` action are written once, after the batch, as the plug-in
+// left them after the last file whose output is written; a batch that writes nothing leaves the
+// state as it was. Exit status: 0 every output written, 5 some inputs failed (each is named
+// with its reason), 4 as a single run; a signal or the plug-in's cancel stops the batch after
+// the file being filtered (3 for Ctrl-C).
+class BatchCommand {
+public:
+    struct Plugin {
+        PluginHost& host;
+        DescriptorServices& descriptors;
+        const SessionStore& store;
+        const BundleInfo& info;
+    };
+    using ReadInput = std::function<Document(const std::filesystem::path&)>;
+
+    // The files of the batch the command line names; FileError when `--out-dir` is no folder.
+    static std::vector<BatchFile> Plan(const CommandLine& line);
+
+    BatchCommand(const CommandLine& line, Plugin plugin, std::vector<BatchFile> files);
+
+    // Filters every file (readInput runs on the workers); the exit status.
+    int Run(bool fromMenu, const ReadInput& readInput);
+
+private:
+    // What the plug-in left with the host after a file.
+    struct Kept {
+        SessionState session;
+        std::optional<ActionDescriptor> recorded;
+    };
+
+    Document Filter(size_t index, const Document& input, bool fromMenu);
+    int Status(const std::vector<BatchRun::Outcome>& outcomes);
+    int SaveState(const std::vector<BatchRun::Outcome>& outcomes, size_t written);
+    int StopStatus(size_t written, size_t unfiltered) const;
+    unsigned Workers() const;
+
+    const CommandLine& line_;
+    Plugin plugin_;
+    std::vector<BatchFile> files_;
+    std::vector<std::optional<Kept>> kept_;
+    bool cancelled_ = false;
+};
+
+}  // namespace FilterHost

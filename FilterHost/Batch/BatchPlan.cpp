@@ -1,0 +1,63 @@
+#include "FilterHost/Batch/BatchPlan.h"
+
+#include <map>
+#include <system_error>
+
+namespace FilterHost {
+
+namespace fs = std::filesystem;
+
+std::vector<BatchFile> BatchPlan::Make(const std::vector<fs::path>& inputs, const BatchOptions& options) {
+    std::vector<BatchFile> files;
+    files.reserve(inputs.size());
+    for (const fs::path& input : inputs)
+        files.push_back({input, OutputOf(input, options), {}});
+    RefuseNameClashes(files);
+    if (!options.overwrite)
+        RefuseOverwrites(files);
+    return files;
+}
+
+fs::path BatchPlan::OutputOf(const fs::path& input, const BatchOptions& options) {
+    fs::path name = input.filename();
+    if (options.format)
+        name.replace_extension("." + *options.format);
+    return *options.outDir / name;
+}
+
+// Neither of two inputs that give one output name is filtered: which of them the user meant
+// to keep cannot be known.
+void BatchPlan::RefuseNameClashes(std::vector<BatchFile>& files) {
+    std::map<fs::path, std::vector<size_t>> byOutput;
+    for (size_t i = 0; i < files.size(); ++i)
+        byOutput[files[i].output].push_back(i);
+    for (const auto& [output, users] : byOutput) {
+        if (users.size() < 2)
+            continue;
+        for (const size_t user : users) {
+            std::string others;
+            for (const size_t other : users)
+                if (other != user)
+                    others += (others.empty() ? "" : ", ") + files[other].input.string();
+            files[user].refusal = files[user].input.string() + ": not filtered, its output " + output.string() +
+                                  " is also the output of " + others + "; give them different names";
+        }
+    }
+}
+
+void BatchPlan::RefuseOverwrites(std::vector<BatchFile>& files) {
+    for (BatchFile& file : files) {
+        std::error_code error;
+        if (!file.refusal.empty() || !fs::exists(file.output, error))
+            continue;
+        for (const BatchFile& other : files) {
+            if (!fs::equivalent(file.output, other.input, error))
+                continue;
+            file.refusal = file.input.string() + ": not filtered, its output " + file.output.string() +
+                           " would replace the input " + other.input.string() + " (--overwrite allows it)";
+            break;
+        }
+    }
+}
+
+}  // namespace FilterHost

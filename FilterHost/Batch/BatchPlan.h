@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FilterHost/Batch/BatchOptions.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace FilterHost {
+
+// One input of a batch and the output it gives; refusal says why it is not filtered at all.
+struct BatchFile {
+    std::filesystem::path input;
+    std::filesystem::path output;
+    std::string refusal;
+};
+
+// The outputs of a batch: `--out-dir` / the input's base name, with the `--format` extension
+// or else the input's own. An input is refused when another input gives the same output name,
+// and when its output would replace an input without `--overwrite`.
+class BatchPlan {
+public:
+    static std::vector<BatchFile> Make(const std::vector<std::filesystem::path>& inputs, const BatchOptions& options);
+
+private:
+    static std::filesystem::path OutputOf(const std::filesystem::path& input, const BatchOptions& options);
+    static void RefuseNameClashes(std::vector<BatchFile>& files);
+    static void RefuseOverwrites(std::vector<BatchFile>& files);
+};
+
+}  // namespace FilterHost

@@ -1,0 +1,125 @@
+#include "FilterHost/Batch/BatchRun.h"
+
+#include "FilterHost/Run/TerminalMessage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <new>
+
+namespace FilterHost {
+
+namespace {
+
+std::string ReasonOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& caught) {
+        return caught.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
+}  // namespace
+
+BatchRun::BatchRun(const std::vector<BatchFile>& files, Steps steps, unsigned workers, bool progressBar)
+    : files_(files),
+      steps_(std::move(steps)),
+      workers_(std::max(workers, 1u)),
+      bar_(progressBar, "files"),
+      outcomes_(files.size(), Outcome::NotStarted),
+      reads_(files.size()),
+      pool_(workers_) {}
+
+std::vector<BatchRun::Outcome> BatchRun::Run() {
+    for (size_t index = 0; index < files_.size() && !steps_.stop(); ++index) {
+        StartReads(index + std::min(workers_, kReadAhead));
+        FilterOne(index);
+        CollectWrites(false);
+    }
+    stopped_ = true;
+    CollectWrites(true);
+    bar_.Finish();
+    return outcomes_;
+}
+
+void BatchRun::StartReads(size_t upTo) {
+    for (; readsStarted_ <= upTo && readsStarted_ < files_.size(); ++readsStarted_) {
+        const BatchFile& file = files_[readsStarted_];
+        if (!file.refusal.empty())
+            continue;
+        // A read that the end of the batch overtook has nobody to give its image to.
+        reads_[readsStarted_] = pool_.Submit<Read>(
+            [this, &file] {
+                Read read;
+                try {
+                    if (!stopped_)
+                        read.document = steps_.read(file, read.note);
+                } catch (...) {
+                    read.error = std::current_exception();
+                }
+                return read;
+            },
+            true);
+    }
+}
+
+void BatchRun::FilterOne(size_t index) {
+    const BatchFile& file = files_[index];
+    if (!file.refusal.empty())
+        return Conclude(index, Outcome::Failed, file.refusal);
+    try {
+        Read read = reads_[index].get();
+        if (!read.note.empty())
+            Say(read.note);
+        if (read.error)
+            std::rethrow_exception(read.error);
+        Document output = steps_.filter(index, read.document);
+        read = {};
+        StartWrite(index, std::move(output));
+    } catch (...) {
+        Conclude(index, Outcome::Failed, ReasonOf(std::current_exception()));
+    }
+}
+
+void BatchRun::StartWrite(size_t index, Document output) {
+    while (writes_.size() >= workers_) {
+        writes_.front().done.wait();
+        CollectWrites(false);
+    }
+    auto document = std::make_shared<const Document>(std::move(output));
+    const BatchFile& file = files_[index];
+    writes_.push_back({index, pool_.Submit<void>([this, &file, document] { steps_.write(file, *document); }, false)});
+}
+
+void BatchRun::CollectWrites(bool all) {
+    while (!writes_.empty()) {
+        PendingWrite& write = writes_.front();
+        if (!all && write.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        try {
+            write.done.get();
+            Conclude(write.index, Outcome::Written);
+        } catch (...) {
+            Conclude(write.index, Outcome::Failed, ReasonOf(std::current_exception()));
+        }
+        writes_.pop_front();
+    }
+}
+
+void BatchRun::Conclude(size_t index, Outcome outcome, const std::string& message) {
+    outcomes_[index] = outcome;
+    if (!message.empty())
+        Say(message);
+    bar_.Show(int32_t(++concluded_), int32_t(files_.size()));
+}
+
+void BatchRun::Say(const std::string& message) {
+    bar_.Finish();
+    TerminalMessage::Say(message);
+}
+
+}  // namespace FilterHost

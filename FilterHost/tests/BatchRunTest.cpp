@@ -1,0 +1,98 @@
+// The batch pipeline on its own: the filter runs on the calling thread, one file at a time, in
+// the order of the inputs, while reads and writes run on the workers; a failing step fails its
+// file alone, and a stop ends the batch after the file being filtered.
+#include "FilterHost/Batch/BatchRun.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace FilterHost {
+namespace {
+
+using Outcome = BatchRun::Outcome;
+
+std::vector<BatchFile> Files(size_t count) {
+    std::vector<BatchFile> files;
+    for (size_t i = 0; i < count; ++i)
+        files.push_back({std::to_string(i) + ".png", "out/" + std::to_string(i) + ".png", {}});
+    return files;
+}
+
+// Reads that take a while, in an order of their own, so that the workers overtake each other.
+void Dawdle(size_t index) { std::this_thread::sleep_for(std::chrono::milliseconds((index * 7) % 5)); }
+
+TEST(BatchRunTest, TheFilterTakesTheFilesOneAtATimeInOrderAndAFailureStaysWithItsFile) {
+    std::vector<BatchFile> files = Files(24);
+    files[5].refusal = "5.png: refused";
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<size_t> filtered;
+    std::atomic<int> inFilter = 0;
+    std::atomic<int> overlaps = 0;
+    std::vector<std::atomic<int>> written(files.size());
+    BatchRun::Steps steps{[](const BatchFile& file, std::string&) {
+                              const size_t index = std::stoul(file.input.stem().string());
+                              Dawdle(index);
+                              if (index == 3)
+                                  throw std::runtime_error("3.png: unreadable");
+                              Document document;
+                              document.width = int32_t(index);
+                              return document;
+                          },
+                          [&](size_t index, const Document& input) {
+                              overlaps += inFilter++ != 0;
+                              EXPECT_EQ(std::this_thread::get_id(), caller);
+                              EXPECT_EQ(size_t(input.width), index);
+                              filtered.push_back(index);
+                              --inFilter;
+                              return input;
+                          },
+                          [&](const BatchFile& file, const Document& output) {
+                              Dawdle(size_t(output.width));
+                              if (output.width == 7)
+                                  throw std::runtime_error(file.output.string() + ": disk full");
+                              ++written[size_t(output.width)];
+                          },
+                          [] { return false; }};
+    const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 4, false).Run();
+
+    EXPECT_EQ(overlaps, 0);
+    std::vector<size_t> expected;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (i != 3 && i != 5)
+            expected.push_back(i);
+    EXPECT_EQ(filtered, expected);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const bool fails = i == 3 || i == 5 || i == 7;
+        EXPECT_EQ(outcomes[i], fails ? Outcome::Failed : Outcome::Written) << i;
+        EXPECT_EQ(written[i], fails ? 0 : 1) << i;
+    }
+}
+
+TEST(BatchRunTest, AStopEndsTheBatchAfterTheFileBeingFilteredAndItsOutputIsStillWritten) {
+    const std::vector<BatchFile> files = Files(30);
+    size_t filteredCount = 0;
+    std::atomic<int> reads = 0;
+    BatchRun::Steps steps{
+        [&](const BatchFile&, std::string&) {
+            ++reads;
+            return Document{};
+        },
+        [&](size_t, const Document& input) {
+            ++filteredCount;
+            return input;
+        },
+        [](const BatchFile&, const Document&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); },
+        [&] { return filteredCount == 10; }};
+    const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 3, false).Run();
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(outcomes[i], i < 10 ? Outcome::Written : Outcome::NotStarted) << i;
+    // Nothing is read far beyond the stop.
+    EXPECT_LE(reads, int(10 + BatchRun::kReadAhead + 1));
+}
+
+}  // namespace
+}  // namespace FilterHost

@@ -1,0 +1,185 @@
+// filterhost over many inputs with --out-dir, through the Passthrough bundle: bad files among
+// good ones, outputs that would clash or replace an input, a disk that fills up, and Ctrl-C in
+// the middle. Every output that exists must be whole: Passthrough gives back its input.
+#include "FilterHost/ImageFiles/ImageFile.h"
+#include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/Testing/ProgramRun.h"
+#include "FilterHost/Testing/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
+#include <set>
+
+namespace FilterHost::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ::testing::HasSubstr;
+
+const std::string kPassthrough = std::string(ZINDLE_PLUGINS_DIR) + "/Passthrough.plugin";
+
+// Noise compresses to nothing less than its size, which the disk-full case needs.
+Document NoiseDocument(int32_t width, int32_t height) {
+    Document doc = PatternDocument(width, height);
+    std::mt19937 random(7);
+    for (uint8_t& sample : doc.pixels)
+        sample = uint8_t(random());
+    return doc;
+}
+
+class BatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(In());
+        fs::create_directories(Out());
+    }
+
+    ProgramResult Batch(std::vector<std::string> inputs, const std::vector<std::string>& options = {},
+                        const std::function<void(ProgramRun&)>& change = {}) {
+        ProgramRun run;
+        run.program = FILTERHOST_BINARY;
+        run.arguments = {"--state", (temp / "state").string(), "apply", kPassthrough, "--out-dir", Out().string()};
+        run.arguments.insert(run.arguments.end(), inputs.begin(), inputs.end());
+        run.arguments.insert(run.arguments.end(), options.begin(), options.end());
+        run.environment.Set("HOME", temp.Path().string()).Pass("DISPLAY").Pass("XAUTHORITY").PassSanitizerOptions();
+        if (change)
+            change(run);
+        return FilterHost::Testing::Run(run);
+    }
+
+    // An image in the input folder (or folder), named name.
+    std::string Image(const Document& document, const std::string& name, const fs::path& folder = {}) {
+        const fs::path path = (folder.empty() ? In() : folder) / name;
+        ImageFile::Write(document, path);
+        return path.string();
+    }
+
+    // The names in the output folder: outputs and anything a write left behind.
+    std::set<std::string> OutputNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Out()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path In() const { return temp / "in"; }
+    fs::path Out() const { return temp / "out"; }
+
+    TempFolder temp;
+};
+
+TEST_F(BatchTest, BadFilesAmongGoodOnesAreNamedAndTheOthersAreDone) {
+    const Document first = PatternDocument(64, 48);
+    const Document second = PatternDocument(40, 30, 1, 16);
+    const std::string good = Image(first, "good.png");
+    const std::string tiff = Image(second, "gray.tif");
+    const std::string notImage = (In() / "notes.png").string();
+    temp.Write("in/notes.png", "not an image at all");
+    const std::string folder = (In() / "folder.png").string();
+    fs::create_directories(folder);
+    const std::string missing = (In() / "missing.png").string();
+    // A PNG named .tif: read as what it holds, written as its name says.
+    const std::string misnamed = (In() / "misnamed.tif").string();
+    fs::copy_file(good, misnamed);
+
+    const ProgramResult ran = Batch({good, notImage, folder, missing, tiff, misnamed}, {"-j", "3"});
+    EXPECT_EQ(ran.status, 5) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr(notImage + ": not a PNG, TIFF or JPEG file"));
+    EXPECT_THAT(ran.err, HasSubstr(folder));
+    EXPECT_THAT(ran.err, HasSubstr(missing));
+    EXPECT_THAT(ran.err, HasSubstr(misnamed + ": holds a PNG image, not TIFF as its extension says"));
+    EXPECT_THAT(ran.err, HasSubstr("3 of 6 inputs failed"));
+    EXPECT_EQ(OutputNames(), (std::set<std::string>{"good.png", "gray.tif", "misnamed.tif"}));
+    EXPECT_EQ(ImageFile::Read(Out() / "good.png").pixels, first.pixels);
+    EXPECT_EQ(ImageFile::Read(Out() / "gray.tif").pixels, second.pixels);
+    EXPECT_EQ(ImageFile::Read(Out() / "misnamed.tif").pixels, first.pixels);
+}
+
+TEST_F(BatchTest, OutputsThatClashOrReplaceAnInputAreRefused) {
+    const Document document = PatternDocument(32, 32);
+    const std::string first = Image(document, "same.png");
+    fs::create_directories(temp / "other");
+    const std::string second = Image(document, "same.png", temp / "other");
+    const std::string third = Image(document, "third.png");
+    const std::string inOut = Image(document, "inside.png", Out());
+
+    const ProgramResult ran = Batch({first, second, third, inOut});
+    EXPECT_EQ(ran.status, 5) << ran.err;
+    const std::string output = (Out() / "same.png").string();
+    EXPECT_THAT(ran.err,
+                HasSubstr(first + ": not filtered, its output " + output + " is also the output of " + second));
+    EXPECT_THAT(ran.err,
+                HasSubstr(second + ": not filtered, its output " + output + " is also the output of " + first));
+    EXPECT_THAT(ran.err, HasSubstr(inOut + ": not filtered, its output " + inOut + " would replace the input"));
+    EXPECT_EQ(OutputNames(), (std::set<std::string>{"third.png", "inside.png"}));
+
+    // --overwrite lets an output replace its own input, and still not one of two that clash.
+    const Document gray = PatternDocument(32, 32, 1);
+    Image(gray, "inside.png", Out());
+    const ProgramResult overwritten = Batch({first, second, inOut, "--format", "png"}, {"--overwrite"});
+    EXPECT_EQ(overwritten.status, 5) << overwritten.err;
+    EXPECT_THAT(overwritten.err, HasSubstr("is also the output of"));
+    EXPECT_EQ(ImageFile::Read(inOut).pixels, gray.pixels);
+    EXPECT_EQ(OutputNames(), (std::set<std::string>{"third.png", "inside.png"}));
+}
+
+// A file size limit stands in for a disk that fills up: a write past it fails as a full disk's
+// would, in the middle of the file.
+TEST_F(BatchTest, AFullDiskFailsTheFilesThatDoNotFitAndLeavesNoPartOfThem) {
+    const Document small = PatternDocument(50, 40);
+    const std::vector<std::string> inputs{Image(small, "small-1.png"), Image(NoiseDocument(400, 300), "noise.tif"),
+                                          Image(small, "small-2.png")};
+    const auto limited = [](ProgramRun& run) { run.killAfter = std::chrono::seconds(60); };
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limit = before;
+    limit.rlim_cur = 100000;  // the noise takes 360 kB
+    // The limit and the ignored SIGXFSZ pass to filterhost, whose write then fails with EFBIG.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const ProgramResult ran = Batch(inputs, {"-j", "2"}, limited);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(ran.status, 5) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr((Out() / "noise.tif").string()));
+    EXPECT_THAT(ran.err, HasSubstr("1 of 3 inputs failed"));
+    EXPECT_EQ(OutputNames(), (std::set<std::string>{"small-1.png", "small-2.png"}));
+    for (const char* name : {"small-1.png", "small-2.png"})
+        EXPECT_EQ(ImageFile::Read(Out() / name).pixels, small.pixels) << name;
+}
+
+TEST_F(BatchTest, CtrlCFinishesTheFileBeingFilteredAndStops) {
+    std::vector<std::string> inputs;
+    std::vector<Document> documents;
+    for (int i = 0; i < 40; ++i) {
+        documents.push_back(PatternDocument(300 + i, 200));
+        inputs.push_back(Image(documents.back(), "image-" + std::to_string(i) + ".png"));
+    }
+    // Small tiles keep each file in the filter long enough for the signal to meet the batch.
+    const ProgramResult ran = Batch(inputs, {"--tile", "1x1", "--progress", "-j", "2"},
+                                    [](ProgramRun& run) { run.interruptOnError = " 3/40 files"; });
+    EXPECT_EQ(ran.status, 3) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr("interrupted by SIGINT: the batch stops;"));
+    const std::set<std::string> written = OutputNames();
+    EXPECT_GE(written.size(), 3u);
+    EXPECT_LT(written.size(), inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string name = "image-" + std::to_string(i) + ".png";
+        if (written.count(name)) {
+            EXPECT_EQ(ImageFile::Read(Out() / name).pixels, documents[i].pixels) << name;
+        }
+    }
+    // What is written is a prefix of the inputs: nothing after the file being filtered started.
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(written.count("image-" + std::to_string(i) + ".png"), 1u) << i;
+}
+
+}  // namespace
+}  // namespace FilterHost::Testing
