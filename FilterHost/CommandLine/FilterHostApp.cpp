@@ -12,6 +12,7 @@
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Run/ResultCodes.h"
+#include "FilterHost/Run/Stopwatch.h"
 #include "FilterHost/Run/TerminalMessage.h"
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/PixelServices.h"
@@ -133,11 +134,15 @@ int FilterHostApp::Apply(bool fromMenu) {
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
     std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
+    const Stopwatch loading;
     const FilterPluginMainProc entry = PluginModule::Load(info);
+    const double loadSeconds = loading.Seconds();
     const auto log = OpenLog(options);
+    const Stopwatch reading;
     Document input = ImageFile::Read(line_.arguments[1]);
     if (options.maskFile)
         input.selection = ImageFile::ReadMask(*options.maskFile, input.width, input.height);
+    const double readSeconds = reading.Seconds();
     if (options.resolution)
         input.resolution = *options.resolution;
     if (options.mode)
@@ -151,7 +156,11 @@ int FilterHostApp::Apply(bool fromMenu) {
     DescriptorServices descriptors(host, options, stateFolder, *log, std::move(played));
     PixelServices pixels(host, options, *log);
     host.Restore(store.Load(*log));
+    const Stopwatch displayStart;
     const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
+    host.Stats().AddHostTime("loadPlugin", loadSeconds);
+    host.Stats().AddHostTime("readFiles", readSeconds);
+    host.Stats().AddHostTime("startDisplay", displayStart.Seconds());
     if (display)
         RefuseWindowsNobodySees(options);
     const RunOutcome outcome = host.Run(input, fromMenu);
@@ -161,7 +170,12 @@ int FilterHostApp::Apply(bool fromMenu) {
     int status = StatusOf(info.name, outcome.stage, outcome.result, outcome.errorText);
     if (RunControl::Interrupted())
         status = InterruptedStatus(status);
-    return WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
+    const Stopwatch writing;
+    status = WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
+    host.Stats().AddHostTime("writeFiles", writing.Seconds());
+    if (options.stats)
+        std::fprintf(stderr, "%s\n", host.Stats().HostTimesJson().c_str());
+    return status;
 }
 
 // The output image comes first, as the user's product: neither the session, the registry nor
@@ -173,7 +187,8 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
     const std::string& outputFile = line_.arguments[2];
     // A signal cancels the write until the output is renamed into place.
     const auto uninterrupted = [] { return !RunControl::Interrupted(); };
-    const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted); });
+    const bool written =
+        status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted, line_.options.output); });
     if (status == kDone && !written && RunControl::Interrupted())
         status = SignalStatus(RunControl::InterruptSignal());
     if (status != kDone)
