@@ -5,6 +5,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -27,22 +28,44 @@ std::vector<uint8_t> BytesOf(const Exiv2::DataBuf& buffer) {
     return {buffer.pData_, buffer.pData_ + std::max(buffer.size_, 0L)};
 }
 
-// Tags that the output writes from the document itself, or that belong to the input's layout.
-constexpr const char* kRewrittenTags[] = {
-    "Exif.Image.XResolution",       "Exif.Image.YResolution",     "Exif.Image.ResolutionUnit",
-    "Exif.Image.InterColorProfile", "Exif.Image.XMLPacket",       "Exif.Image.IPTCNAA",
-    "Exif.Image.ImageResources",    "Exif.Image.Predictor",       "Exif.Image.ExtraSamples",
-    "Exif.Image.SampleFormat",      "Exif.Image.InkSet",          "Exif.Image.SubIFDs",
-    "Exif.Image.NewSubfileType",    "Exif.Image.FillOrder",       "Exif.Image.TileWidth",
-    "Exif.Image.TileLength",        "Exif.Image.TileOffsets",     "Exif.Image.TileByteCounts",
-    "Exif.Photo.PixelXDimension",   "Exif.Photo.PixelYDimension",
+// Tags of the main directory that a file's writer makes from the document itself: the layout
+// and colorimetry of a TIFF's pixels, the resolution, the page, the profile, XMP and IPTC.
+constexpr uint16_t kRewrittenTags[] = {
+    0x00FE, 0x00FF, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0107, 0x010A, 0x010D, 0x0111, 0x0115,
+    0x0116, 0x0117, 0x0118, 0x0119, 0x011A, 0x011B, 0x011C, 0x0128, 0x0129, 0x012D, 0x013D, 0x013E,
+    0x013F, 0x0140, 0x0142, 0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x0152, 0x0153, 0x015B, 0x0200,
+    0x0201, 0x0202, 0x0211, 0x0212, 0x0213, 0x0214, 0x02BC, 0x83BB, 0x8649, 0x8773,
 };
+// The pixel size of the EXIF directory, which would be stale after a turn.
+constexpr uint16_t kPixelDimensions[] = {0xA002, 0xA003};
 
-void Erase(Exiv2::ExifData& exif, const char* key) {
-    const auto found = exif.findKey(Exiv2::ExifKey(key));
-    if (found != exif.end()) {
-        exif.erase(found);
+bool IsRewritten(const Exiv2::Exifdatum& datum) {
+    const auto listed = [&](std::span<const uint16_t> tags) {
+        return std::find(tags.begin(), tags.end(), datum.tag()) != tags.end();
+    };
+    return (datum.groupName() == "Image" && listed(kRewrittenTags)) ||
+           (datum.groupName() == "Photo" && listed(kPixelDimensions));
+}
+
+// The EXIF block as exiv2 holds it; empty when there is none or exiv2 cannot read it.
+Exiv2::ExifData Decoded(const FileOrigin& origin) {
+    Exiv2::ExifData exif;
+    if (origin.exif.empty()) {
+        return exif;
     }
+    PrepareLibrary();
+    try {
+        Exiv2::ExifParser::decode(exif, origin.exif.data(), static_cast<uint32_t>(origin.exif.size()));
+    } catch (const Exiv2::AnyError&) {
+        exif.clear();
+    }
+    return exif;
+}
+
+// A text of the main image's directory (artist, copyright, camera, software, ...), which a TIFF
+// writer puts among its own tags.
+bool IsTextTag(const Exiv2::Exifdatum& datum) {
+    return datum.groupName() == "Image" && datum.typeId() == Exiv2::asciiString;
 }
 
 std::vector<uint8_t> Encode(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
@@ -98,8 +121,8 @@ int ImageMetadata::TakeOrientation(FileOrigin& origin) {
             exif["Exif.Image.Orientation"] = uint16_t{1};
         }
         Exiv2::ExifThumb(exif).erase();
-        for (const char* key : kRewrittenTags) {
-            Erase(exif, key);
+        for (auto datum = exif.begin(); datum != exif.end();) {
+            datum = IsRewritten(*datum) ? exif.erase(datum) : std::next(datum);
         }
         origin.exif = exif.empty() ? std::vector<uint8_t>{} : Encode(exif, order);
         return orientation;
@@ -109,20 +132,29 @@ int ImageMetadata::TakeOrientation(FileOrigin& origin) {
     }
 }
 
+std::vector<std::pair<uint16_t, std::string>> ImageMetadata::TextTags(const FileOrigin& origin) {
+    std::vector<std::pair<uint16_t, std::string>> tags;
+    for (const Exiv2::Exifdatum& datum : Decoded(origin)) {
+        if (IsTextTag(datum)) {
+            tags.emplace_back(datum.tag(), datum.toString());
+        }
+    }
+    return tags;
+}
+
 std::vector<uint8_t> ImageMetadata::AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool exifOnly) {
-    const bool nothing = origin.exif.empty() && (exifOnly || (origin.iccProfile.empty() && origin.xmp.empty() &&
-                                                              origin.iptc.empty() && origin.comment.empty()));
+    const Exiv2::ExifData carried = Decoded(origin);
+    const bool nothing = exifOnly ? std::all_of(carried.begin(), carried.end(), IsTextTag)
+                                  : carried.empty() && origin.iccProfile.empty() && origin.xmp.empty() &&
+                                        origin.iptc.empty() && origin.comment.empty();
     if (nothing) {
         return file;
     }
-    PrepareLibrary();
     try {
         const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
         image->readMetadata();
-        if (!origin.exif.empty()) {
+        if (!carried.empty()) {
             Exiv2::ExifData exif = image->exifData();
-            Exiv2::ExifData carried;
-            Exiv2::ExifParser::decode(carried, origin.exif.data(), static_cast<uint32_t>(origin.exif.size()));
             for (const Exiv2::Exifdatum& datum : carried) {
                 if (exif.findKey(Exiv2::ExifKey(datum.key())) == exif.end()) {
                     exif.add(datum);

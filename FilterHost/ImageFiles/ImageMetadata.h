@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace FilterHost {
@@ -23,8 +25,12 @@ public:
     // block that exiv2 cannot read is dropped.
     static int TakeOrientation(FileOrigin& origin);
 
-    // The encoded JPEG or TIFF file with the origin's metadata added (for TIFF the EXIF only:
-    // its encoder writes the rest itself).
+    // The texts of the main directory of the origin's EXIF (artist, copyright, camera, ...) by
+    // their TIFF tag numbers, which a TIFF encoder writes among its own tags.
+    static std::vector<std::pair<uint16_t, std::string>> TextTags(const FileOrigin& origin);
+
+    // The encoded JPEG or TIFF file with the origin's metadata added (for TIFF the EXIF other
+    // than the TextTags only, when there is any: its encoder writes the rest itself).
     static std::vector<uint8_t> AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool exifOnly);
 };
 

@@ -13,6 +13,8 @@ namespace FilterHost {
 namespace {
 
 constexpr size_t kWindowBytes = 32768;
+constexpr size_t kSampleBytes = size_t{128} << 10;
+constexpr int kHighestAdaptiveLevel = 6;
 
 struct EndDeflate {
     void operator()(z_stream* z) const {
@@ -53,6 +55,22 @@ std::vector<uint8_t> DeflatePiece(std::span<const uint8_t> data, size_t begin, s
     return out;
 }
 
+// Runs only or the full search, whichever deflates a sample from the middle of the piece smaller.
+int PieceStrategy(std::span<const uint8_t> data, size_t begin, size_t end, int level) {
+    if (level == 0) {
+        return Z_DEFAULT_STRATEGY;
+    }
+    if (level > kHighestAdaptiveLevel) {
+        return Z_FILTERED;
+    }
+    const size_t sampleBytes = std::min(kSampleBytes, end - begin);
+    const size_t sampleBegin = begin + (end - begin - sampleBytes) / 2;
+    const std::span<const uint8_t> sample = data.subspan(0, sampleBegin + sampleBytes);
+    const size_t runs = DeflatePiece(sample, sampleBegin, sample.size(), level, Z_RLE).size();
+    const size_t searched = DeflatePiece(sample, sampleBegin, sample.size(), level, Z_FILTERED).size();
+    return runs <= searched ? Z_RLE : Z_FILTERED;
+}
+
 // CMF and FLG: deflate with a 32 KiB window, the level's class, no dictionary, and the check bits.
 void AppendHeader(std::vector<uint8_t>& out, int level) {
     const int levelClass = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
@@ -64,14 +82,14 @@ void AppendHeader(std::vector<uint8_t>& out, int level) {
 
 }  // namespace
 
-std::vector<uint8_t> ParallelDeflate::Compress(std::span<const uint8_t> data, int level, int strategy) {
+std::vector<uint8_t> ParallelDeflate::Compress(std::span<const uint8_t> data, int level) {
     const size_t pieces = std::max<size_t>(1, (data.size() + kPieceBytes - 1) / kPieceBytes);
     std::vector<std::vector<uint8_t>> deflated(pieces);
     std::vector<uLong> checksums(pieces);
     ParallelWork::ForEach(pieces, [&](size_t piece) {
         const size_t begin = piece * kPieceBytes;
         const size_t end = std::min(data.size(), begin + kPieceBytes);
-        deflated[piece] = DeflatePiece(data, begin, end, level, strategy);
+        deflated[piece] = DeflatePiece(data, begin, end, level, PieceStrategy(data, begin, end, level));
         checksums[piece] = adler32(adler32(0, nullptr, 0), data.data() + begin, static_cast<uInt>(end - begin));
     });
     size_t total = 6;

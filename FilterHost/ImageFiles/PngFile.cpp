@@ -223,7 +223,8 @@ int PngColorType(const DocumentLayout& layout) {
 
 constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kIdatBytes = size_t{1} << 20;
-constexpr int kDefaultLevel = 6;  // libpng's and zlib's default
+constexpr size_t kChunkRoom = size_t{1} << 16;  // the chunks' frames and the small chunks
+constexpr int kDefaultLevel = 6;                // libpng's and zlib's default
 
 void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -312,43 +313,51 @@ uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// The row under PNG filter type (1 sub, 2 up, 3 average, 4 Paeth) into out; bpp is the bytes
-// of one pixel, above the previous row (zeros above the first).
-void FilterRow(int type, const uint8_t* row, const uint8_t* above, size_t bytes, size_t bpp, uint8_t* out) {
-    for (size_t i = 0; i < bytes; ++i) {
-        const uint8_t left = i >= bpp ? row[i - bpp] : 0;
-        const uint8_t up = above[i];
-        const uint8_t upLeft = i >= bpp ? above[i - bpp] : 0;
-        uint8_t predicted = 0;
-        switch (type) {
-        case 1:
-            predicted = left;
-            break;
-        case 2:
-            predicted = up;
-            break;
-        case 3:
-            predicted = static_cast<uint8_t>((left + up) / 2);
-            break;
-        case 4:
-            predicted = Paeth(left, up, upLeft);
-            break;
-        default:
-            break;
-        }
-        out[i] = static_cast<uint8_t>(row[i] - predicted);
+enum FilterType : uint8_t { kNone, kSub, kUp, kAverage, kPaeth };
+
+template <FilterType type>
+uint8_t Predicted(uint8_t left, uint8_t up, uint8_t upLeft) {
+    if constexpr (type == kSub) {
+        return left;
+    } else if constexpr (type == kUp) {
+        return up;
+    } else if constexpr (type == kAverage) {
+        return static_cast<uint8_t>((left + up) / 2);
+    } else {
+        return Paeth(left, up, upLeft);
     }
 }
 
-// libpng's choice: the filter whose output, read as signed bytes, has the smallest sum of
-// magnitudes.
-uint64_t Cost(const uint8_t* filtered, size_t bytes) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < bytes; ++i) {
-        sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
+// libpng's measure of a filtered byte: its magnitude read as a signed byte. The filter whose
+// row has the smallest sum suits the row best.
+uint32_t Magnitude(uint8_t filtered) { return filtered < 128 ? filtered : 256u - filtered; }
+
+// The row filtered into out, with its sum of magnitudes; bpp is the bytes of one pixel, above the
+// previous row (zeros above the first). One loop per type, so that the compiler can vectorise it.
+template <FilterType type>
+uint64_t Filter(const uint8_t* row, const uint8_t* above, size_t bytes, size_t bpp, uint8_t* out) {
+    uint64_t cost = 0;
+    for (size_t i = 0; i < std::min(bpp, bytes); ++i) {
+        out[i] = static_cast<uint8_t>(row[i] - Predicted<type>(0, above[i], 0));
+        cost += Magnitude(out[i]);
     }
-    return sum;
+    for (size_t i = bpp; i < bytes; ++i) {
+        out[i] = static_cast<uint8_t>(row[i] - Predicted<type>(row[i - bpp], above[i], above[i - bpp]));
+        cost += Magnitude(out[i]);
+    }
+    return cost;
 }
+
+uint64_t Cost(const uint8_t* row, size_t bytes) {
+    uint64_t cost = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        cost += Magnitude(row[i]);
+    }
+    return cost;
+}
+
+using FilterFunction = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, size_t, uint8_t*);
+constexpr FilterFunction kFilters[] = {Filter<kSub>, Filter<kUp>, Filter<kAverage>, Filter<kPaeth>};
 
 // The file's form of row y: 16-bit samples big-endian 0..65535.
 const uint8_t* FileRow(const Document& doc, int32_t y, std::vector<uint8_t>& buffer) {
@@ -380,11 +389,10 @@ std::vector<uint8_t> FilteredRows(const Document& doc, bool adapt) {
             out[0] = 0;
             std::memcpy(out + 1, row, rowBytes);
             uint64_t best = adapt ? Cost(row, rowBytes) : 0;
-            for (int type = 1; adapt && type <= 4; ++type) {
-                FilterRow(type, row, above, rowBytes, bpp, trial.data());
-                if (const uint64_t cost = Cost(trial.data(), rowBytes); cost < best) {
+            for (uint8_t type = kSub; adapt && type <= kPaeth; ++type) {
+                if (const uint64_t cost = kFilters[type - kSub](row, above, rowBytes, bpp, trial.data()); cost < best) {
                     best = cost;
-                    out[0] = static_cast<uint8_t>(type);
+                    out[0] = type;
                     std::memcpy(out + 1, trial.data(), rowBytes);
                 }
             }
@@ -446,9 +454,11 @@ std::vector<uint8_t> PngFile::Encode(const Document& doc, const WriteSettings& s
     const int colorType = PngColorType(layout);
     const int level = std::clamp(settings.pngLevel.value_or(kDefaultLevel), 0, 9);
     const std::vector<uint8_t> filtered = FilteredRows(doc, level > 0);
-    const std::vector<uint8_t> image =
-        ParallelDeflate::Compress(filtered, level, level > 0 ? Z_FILTERED : Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> file(std::begin(kSignature), std::end(kSignature));
+    const std::vector<uint8_t> image = ParallelDeflate::Compress(filtered, level);
+    std::vector<uint8_t> file;
+    file.reserve(image.size() + kChunkRoom + doc.origin.iccProfile.size() + doc.origin.exif.size() +
+                 doc.origin.xmp.size());
+    file.insert(file.end(), std::begin(kSignature), std::end(kSignature));
     AppendChunk(file, "IHDR", Header(doc, colorType));
     AppendChunk(file, "pHYs", Density(PixelsPerMetre(doc.resolution)));
     AppendMetadata(file, doc.origin);

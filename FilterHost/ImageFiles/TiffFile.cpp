@@ -2,6 +2,7 @@
 
 #include "FilterHost/Documents/DocumentLayout.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 #include "FilterHost/ImageFiles/ParallelWork.h"
 
@@ -39,6 +40,8 @@ constexpr uint64_t kMaxStreamOffset = uint64_t{1} << 40;
 // Strips of about this many bytes: small enough that every core gets several, large enough
 // that the compression hardly notices the restart at each.
 constexpr size_t kStripBytes = size_t{1} << 20;
+// Room for the header, the tags and the strip tables of a file being written.
+constexpr size_t kTagBytes = size_t{1} << 16;
 // A file is read on several threads only when each gets at least this much of it.
 constexpr size_t kBytesPerReader = size_t{4} << 20;
 
@@ -483,8 +486,13 @@ bool WriteLayoutTags(TIFF* tiff, const DocumentLayout& layout, const TiffEncodin
            TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, encoding.rowsPerStrip);
 }
 
-// The resolution, and the profile, XMP and IPTC of the input file.
+// The resolution, and the profile, XMP, IPTC and EXIF texts of the input file.
 bool WriteDescriptionTags(TIFF* tiff, const Document& doc) {
+    for (const auto& [tag, text] : ImageMetadata::TextTags(doc.origin)) {
+        if (!TIFFSetField(tiff, tag, text.c_str())) {
+            return false;
+        }
+    }
     const auto xyResolution = static_cast<double>(static_cast<float>(doc.resolution));
     const FileOrigin& origin = doc.origin;
     std::vector<uint8_t> iptc = origin.iptc;
@@ -534,8 +542,13 @@ std::vector<std::vector<uint8_t>> CompressStrips(const Document& doc, const Docu
     return compressed;
 }
 
+// Uncompressed strips come straight from the document, when its samples are as in the file.
+bool WritesRows(const DocumentLayout& layout, const TiffEncoding& encoding) {
+    return encoding.compression == COMPRESSION_NONE && SamplesAsInFile(layout);
+}
+
 void WriteStrips(TIFF* tiff, const TiffStream& stream, const Document& doc, const DocumentLayout& layout,
-                 const TiffEncoding& encoding) {
+                 const TiffEncoding& encoding, std::vector<std::vector<uint8_t>>& compressed) {
     const auto writeRaw = [&](uint32_t strip, const void* data, size_t size) {
         // libtiff takes a non-const buffer but only reads it.
         if (TIFFWriteRawStrip(tiff, strip, const_cast<void*>(data), static_cast<tmsize_t>(size)) < 0) {
@@ -543,18 +556,15 @@ void WriteStrips(TIFF* tiff, const TiffStream& stream, const Document& doc, cons
         }
     };
     const uint32_t strips = (layout.Height() - 1) / encoding.rowsPerStrip + 1;
-    if (encoding.compression == COMPRESSION_NONE && SamplesAsInFile(layout)) {
-        for (uint32_t s = 0; s < strips; ++s) {
+    for (uint32_t s = 0; s < strips; ++s) {
+        if (WritesRows(layout, encoding)) {
             const uint32_t top = s * encoding.rowsPerStrip;
             const size_t rows = std::min(encoding.rowsPerStrip, layout.Height() - top);
             writeRaw(s, doc.Row(static_cast<int32_t>(top)), rows * doc.RowBytes());
+        } else {
+            writeRaw(s, compressed[s].data(), compressed[s].size());
+            compressed[s] = {};
         }
-        return;
-    }
-    std::vector<std::vector<uint8_t>> compressed = CompressStrips(doc, layout, encoding);
-    for (uint32_t s = 0; s < strips; ++s) {
-        writeRaw(s, compressed[s].data(), compressed[s].size());
-        compressed[s] = {};
     }
 }
 
@@ -591,14 +601,25 @@ std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& 
     const uint16_t compression = Suits(wanted, layout) ? wanted : COMPRESSION_LZW;
     const TiffEncoding encoding{compression, settings.quality.value_or(doc.origin.jpegQuality.value_or(kJpegQuality)),
                                 RowsPerStrip(layout, doc.RowBytes(), compression)};
+    std::vector<std::vector<uint8_t>> compressed;
+    size_t imageBytes = doc.pixels.size();
+    if (!WritesRows(layout, encoding)) {
+        compressed = CompressStrips(doc, layout, encoding);
+        imageBytes = 0;
+        for (const auto& strip : compressed) {
+            imageBytes += strip.size();
+        }
+    }
     std::vector<uint8_t> bytes;
+    bytes.reserve(imageBytes + kTagBytes + doc.origin.iccProfile.size() + doc.origin.xmp.size() +
+                  doc.origin.iptc.size() + doc.origin.exif.size());
     TiffStream stream;
     stream.output = &bytes;
     TiffHandle tiff = Open(stream, "w");
     if (!tiff || !WriteLayoutTags(tiff.get(), layout, encoding) || !WriteDescriptionTags(tiff.get(), doc)) {
         Fail(stream, "cannot encode TIFF");
     }
-    WriteStrips(tiff.get(), stream, doc, layout, encoding);
+    WriteStrips(tiff.get(), stream, doc, layout, encoding, compressed);
     if (!TIFFWriteDirectory(tiff.get())) {
         Fail(stream, "cannot encode TIFF");
     }
