@@ -142,11 +142,11 @@ std::vector<std::pair<uint16_t, std::string>> ImageMetadata::TextTags(const File
     return tags;
 }
 
-std::vector<uint8_t> ImageMetadata::AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool exifOnly) {
+std::vector<uint8_t> ImageMetadata::AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool tiff) {
     const Exiv2::ExifData carried = Decoded(origin);
-    const bool nothing = exifOnly ? std::all_of(carried.begin(), carried.end(), IsTextTag)
-                                  : carried.empty() && origin.iccProfile.empty() && origin.xmp.empty() &&
-                                        origin.iptc.empty() && origin.comment.empty();
+    const bool nothing = tiff ? std::all_of(carried.begin(), carried.end(), IsTextTag)
+                              : carried.empty() && origin.iccProfile.empty() && origin.xmp.empty() &&
+                                    origin.iptc.empty() && origin.comment.empty();
     if (nothing) {
         return file;
     }
@@ -162,20 +162,20 @@ std::vector<uint8_t> ImageMetadata::AddTo(const std::vector<uint8_t>& file, cons
             }
             image->setExifData(exif);
         }
-        if (!exifOnly) {
-            Exiv2::IptcData iptc;
-            if (!origin.iptc.empty() &&
-                Exiv2::IptcParser::decode(iptc, origin.iptc.data(), static_cast<uint32_t>(origin.iptc.size())) == 0) {
-                image->setIptcData(iptc);
-            }
-            if (!origin.xmp.empty()) {
-                image->setXmpPacket(origin.xmp);
-                image->writeXmpFromPacket(true);
-            }
-            if (!origin.iccProfile.empty()) {
-                Exiv2::DataBuf profile(origin.iccProfile.data(), static_cast<long>(origin.iccProfile.size()));
-                image->setIccProfile(profile, false);
-            }
+        Exiv2::IptcData iptc;
+        if (!origin.iptc.empty() &&
+            Exiv2::IptcParser::decode(iptc, origin.iptc.data(), static_cast<uint32_t>(origin.iptc.size())) == 0) {
+            image->setIptcData(iptc);
+        }
+        if (!origin.xmp.empty()) {
+            image->setXmpPacket(origin.xmp);
+            image->writeXmpFromPacket(true);
+        }
+        if (!origin.iccProfile.empty()) {
+            Exiv2::DataBuf profile(origin.iccProfile.data(), static_cast<long>(origin.iccProfile.size()));
+            image->setIccProfile(profile, false);
+        }
+        if (!tiff) {
             image->setComment(origin.comment);
         }
         image->writeMetadata();

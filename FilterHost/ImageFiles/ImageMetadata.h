@@ -29,9 +29,10 @@ public:
     // their TIFF tag numbers, which a TIFF encoder writes among its own tags.
     static std::vector<std::pair<uint16_t, std::string>> TextTags(const FileOrigin& origin);
 
-    // The encoded JPEG or TIFF file with the origin's metadata added (for TIFF the EXIF other
-    // than the TextTags only, when there is any: its encoder writes the rest itself).
-    static std::vector<uint8_t> AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool exifOnly);
+    // The encoded JPEG or TIFF file with the origin's metadata added. A TIFF is rewritten only
+    // when the EXIF holds more than the TextTags, which its encoder wrote with the profile, XMP
+    // and IPTC; then exiv2 writes those again with the EXIF.
+    static std::vector<uint8_t> AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool tiff);
 };
 
 }  // namespace FilterHost
