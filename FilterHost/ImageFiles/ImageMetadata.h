@@ -32,7 +32,7 @@ public:
     // The encoded JPEG or TIFF file with the origin's metadata added. A TIFF is rewritten only
     // when the EXIF holds more than the TextTags, which its encoder wrote with the profile, XMP
     // and IPTC; then exiv2 writes those again with the EXIF.
-    static std::vector<uint8_t> AddTo(const std::vector<uint8_t>& file, const FileOrigin& origin, bool tiff);
+    static std::vector<uint8_t> AddTo(std::vector<uint8_t> file, const FileOrigin& origin, bool tiff);
 };
 
 }  // namespace FilterHost
