@@ -134,10 +134,12 @@ int FilterHostApp::Apply(bool fromMenu) {
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
     std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
+    const auto log = OpenLog(options);
+    // A private display comes up while the module loads and the files are read.
+    PrivateDisplay::Launch displayLaunch(!options.noXvfb, *log);
     const Stopwatch loading;
     const FilterPluginMainProc entry = PluginModule::Load(info);
     const double loadSeconds = loading.Seconds();
-    const auto log = OpenLog(options);
     const Stopwatch reading;
     Document input = ImageFile::Read(line_.arguments[1]);
     if (options.maskFile)
@@ -157,7 +159,7 @@ int FilterHostApp::Apply(bool fromMenu) {
     PixelServices pixels(host, options, *log);
     host.Restore(store.Load(*log));
     const Stopwatch displayStart;
-    const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
+    const auto display = displayLaunch.Ready();
     host.Stats().AddHostTime("loadPlugin", loadSeconds);
     host.Stats().AddHostTime("readFiles", readSeconds);
     host.Stats().AddHostTime("startDisplay", displayStart.Seconds());
