@@ -14,13 +14,19 @@ namespace FilterHost {
 
 namespace {
 
-// exiv2 prints its warnings unless told once not to, and its XMP parser must be set up once
-// before threads use it.
+// The XMP toolkit under exiv2 is not thread-safe: exiv2 holds this lock around every use.
+void LockXmp(void* mutex, bool lock) {
+    lock ? static_cast<std::mutex*>(mutex)->lock() : static_cast<std::mutex*>(mutex)->unlock();
+}
+
+// exiv2 prints its warnings unless told once not to, and its XMP parser must be set up once,
+// with its lock, before threads use it.
 void PrepareLibrary() {
     static std::once_flag prepared;
+    static std::mutex xmpLock;
     std::call_once(prepared, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(LockXmp, &xmpLock);
     });
 }
 
@@ -150,6 +156,7 @@ std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileO
     if (nothing) {
         return file;  // moved, not copied
     }
+    PrepareLibrary();
     try {
         const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
         image->readMetadata();

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace FilterHost {
 namespace {
@@ -146,6 +148,27 @@ TEST(MetadataTest, AcrossFormatsWhatTheTargetCanHoldIsKept) {
     }
     EXPECT_EQ(ImageFile::Read(temp / "out.png").origin.comment, "taken on a walk");
     EXPECT_EQ(Testing::MetadataOf(temp / "out.tif")->iptcData()["Iptc.Application2.Caption"].toString(), "A walk");
+}
+
+// A batch reads and writes files on several threads at once: each gets what one thread alone gets.
+TEST(MetadataTest, ThreadsReadAndWritePhotosAtOnce) {
+    const Testing::TempFolder temp;
+    WritePhoto(temp / "photo.jpg");
+    const Document alone = ImageFile::Read(temp / "photo.jpg");
+    std::vector<std::thread> threads;
+    std::vector<int> same(8, 0);
+    for (size_t t = 0; t < same.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (const char* format : {".jpg", ".png", ".tif"}) {
+                const std::filesystem::path out = temp / ("out" + std::to_string(t) + format);
+                ImageFile::Write(ImageFile::Read(temp / "photo.jpg"), out);
+                const Document read = ImageFile::Read(out);
+                same[t] += read.origin.xmp == alone.origin.xmp && read.origin.iccProfile == alone.origin.iccProfile;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(same, std::vector<int>(same.size(), 3));
 }
 
 TEST(MetadataTest, PngTextChunksSurviveInTheirOrder) {
