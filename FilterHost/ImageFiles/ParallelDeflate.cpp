@@ -13,6 +13,7 @@ namespace FilterHost {
 namespace {
 
 constexpr size_t kWindowBytes = 32768;
+constexpr size_t kFlushBytes = 16;  // the empty stored block that ends a piece, and the bits before it
 constexpr size_t kSampleBytes = size_t{128} << 10;
 constexpr int kHighestAdaptiveLevel = 6;
 
@@ -42,16 +43,25 @@ std::vector<uint8_t> DeflatePiece(std::span<const uint8_t> data, size_t begin, s
         throw std::bad_alloc();
     }
     const bool last = end == data.size();
-    std::vector<uint8_t> out(deflateBound(z.get(), static_cast<uLong>(end - begin)) + 16);
     z->next_in = const_cast<Bytef*>(data.data() + begin);  // zlib only reads its input
     z->avail_in = static_cast<uInt>(end - begin);
-    z->next_out = out.data();
-    z->avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(z.get(), last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (result != (last ? Z_STREAM_END : Z_OK) || z->avail_in != 0) {
-        throw std::bad_alloc();
+    // The bound holds the piece in one call; should it not, deflate goes on with more room.
+    std::vector<uint8_t> out(deflateBound(z.get(), static_cast<uLong>(end - begin)) + kFlushBytes);
+    size_t used = 0;
+    for (;;) {
+        z->next_out = out.data() + used;
+        z->avail_out = static_cast<uInt>(out.size() - used);
+        const int result = deflate(z.get(), last ? Z_FINISH : Z_SYNC_FLUSH);
+        used = out.size() - z->avail_out;
+        if (result == Z_STREAM_ERROR) {
+            throw std::bad_alloc();
+        }
+        if (last ? result == Z_STREAM_END : z->avail_out != 0) {
+            break;
+        }
+        out.resize(out.size() * 2);
     }
-    out.resize(out.size() - z->avail_out);
+    out.resize(used);
     return out;
 }
 
