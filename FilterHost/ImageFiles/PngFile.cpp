@@ -1,6 +1,7 @@
 #include "FilterHost/ImageFiles/PngFile.h"
 
 #include "FilterHost/Documents/DocumentLayout.h"
+#include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 #include "FilterHost/ImageFiles/ParallelDeflate.h"
@@ -373,7 +374,9 @@ const uint8_t* FileRow(const Document& doc, int32_t y, std::vector<uint8_t>& buf
 std::vector<uint8_t> FilteredRows(const Document& doc, bool adapt) {
     const size_t rowBytes = doc.RowBytes();
     const size_t bpp = doc.PixelBytes();
-    std::vector<uint8_t> filtered((rowBytes + 1) * static_cast<size_t>(doc.height));
+    std::vector<uint8_t> filtered;
+    LargeBuffer::Reserve(filtered, (rowBytes + 1) * static_cast<size_t>(doc.height));
+    filtered.resize((rowBytes + 1) * static_cast<size_t>(doc.height));
     const size_t rowsPerPiece = std::max<size_t>(1, ParallelDeflate::kPieceBytes / (rowBytes + 1));
     const size_t pieces = (static_cast<size_t>(doc.height) + rowsPerPiece - 1) / rowsPerPiece;
     ParallelWork::ForEach(pieces, [&](size_t piece) {

@@ -1,6 +1,7 @@
 #include "FilterHost/ImageFiles/TiffFile.h"
 
 #include "FilterHost/Documents/DocumentLayout.h"
+#include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
@@ -611,8 +612,8 @@ std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& 
         }
     }
     std::vector<uint8_t> bytes;
-    bytes.reserve(imageBytes + kTagBytes + doc.origin.iccProfile.size() + doc.origin.xmp.size() +
-                  doc.origin.iptc.size() + doc.origin.exif.size());
+    LargeBuffer::Reserve(bytes, imageBytes + kTagBytes + doc.origin.iccProfile.size() + doc.origin.xmp.size() +
+                                    doc.origin.iptc.size() + doc.origin.exif.size());
     TiffStream stream;
     stream.output = &bytes;
     TiffHandle tiff = Open(stream, "w");
