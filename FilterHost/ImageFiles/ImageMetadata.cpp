@@ -42,6 +42,7 @@ constexpr uint16_t kRewrittenTags[] = {
     0x013F, 0x0140, 0x0142, 0x0143, 0x0144, 0x0145, 0x014A, 0x014C, 0x0152, 0x0153, 0x015B, 0x0200,
     0x0201, 0x0202, 0x0211, 0x0212, 0x0213, 0x0214, 0x02BC, 0x83BB, 0x8649, 0x8773,
 };
+constexpr uint16_t kOrientationTag = 0x0112;
 // The pixel size of the EXIF directory, which would be stale after a turn.
 constexpr uint16_t kPixelDimensions[] = {0xA002, 0xA003};
 
@@ -72,6 +73,11 @@ Exiv2::ExifData Decoded(const FileOrigin& origin) {
 // writer puts among its own tags.
 bool IsTextTag(const Exiv2::Exifdatum& datum) {
     return datum.groupName() == "Image" && datum.typeId() == Exiv2::asciiString;
+}
+
+// What a TIFF's encoder writes itself: the texts, and the orientation, which is 1.
+bool WrittenByTiffEncoder(const Exiv2::Exifdatum& datum) {
+    return IsTextTag(datum) || (datum.groupName() == "Image" && datum.tag() == kOrientationTag);
 }
 
 std::vector<uint8_t> Encode(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
@@ -150,7 +156,7 @@ std::vector<std::pair<uint16_t, std::string>> ImageMetadata::TextTags(const File
 
 std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileOrigin& origin, bool tiff) {
     const Exiv2::ExifData carried = Decoded(origin);
-    const bool nothing = tiff ? std::all_of(carried.begin(), carried.end(), IsTextTag)
+    const bool nothing = tiff ? std::all_of(carried.begin(), carried.end(), WrittenByTiffEncoder)
                               : carried.empty() && origin.iccProfile.empty() && origin.xmp.empty() &&
                                     origin.iptc.empty() && origin.comment.empty();
     if (nothing) {
