@@ -1,6 +1,7 @@
 #include "FilterHost/CommandLine/CommandLine.h"
 
 #include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/ImageFiles/TiffFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -54,6 +55,13 @@ std::string OneOf(const std::string& text, const std::string& option, std::initi
     throw UsageError(option + ": \"" + text + "\" is not one of " + listed);
 }
 
+uint16_t Compression(const std::string& text) {
+    const std::optional<uint16_t> compression = TiffFile::CompressionNamed(text);
+    if (!compression)
+        throw UsageError("--compression: \"" + text + "\" is not one of " + TiffFile::CompressionNames());
+    return *compression;
+}
+
 std::string PickColor(const std::string& text) {
     if (text == "cancel")
         return text;
@@ -81,6 +89,12 @@ const std::map<std::string, Setter>& ValuedOptions() {
              c.options.mode = OneOf(v, "--mode", {"gray", "rgb", "cmyk", "lab"});
          }},
         {"--pick-color", [](CommandLine& c, const std::string& v) { c.options.pickColor = PickColor(v); }},
+        {"--compression",
+         [](CommandLine& c, const std::string& v) { c.options.output.tiffCompression = Compression(v); }},
+        {"--quality",
+         [](CommandLine& c, const std::string& v) { c.options.output.quality = WholeNumber(v, "--quality", 1, 100); }},
+        {"--png-level",
+         [](CommandLine& c, const std::string& v) { c.options.output.pngLevel = WholeNumber(v, "--png-level", 0, 9); }},
         {"--tile",
          [](CommandLine& c, const std::string& v) {
              const auto [width, height] = SplitPair(v, 'x', "--tile", "WxH");
@@ -227,6 +241,8 @@ std::string CommandLine::Usage() {
            "         --mode gray|rgb|cmyk|lab --progress --no-progress --log FILE --stats\n"
            "         --without FEATURE --sampling none|integral|fractional --fail-alloc-after N\n"
            "         --cancel-after N --fail-advance-after N:CODE --pick-color R,G,B|cancel --no-xvfb\n"
+           "output:  --compression none|lzw|deflate|packbits|zstd|lzma|jpeg (TIFF; default: the input's)\n"
+           "         --quality 1..100 (JPEG; default: the input's, else 90) --png-level 0..9 (default 6)\n"
            "exit status: 0 done, 1 the plug-in failed, 2 usage or file error, 3 cancelled,\n"
            "             4 the output is written but the session or the --record action is not,\n"
            "             5 (--out-dir) some inputs failed, each named; the others are written\n";

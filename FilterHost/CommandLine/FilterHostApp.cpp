@@ -15,6 +15,7 @@
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Run/ResultCodes.h"
+#include "FilterHost/Run/Stopwatch.h"
 #include "FilterHost/Run/TerminalMessage.h"
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/PixelServices.h"
@@ -139,14 +140,21 @@ int FilterHostApp::Apply(bool fromMenu) {
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
     std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
-    const FilterPluginMainProc entry = PluginModule::Load(info);
     const auto log = OpenLog(options);
+    RefuseDialogWithoutDisplay(options);
+    // A private display comes up while the module loads and the files are read.
+    PrivateDisplay::Launch displayLaunch(!options.noXvfb, *log);
+    const Stopwatch loading;
+    const FilterPluginMainProc entry = PluginModule::Load(info);
+    const double loadSeconds = loading.Seconds();
+    const Stopwatch reading;
     Document input;
     if (!batch) {
         input = ReadInput(line_.arguments[1]);
         // What can be known before the run: a run whose output cannot be written only costs time.
         ImageFile::RequireWritable(input, line_.arguments[2]);
     }
+    const double readSeconds = reading.Seconds();
 
     const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
     const SessionStore store(stateFolder, info.identifier);
@@ -155,8 +163,11 @@ int FilterHostApp::Apply(bool fromMenu) {
     PixelServices pixels(host, options, *log);
     DisplayService screen(host, options, *log);
     host.Restore(store.Load(*log));
-    RefuseDialogWithoutDisplay(options);
-    const auto display = PrivateDisplay::StartIfNeeded(!options.noXvfb, *log);
+    const Stopwatch displayStart;
+    const auto display = displayLaunch.Ready();
+    host.Stats().AddHostTime("loadPlugin", loadSeconds);
+    host.Stats().AddHostTime("readFiles", readSeconds);
+    host.Stats().AddHostTime("startDisplay", displayStart.Seconds());
     if (display)
         RefuseWindowsNobodySees(options);
     ColorService colors(host, options, *log, !display);
@@ -170,7 +181,12 @@ int FilterHostApp::Apply(bool fromMenu) {
     int status = StatusOf(info.name, outcome.stage, outcome.result, outcome.errorText);
     if (RunControl::Interrupted())
         status = InterruptedStatus(status);
-    return WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
+    const Stopwatch writing;
+    status = WriteFiles(status, outcome.output, store, host.Session(), descriptors, info.identifier);
+    host.Stats().AddHostTime("writeFiles", writing.Seconds());
+    if (options.stats)
+        std::fprintf(stderr, "%s\n", host.Stats().HostTimesJson().c_str());
+    return status;
 }
 
 Document FilterHostApp::ReadInput(const std::filesystem::path& path) const {
@@ -203,7 +219,8 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
     const std::string& outputFile = line_.arguments[2];
     // A signal cancels the write until the output is renamed into place.
     const auto uninterrupted = [] { return !RunControl::Interrupted(); };
-    const bool written = status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted); });
+    const bool written =
+        status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted, line_.options.output); });
     if (status == kDone && !written && RunControl::Interrupted())
         status = SignalStatus(RunControl::InterruptSignal());
     if (status != kDone)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterAPI/FilterTypes.h"
+#include "FilterHost/ImageFiles/WriteSettings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -49,6 +50,7 @@ struct HostOptions {
     std::optional<std::filesystem::path> maskFile;
     std::optional<double> resolution;
     uint64_t memoryLimit = uint64_t(1) << 30;  // bytes of buffers and handles the plug-in may hold
+    WriteSettings output;                      // --compression, --quality, --png-level
 
     // The run: the dialog asked for, the action played and the one recorded, the mode the
     // document is converted to, the colour picker's answer ("cancel" or "R,G,B", checked) and

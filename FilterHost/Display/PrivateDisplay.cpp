@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace FilterHost {
@@ -107,18 +108,22 @@ void PrivateDisplay::Stop(pid_t pid) {
 }
 
 std::unique_ptr<PrivateDisplay> PrivateDisplay::StartIfNeeded(bool wanted, HostLog& log) {
+    return Launch(wanted, log).Ready();
+}
+
+PrivateDisplay::Launch::Launch(bool wanted, HostLog& log) : log_(log) {
     const char* display = std::getenv("DISPLAY");
     if (!wanted || (display && *display))
-        return nullptr;
+        return;
     const auto server = FindServer();
     if (!server) {
         log.Problem("no display and no Xvfb on PATH: the run has no display");
-        return nullptr;
+        return;
     }
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         log.Problem("cannot start Xvfb: no pipe for its display number");
-        return nullptr;
+        return;
     }
     const std::string reportFd = std::to_string(report[1]);
     std::vector<std::string> words{server->string(), "-displayfd", reportFd, "-nolisten", "tcp"};
@@ -135,19 +140,34 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::StartIfNeeded(bool wanted, HostL
     if (pid < 0) {
         close(report[0]);
         log.Problem("cannot start Xvfb: fork failed");
-        return nullptr;
+        return;
     }
-    const auto number = AwaitNumber(report[0]);
-    close(report[0]);
+    pid_ = pid;
+    reportFd_ = report[0];
+}
+
+PrivateDisplay::Launch::~Launch() {
+    if (reportFd_ >= 0)
+        close(reportFd_);
+    if (pid_ > 0)
+        Stop(pid_);
+}
+
+std::unique_ptr<PrivateDisplay> PrivateDisplay::Launch::Ready() {
+    if (pid_ <= 0)
+        return nullptr;
+    const pid_t pid = std::exchange(pid_, -1);
+    const auto number = AwaitNumber(reportFd_);
+    close(std::exchange(reportFd_, -1));
     if (!number) {
         Stop(pid);
-        log.Problem("Xvfb did not report a display within " + std::to_string(kStartSeconds) +
-                    " s: the run has no display");
+        log_.Problem("Xvfb did not report a display within " + std::to_string(kStartSeconds) +
+                     " s: the run has no display");
         return nullptr;
     }
     std::unique_ptr<PrivateDisplay> started(new PrivateDisplay(pid, ":" + *number));
     setenv("DISPLAY", started->Name().c_str(), 1);
-    log.Call("started Xvfb on display " + started->Name() + " (process " + std::to_string(pid) + ")");
+    log_.Call("started Xvfb on display " + started->Name() + " (process " + std::to_string(pid) + ")");
     return started;
 }
 

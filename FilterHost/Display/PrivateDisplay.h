@@ -30,6 +30,23 @@ public:
     // run goes on without a display).
     static std::unique_ptr<PrivateDisplay> StartIfNeeded(bool wanted, HostLog& log);
 
+    // The same in two steps, so that the server comes up while the host loads the plug-in and
+    // reads the files: Launch starts it (DISPLAY is not changed yet), Ready waits for it and
+    // sets DISPLAY. A launch that is never made ready stops its server when it ends.
+    class Launch {
+    public:
+        Launch(bool wanted, HostLog& log);
+        ~Launch();
+        Launch(const Launch&) = delete;
+        Launch& operator=(const Launch&) = delete;
+        std::unique_ptr<PrivateDisplay> Ready();
+
+    private:
+        HostLog& log_;
+        pid_t pid_ = -1;
+        int reportFd_ = -1;
+    };
+
     // ":N"
     const std::string& Name() const { return name_; }
     pid_t Process() const { return pid_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterAPI/FilterTypes.h"
+#include "FilterHost/Documents/FileOrigin.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace FilterHost {
 
 // An open image: colour planes plus an optional transparency plane, stored interleaved
 // (every pixel's samples next to each other, rows top to bottom), an optional 8-bit
-// selection, and the resolution.
+// selection, the resolution, and what the file it came from held besides its pixels.
 //
 // Samples: 8-bit 0..255; 16-bit 0..32768 (the plug-in interface's range); 32-bit float
 // 0.0..1.0. Gray and RGB exist at 8, 16 and 32 bits, CMYK and Lab at 8 and 16 bits. CMYK
@@ -26,6 +27,7 @@ struct Document {
     double resolution = 72.0;                       // pixels per inch
     std::vector<uint8_t> pixels;                    // height rows of RowBytes()
     std::optional<std::vector<uint8_t>> selection;  // width × height, 0 outside .. 255 inside
+    FileOrigin origin;
 
     int32_t Planes() const { return colorPlanes + (hasTransparency ? 1 : 0); }
     size_t SampleBytes() const { return static_cast<size_t>(depth / 8); }

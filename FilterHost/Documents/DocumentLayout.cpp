@@ -1,5 +1,6 @@
 #include "FilterHost/Documents/DocumentLayout.h"
 
+#include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
 
 #include <array>
@@ -126,6 +127,7 @@ Document DocumentLayout::NewDocument(double resolution) const {
     doc.colorPlanes = ColorPlanes();
     doc.hasTransparency = alpha_;
     doc.resolution = resolution;
+    LargeBuffer::Reserve(doc.pixels, doc.RowBytes() * height_);
     doc.pixels.assign(doc.RowBytes() * height_, 0);
     return doc;
 }

@@ -71,6 +71,9 @@ Document ModeConversion::Convert(const Document& document, const std::string& mo
                                 document.hasTransparency);
     Document converted = layout.NewDocument(document.resolution);
     converted.selection = document.selection;
+    // The profile describes the old colour space; everything else the file held still holds.
+    converted.origin = document.origin;
+    converted.origin.iccProfile.clear();
 
     const size_t sampleBytes = document.SampleBytes();
     const int32_t fromColors = document.colorPlanes;

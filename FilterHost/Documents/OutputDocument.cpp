@@ -12,7 +12,7 @@ OutputDocument::OutputDocument(const Document& original, Document& output)
     std::vector<uint8_t> storage = std::move(output.pixels);
     output = Document{original.width,       original.height,          original.mode,       original.depth,
                       original.colorPlanes, original.hasTransparency, original.resolution, {},
-                      original.selection};
+                      original.selection,   original.origin};
     storage.resize(original.pixels.size());
     output.pixels = std::move(storage);
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -75,14 +76,17 @@ int CreateTemporary(const fs::path& folder, const fs::path& name, AtomicFile::Ac
     return -1;
 }
 
-// Returns 0 or the errno of the failing write.
+// Returns 0 or the errno of the failing write. Large files go in pieces, each handed to the disk
+// as soon as it is written, so that the fsync after the last waits for little more than it.
 int WriteAll(int fd, std::span<const uint8_t> bytes) {
+    constexpr size_t kPiece = size_t{8} << 20;
     for (size_t done = 0; done < bytes.size();) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t written = write(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return written < 0 ? errno : EIO;
+        sync_file_range(fd, off_t(done), off_t(written), SYNC_FILE_RANGE_WRITE);
         done += size_t(written);
     }
     return 0;

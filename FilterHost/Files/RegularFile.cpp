@@ -1,5 +1,6 @@
 #include "FilterHost/Files/RegularFile.h"
 
+#include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
 
 #include <fcntl.h>
@@ -67,7 +68,9 @@ std::vector<uint8_t> RegularFile::ReadBytes(const fs::path& file) {
         Fail(file, S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
     if (static_cast<uint64_t>(info.st_size) > kMaxFileBytes)
         Fail(file, "the file is too large");
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    std::vector<uint8_t> bytes;
+    LargeBuffer::Reserve(bytes, static_cast<size_t>(info.st_size));
+    bytes.resize(static_cast<size_t>(info.st_size));
     bytes.resize(ReadAll(file, fd.Get(), bytes));
     return bytes;
 }

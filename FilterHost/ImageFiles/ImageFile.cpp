@@ -1,7 +1,9 @@
 #include "FilterHost/ImageFiles/ImageFile.h"
 
+#include "FilterHost/Documents/Orientation.h"
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/RegularFile.h"
+#include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/JpegFile.h"
 #include "FilterHost/ImageFiles/PngFile.h"
 #include "FilterHost/ImageFiles/TiffFile.h"
@@ -60,7 +62,7 @@ std::optional<Format> FormatOfExtension(const fs::path& path) {
     return std::nullopt;
 }
 
-Document Decode(Format format, std::span<const uint8_t> bytes) {
+Document DecodePixels(Format format, std::span<const uint8_t> bytes) {
     switch (format) {
     case Format::Png:
         return PngFile::Decode(bytes);
@@ -72,14 +74,24 @@ Document Decode(Format format, std::span<const uint8_t> bytes) {
     throw FileError("unknown format");
 }
 
-std::vector<uint8_t> Encode(Format format, const Document& doc) {
+// The image upright, with what the file held besides its pixels (PNG reads its own chunks).
+Document Decode(Format format, std::span<const uint8_t> bytes) {
+    Document doc = DecodePixels(format, bytes);
+    if (format != Format::Png) {
+        ImageMetadata::ReadFrom(bytes, doc.origin);
+    }
+    const int orientation = ImageMetadata::TakeOrientation(doc.origin);
+    return Orientation::Upright(std::move(doc), orientation);
+}
+
+std::vector<uint8_t> Encode(Format format, const Document& doc, const WriteSettings& settings) {
     switch (format) {
     case Format::Png:
-        return PngFile::Encode(doc);
+        return PngFile::Encode(doc, settings);
     case Format::Tiff:
-        return TiffFile::Encode(doc);
+        return ImageMetadata::AddTo(TiffFile::Encode(doc, settings), doc.origin, true);
     case Format::Jpeg:
-        return JpegFile::Encode(doc);
+        return ImageMetadata::AddTo(JpegFile::Encode(doc, settings), doc.origin, false);
     }
     throw FileError("unknown format");
 }
@@ -135,11 +147,12 @@ Document ImageFile::Read(const fs::path& path) {
     }
 }
 
-void ImageFile::Write(const Document& doc, const fs::path& path, const AtomicFile::Proceed& proceed) {
+void ImageFile::Write(const Document& doc, const fs::path& path, const AtomicFile::Proceed& proceed,
+                      const WriteSettings& settings) {
     const Format format = OutputFormat(path);
     std::vector<uint8_t> bytes;
     try {
-        bytes = Encode(format, doc);
+        bytes = Encode(format, doc, settings);
     } catch (const FileError& error) {
         Fail(path, error.what());
     }

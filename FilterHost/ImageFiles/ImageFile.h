@@ -3,6 +3,7 @@
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/ImageFiles/WriteSettings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,10 +12,12 @@
 namespace FilterHost {
 
 // Image files as documents: PNG, TIFF and JPEG (see PngFile, TiffFile, JpegFile for what each
-// holds). Every failure is a FileError whose message names the file.
+// holds). Every failure is a FileError whose message names the file. Files are read and written
+// on every core; nothing is shared between calls, so several threads may read and write at once.
 class ImageFile {
 public:
-    // Reads the image; the format is found from the file's first bytes.
+    // Reads the image upright (turned as its EXIF or TIFF orientation says), with its metadata
+    // and compression in the document's origin; the format is found from the file's first bytes.
     static Document Read(const std::filesystem::path& path);
 
     // Writes the document in the format its extension names (.png, .tif, .tiff, .jpg, .jpeg), at
@@ -22,8 +25,11 @@ public:
     // atomically: the image goes to a temporary file in the same folder, which is flushed to disk
     // and renamed over the target; on any failure the temporary is removed and the target is
     // left as it was. proceed is asked once the image is encoded and again just before the
-    // rename (see AtomicFile); false leaves the target as it was.
-    static void Write(const Document& doc, const std::filesystem::path& path, const AtomicFile::Proceed& proceed = {});
+    // rename (see AtomicFile); false leaves the target as it was. The file keeps what the
+    // document's origin holds as far as its format can (orientation 1), compressed as the
+    // settings say, else as the input was, else as the format's default.
+    static void Write(const Document& doc, const std::filesystem::path& path, const AtomicFile::Proceed& proceed = {},
+                      const WriteSettings& settings = {});
 
     // Throws what Write would for the document's mode and depth and the path's extension,
     // and when the path's folder does not exist or cannot be written, before anything is made.

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <csetjmp>
+#include <cstdlib>
 #include <string>
 
 // libjpeg reports errors through its error manager, which here longjmps back. Every function
@@ -26,7 +27,55 @@ namespace FilterHost {
 
 namespace {
 
-constexpr int kQuality = 95;
+constexpr int kDefaultQuality = 90;
+
+// The example tables of the JPEG standard, which encoders scale by the quality (libjpeg's
+// scaling: 5000 / q below 50, 200 - 2q from 50 on).
+constexpr std::array<unsigned, 64> kLuminance = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                                 14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                                 18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                                 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr std::array<unsigned, 64> kChrominance = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                                   24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+unsigned ScaledEntry(unsigned base, int quality) {
+    const long scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+    return static_cast<unsigned>(std::clamp((base * scale + 50) / 100, 1l, 255l));
+}
+
+// How far a file's table is from the standard one scaled to quality (both in natural order:
+// libjpeg keeps the tables it reads in that order).
+unsigned long Distance(const JQUANT_TBL& table, const std::array<unsigned, 64>& base, int quality) {
+    unsigned long distance = 0;
+    for (size_t i = 0; i < base.size(); ++i) {
+        distance += static_cast<unsigned long>(
+            std::abs(static_cast<long>(table.quantval[i]) - static_cast<long>(ScaledEntry(base[i], quality))));
+    }
+    return distance;
+}
+
+// The quality whose scaled standard tables come nearest the file's: exact for files that libjpeg
+// and most cameras and editors wrote, a fair guess for others.
+int EstimateQuality(const jpeg_decompress_struct& info) {
+    if (!info.quant_tbl_ptrs[0]) {
+        return kDefaultQuality;
+    }
+    int best = kDefaultQuality;
+    unsigned long bestDistance = ~0ul;
+    for (int quality = 1; quality <= 100; ++quality) {
+        unsigned long distance = Distance(*info.quant_tbl_ptrs[0], kLuminance, quality);
+        if (info.quant_tbl_ptrs[1]) {
+            distance += Distance(*info.quant_tbl_ptrs[1], kChrominance, quality);
+        }
+        if (distance < bestDistance) {
+            best = quality;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
 struct JpegErrors {
     jpeg_error_mgr manager;  // first, so the library's pointer to it is a pointer to this
@@ -107,6 +156,7 @@ struct JpegHeader {
     bool gray = false;
     bool cmyk = false;
     double resolution = 72.0;
+    int quality = kDefaultQuality;
 };
 
 double ResolutionOf(const jpeg_decompress_struct& info) {
@@ -139,6 +189,7 @@ bool ReadHeader(JpegReadState& state, std::span<const uint8_t> bytes, JpegHeader
     header.width = state.info.image_width;
     header.height = state.info.image_height;
     header.resolution = ResolutionOf(state.info);
+    header.quality = EstimateQuality(state.info);
     return true;
 }
 
@@ -160,7 +211,7 @@ bool ReadRows(JpegReadState& state, Document& doc) {
     return true;
 }
 
-bool WriteImage(JpegWriteState& state, const Document& doc) {
+bool WriteImage(JpegWriteState& state, const Document& doc, int quality) {
     if (setjmp(state.errors.jump)) {
         return false;
     }
@@ -175,7 +226,7 @@ bool WriteImage(JpegWriteState& state, const Document& doc) {
     state.info.input_components = doc.colorPlanes;
     state.info.in_color_space = doc.colorPlanes == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&state.info);
-    jpeg_set_quality(&state.info, kQuality, TRUE);
+    jpeg_set_quality(&state.info, quality, TRUE);
     for (int c = 0; c < state.info.num_components; ++c) {
         state.info.comp_info[c].h_samp_factor = 1;
         state.info.comp_info[c].v_samp_factor = 1;
@@ -220,6 +271,7 @@ Document JpegFile::Decode(std::span<const uint8_t> bytes) {
     if (!ReadRows(state, doc)) {
         ThrowJpegError(state.errors, "corrupt JPEG file");
     }
+    doc.origin.jpegQuality = header.quality;
     return doc;
 }
 
@@ -231,13 +283,14 @@ void JpegFile::RequireLayout(const DocumentLayout& layout) {
     }
 }
 
-std::vector<uint8_t> JpegFile::Encode(const Document& doc) {
+std::vector<uint8_t> JpegFile::Encode(const Document& doc, const WriteSettings& settings) {
     RequireLayout(DocumentLayout::Of(doc));
     std::vector<uint8_t> bytes;
     JpegWriteState state;
     InstallErrors(state.errors);
     state.destination.out = &bytes;
-    if (!WriteImage(state, doc)) {
+    const int quality = settings.quality.value_or(doc.origin.jpegQuality.value_or(kDefaultQuality));
+    if (!WriteImage(state, doc, quality)) {
         ThrowJpegError(state.errors, "cannot encode JPEG");
     }
     return bytes;

@@ -8,9 +8,15 @@ bool MemorySink::Store(std::vector<uint8_t>& out, uint64_t position, const void*
     if (length == 0)
         return true;  // nothing to copy, and out may hold no storage yet
     try {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        // Appending copies once; growing by resize would fill the new bytes with zeros first.
+        if (position == out.size()) {
+            out.insert(out.end(), bytes, bytes + length);
+            return true;
+        }
         if (position + length > out.size())
             out.resize(position + length);
-        std::memcpy(out.data() + position, data, length);
+        std::memcpy(out.data() + position, bytes, length);
         return true;
     } catch (...) {
         return false;

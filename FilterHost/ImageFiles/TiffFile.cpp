@@ -1,8 +1,11 @@
 #include "FilterHost/ImageFiles/TiffFile.h"
 
 #include "FilterHost/Documents/DocumentLayout.h"
+#include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
+#include "FilterHost/ImageFiles/ParallelWork.h"
 
 #include <tiffio.h>
 
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace FilterHost {
 
@@ -20,29 +24,49 @@ namespace {
 
 using Kind = DocumentLayout::Kind;
 
+constexpr int kJpegQuality = 90;
+
+constexpr std::pair<const char*, uint16_t> kCompressionNames[] = {
+    {"none", COMPRESSION_NONE},         {"lzw", COMPRESSION_LZW},   {"deflate", COMPRESSION_ADOBE_DEFLATE},
+    {"packbits", COMPRESSION_PACKBITS}, {"zstd", COMPRESSION_ZSTD}, {"lzma", COMPRESSION_LZMA},
+    {"jpeg", COMPRESSION_JPEG},
+};
+
 // Caps every single allocation libtiff makes for one file, and the tile buffer of ours.
 constexpr tmsize_t kMaxLibraryAllocation = tmsize_t{1} << 30;
 constexpr uint64_t kMaxTileBytes = uint64_t{1} << 28;
 // Seeks past this are refused: no file we read or write comes near it.
 constexpr uint64_t kMaxStreamOffset = uint64_t{1} << 40;
 
+// Strips of about this many bytes: small enough that every core gets several, large enough
+// that the compression hardly notices the restart at each.
+constexpr size_t kStripBytes = size_t{1} << 20;
+// Room for the header, the tags and the strip tables of a file being written.
+constexpr size_t kTagBytes = size_t{1} << 16;
+// A file is read on several threads only when each gets at least this much of it.
+constexpr size_t kBytesPerReader = size_t{4} << 20;
+
 // The file's bytes while libtiff reads them, or the growing output while it writes, and the
-// first error it reported.
+// first error it reported. A capturing stream keeps only the bytes written since the last
+// Capture(): the strip that a helper thread has just compressed.
 struct TiffStream {
     std::span<const uint8_t> input;
     std::vector<uint8_t>* output = nullptr;
+    std::vector<uint8_t>* captured = nullptr;
     uint64_t position = 0;
+    uint64_t capturedEnd = 0;  // the size of the file a capturing stream pretends to write
     char message[200] = "";
 
-    size_t Size() const { return output ? output->size() : input.size(); }
+    size_t Size() const { return captured ? capturedEnd : output ? output->size() : input.size(); }
     const uint8_t* Data() const { return output ? output->data() : input.data(); }
+    std::vector<uint8_t> Capture() { return std::exchange(*captured, {}); }
 };
 
 TiffStream& StreamOf(thandle_t handle) { return *static_cast<TiffStream*>(handle); }
 
 tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
     TiffStream& stream = StreamOf(handle);
-    if (length < 0 || stream.position >= stream.Size()) {
+    if (stream.captured || length < 0 || stream.position >= stream.Size()) {
         return 0;
     }
     const size_t count = std::min<uint64_t>(static_cast<uint64_t>(length), stream.Size() - stream.position);
@@ -53,6 +77,13 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
 
 tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length) {
     TiffStream& stream = StreamOf(handle);
+    if (stream.captured && length >= 0) {
+        if (!MemorySink::Append(*stream.captured, data, static_cast<size_t>(length)))
+            return -1;
+        stream.position += static_cast<uint64_t>(length);
+        stream.capturedEnd = std::max(stream.capturedEnd, stream.position);
+        return length;
+    }
     if (!stream.output || length < 0 ||
         !MemorySink::Store(*stream.output, stream.position, data, static_cast<size_t>(length))) {
         return -1;
@@ -172,6 +203,16 @@ void ConvertPixels(Direction direction, const DocumentLayout& layout, const Pixe
     }
 }
 
+// 8-bit samples other than Lab's, and float samples, are stored in the file as in the document.
+bool SamplesAsInFile(const DocumentLayout& layout) {
+    return layout.Depth() == 32 || (layout.Depth() == 8 && layout.GetKind() != Kind::Lab);
+}
+
+void ConvertRows(Direction direction, const DocumentLayout& layout, const uint8_t* src, uint8_t* dst, size_t rows) {
+    const size_t pixelBytes = layout.SampleBytes() * static_cast<size_t>(layout.Planes());
+    ConvertPixels(direction, layout, {src, pixelBytes, dst, pixelBytes, rows * layout.Width()}, 0, layout.Planes());
+}
+
 std::string Number(unsigned value) { return std::to_string(value); }
 
 DocumentLayout ReadLayout(TIFF* tiff, const TiffStream& stream) {
@@ -286,10 +327,64 @@ void ReadBlocks(const TiffStream& stream, const DocumentLayout& layout, bool sep
     }
 }
 
+// Strips [first, end) of whole rows, decoded straight into the document's rows.
+struct StripRange {
+    uint32_t first;
+    uint32_t end;
+    uint32_t rowsPerStrip;
+};
+
+void ReadStripRange(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layout, Document& doc,
+                    const StripRange& range) {
+    for (uint32_t strip = range.first; strip < range.end; ++strip) {
+        const uint32_t top = strip * range.rowsPerStrip;
+        const size_t rows = std::min(range.rowsPerStrip, layout.Height() - top);
+        const auto size = static_cast<tmsize_t>(rows * doc.RowBytes());
+        uint8_t* pixels = doc.Row(static_cast<int32_t>(top));
+        if (TIFFReadEncodedStrip(tiff, strip, pixels, size) < size)
+            FailBlock(stream, "strip at row " + std::to_string(top));
+        if (!SamplesAsInFile(layout))
+            ConvertRows(Direction::FromFile, layout, pixels, pixels, rows);
+    }
+}
+
+// Contiguous strips of whole rows, the usual layout: large files are read on several threads,
+// each through a handle of its own on the same bytes.
+void ReadStrips(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layout, Document& doc) {
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, layout.Height());
+    const uint32_t strips = TIFFNumberOfStrips(tiff);
+    if (strips != (layout.Height() - 1) / rowsPerStrip + 1) {
+        Fail(stream, "corrupt TIFF file: bad strip or tile layout");
+    }
+    const size_t readers =
+        std::clamp<size_t>(doc.pixels.size() / kBytesPerReader, 1, std::min<size_t>(ParallelWork::Workers(), strips));
+    if (readers == 1) {
+        ReadStripRange(tiff, stream, layout, doc, {0, strips, rowsPerStrip});
+        return;
+    }
+    ParallelWork::ForEach(readers, [&](size_t reader) {
+        TiffStream own;
+        own.input = stream.input;
+        const TiffHandle handle = Open(own, "rm");
+        if (!handle) {
+            Fail(own, "corrupt TIFF file");
+        }
+        const auto first = static_cast<uint32_t>(strips * reader / readers);
+        const auto end = static_cast<uint32_t>(strips * (reader + 1) / readers);
+        ReadStripRange(handle.get(), own, layout, doc, {first, end, rowsPerStrip});
+    });
+}
+
 void ReadPixels(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layout, Document& doc) {
     uint16_t planarConfig = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planarConfig);
     const bool separate = planarConfig == PLANARCONFIG_SEPARATE && layout.Planes() > 1;
+    if (!TIFFIsTiled(tiff) && !separate && TIFFScanlineSize64(tiff) == doc.RowBytes()) {
+        ReadStrips(tiff, stream, layout, doc);
+        return;
+    }
     if (TIFFIsTiled(tiff)) {
         uint32_t tileWidth = 0;
         uint32_t tileHeight = 0;
@@ -321,9 +416,59 @@ uint16_t Photometric(Kind kind) {
     return PHOTOMETRIC_MINISBLACK;
 }
 
-bool WriteTags(TIFF* tiff, const DocumentLayout& layout, double resolution) {
+// What a compression needs of the layout: JPEG holds 8-bit gray and RGB without transparency
+// only; the others hold every layout.
+bool Suits(uint16_t compression, const DocumentLayout& layout) {
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ZSTD:
+    case COMPRESSION_LZMA:
+        return TIFFIsCODECConfigured(compression) != 0;
+    case COMPRESSION_JPEG:
+        return TIFFIsCODECConfigured(compression) && layout.Depth() == 8 && !layout.HasAlpha() &&
+               (layout.GetKind() == Kind::Gray || layout.GetKind() == Kind::RGB);
+    default:
+        return false;
+    }
+}
+
+uint16_t PredictorFor(uint16_t compression, const DocumentLayout& layout) {
+    switch (compression) {
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ZSTD:
+    case COMPRESSION_LZMA:
+        return layout.Depth() == 32 ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL;
+    default:
+        return PREDICTOR_NONE;
+    }
+}
+
+// About kStripBytes per strip; JPEG wants a multiple of 8 rows.
+uint32_t RowsPerStrip(const DocumentLayout& layout, size_t rowBytes, uint16_t compression) {
+    auto rows = static_cast<uint32_t>(std::max<size_t>(1, kStripBytes / std::max<size_t>(rowBytes, 1)));
+    if (compression == COMPRESSION_JPEG) {
+        rows = (rows + 7) / 8 * 8;
+    }
+    return std::min(rows, std::max(layout.Height(), 1u));
+}
+
+struct TiffEncoding {
+    uint16_t compression;
+    int quality;
+    uint32_t rowsPerStrip;
+};
+
+// The tags that say how the pixels are laid out and compressed.
+bool WriteLayoutTags(TIFF* tiff, const DocumentLayout& layout, const TiffEncoding& encoding) {
     const uint16_t unassociatedAlpha[] = {EXTRASAMPLE_UNASSALPHA};
-    const auto xyResolution = static_cast<double>(static_cast<float>(resolution));
+    const uint16_t predictor = PredictorFor(encoding.compression, layout);
+    const bool jpeg = encoding.compression == COMPRESSION_JPEG;
     return TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, layout.Width()) &&
            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, layout.Height()) &&
            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.Depth()) &&
@@ -334,11 +479,94 @@ bool WriteTags(TIFF* tiff, const DocumentLayout& layout, double resolution) {
            (!layout.HasAlpha() || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, unassociatedAlpha)) &&
            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
            TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-           TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
-           TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0)) &&
-           TIFFSetField(tiff, TIFFTAG_XRESOLUTION, xyResolution) &&
+           TIFFSetField(tiff, TIFFTAG_COMPRESSION, encoding.compression) &&
+           (predictor == PREDICTOR_NONE || TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor)) &&
+           // Every strip a complete JPEG stream, so that strips compressed apart need no shared tables.
+           (!jpeg || (TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, encoding.quality) &&
+                      TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0))) &&
+           TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, encoding.rowsPerStrip);
+}
+
+// The resolution, and the profile, XMP, IPTC and EXIF texts of the input file.
+bool WriteDescriptionTags(TIFF* tiff, const Document& doc) {
+    for (const auto& [tag, text] : ImageMetadata::TextTags(doc.origin)) {
+        if (!TIFFSetField(tiff, tag, text.c_str())) {
+            return false;
+        }
+    }
+    const auto xyResolution = static_cast<double>(static_cast<float>(doc.resolution));
+    const FileOrigin& origin = doc.origin;
+    std::vector<uint8_t> iptc = origin.iptc;
+    iptc.resize((iptc.size() + 3) / 4 * 4);  // counted in 32-bit words
+    return TIFFSetField(tiff, TIFFTAG_XRESOLUTION, xyResolution) &&
            TIFFSetField(tiff, TIFFTAG_YRESOLUTION, xyResolution) &&
-           TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+           TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+           (origin.iccProfile.empty() ||
+            TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(origin.iccProfile.size()), origin.iccProfile.data())) &&
+           (origin.xmp.empty() ||
+            TIFFSetField(tiff, TIFFTAG_XMLPACKET, uint32_t(origin.xmp.size()), origin.xmp.data())) &&
+           (iptc.empty() || TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, uint32_t(iptc.size() / 4), iptc.data()));
+}
+
+// The strips compressed on every core. Each thread has a libtiff handle of its own that
+// writes nowhere but hands back each strip's compressed bytes.
+std::vector<std::vector<uint8_t>> CompressStrips(const Document& doc, const DocumentLayout& layout,
+                                                 const TiffEncoding& encoding) {
+    const uint32_t strips = (layout.Height() - 1) / encoding.rowsPerStrip + 1;
+    std::vector<std::vector<uint8_t>> compressed(strips);
+    const size_t groups = std::min<size_t>(ParallelWork::Workers(), strips);
+    ParallelWork::ForEach(groups, [&](size_t group) {
+        std::vector<uint8_t> captured;
+        TiffStream stream;
+        stream.captured = &captured;
+        TiffHandle tiff = Open(stream, "w");
+        if (!tiff || !WriteLayoutTags(tiff.get(), layout, encoding)) {
+            Fail(stream, "cannot encode TIFF");
+        }
+        std::vector<uint8_t> strip(encoding.rowsPerStrip * doc.RowBytes());
+        for (auto s = static_cast<uint32_t>(strips * group / groups); s < strips * (group + 1) / groups; ++s) {
+            const uint32_t top = s * encoding.rowsPerStrip;
+            const size_t rows = std::min(encoding.rowsPerStrip, layout.Height() - top);
+            const uint8_t* pixels = doc.Row(static_cast<int32_t>(top));
+            if (SamplesAsInFile(layout)) {
+                std::memcpy(strip.data(), pixels, rows * doc.RowBytes());
+            } else {
+                ConvertRows(Direction::ToFile, layout, pixels, strip.data(), rows);
+            }
+            stream.Capture();
+            if (TIFFWriteEncodedStrip(tiff.get(), s, strip.data(), static_cast<tmsize_t>(rows * doc.RowBytes())) < 0) {
+                Fail(stream, "cannot encode TIFF");
+            }
+            compressed[s] = stream.Capture();
+        }
+    });
+    return compressed;
+}
+
+// Uncompressed strips come straight from the document, when its samples are as in the file.
+bool WritesRows(const DocumentLayout& layout, const TiffEncoding& encoding) {
+    return encoding.compression == COMPRESSION_NONE && SamplesAsInFile(layout);
+}
+
+void WriteStrips(TIFF* tiff, const TiffStream& stream, const Document& doc, const DocumentLayout& layout,
+                 const TiffEncoding& encoding, std::vector<std::vector<uint8_t>>& compressed) {
+    const auto writeRaw = [&](uint32_t strip, const void* data, size_t size) {
+        // libtiff takes a non-const buffer but only reads it.
+        if (TIFFWriteRawStrip(tiff, strip, const_cast<void*>(data), static_cast<tmsize_t>(size)) < 0) {
+            Fail(stream, "cannot encode TIFF");
+        }
+    };
+    const uint32_t strips = (layout.Height() - 1) / encoding.rowsPerStrip + 1;
+    for (uint32_t s = 0; s < strips; ++s) {
+        if (WritesRows(layout, encoding)) {
+            const uint32_t top = s * encoding.rowsPerStrip;
+            const size_t rows = std::min(encoding.rowsPerStrip, layout.Height() - top);
+            writeRaw(s, doc.Row(static_cast<int32_t>(top)), rows * doc.RowBytes());
+        } else {
+            writeRaw(s, compressed[s].data(), compressed[s].size());
+            compressed[s] = {};
+        }
+    }
 }
 
 }  // namespace
@@ -362,31 +590,59 @@ Document TiffFile::Decode(std::span<const uint8_t> bytes) {
     const DocumentLayout layout = ReadLayout(tiff.get(), stream);
     Document doc = layout.NewDocument(ReadResolution(tiff.get()));
     ReadPixels(tiff.get(), stream, layout, doc);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    doc.origin.tiffCompression = compression;
     return doc;
 }
 
-std::vector<uint8_t> TiffFile::Encode(const Document& doc) {
+std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& settings) {
     const DocumentLayout layout = DocumentLayout::Of(doc);
+    const uint16_t wanted = settings.tiffCompression.value_or(doc.origin.tiffCompression.value_or(COMPRESSION_LZW));
+    const uint16_t compression = Suits(wanted, layout) ? wanted : COMPRESSION_LZW;
+    const TiffEncoding encoding{compression, settings.quality.value_or(doc.origin.jpegQuality.value_or(kJpegQuality)),
+                                RowsPerStrip(layout, doc.RowBytes(), compression)};
+    std::vector<std::vector<uint8_t>> compressed;
+    size_t imageBytes = doc.pixels.size();
+    if (!WritesRows(layout, encoding)) {
+        compressed = CompressStrips(doc, layout, encoding);
+        imageBytes = 0;
+        for (const auto& strip : compressed) {
+            imageBytes += strip.size();
+        }
+    }
     std::vector<uint8_t> bytes;
+    LargeBuffer::Reserve(bytes, imageBytes + kTagBytes + doc.origin.iccProfile.size() + doc.origin.xmp.size() +
+                                    doc.origin.iptc.size() + doc.origin.exif.size());
     TiffStream stream;
     stream.output = &bytes;
     TiffHandle tiff = Open(stream, "w");
-    if (!tiff || !WriteTags(tiff.get(), layout, doc.resolution)) {
+    if (!tiff || !WriteLayoutTags(tiff.get(), layout, encoding) || !WriteDescriptionTags(tiff.get(), doc)) {
         Fail(stream, "cannot encode TIFF");
     }
-    std::vector<uint8_t> line(doc.RowBytes());
-    for (int32_t y = 0; y < doc.height; ++y) {
-        const PixelRun run{doc.Row(y), doc.PixelBytes(), line.data(), doc.PixelBytes(), layout.Width()};
-        ConvertPixels(Direction::ToFile, layout, run, 0, layout.Planes());
-        if (TIFFWriteScanline(tiff.get(), line.data(), static_cast<uint32_t>(y), 0) < 0) {
-            Fail(stream, "cannot encode TIFF");
-        }
-    }
+    WriteStrips(tiff.get(), stream, doc, layout, encoding, compressed);
     if (!TIFFWriteDirectory(tiff.get())) {
         Fail(stream, "cannot encode TIFF");
     }
     tiff.reset();
     return bytes;
+}
+
+std::optional<uint16_t> TiffFile::CompressionNamed(const std::string& word) {
+    for (const auto& [name, code] : kCompressionNames) {
+        if (word == name) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string TiffFile::CompressionNames() {
+    std::string names;
+    for (const auto& [name, code] : kCompressionNames) {
+        names += (names.empty() ? "" : "|") + std::string(name);
+    }
+    return names;
 }
 
 }  // namespace FilterHost

@@ -14,15 +14,30 @@ auto FindStage(StageList& stages, const std::string& stage) {
     return std::find_if(stages.begin(), stages.end(), [&](const auto& pair) { return pair.first == stage; });
 }
 
-}  // namespace
-
-void RunStats::AddStageTime(const std::string& stage, double seconds) {
-    const auto entry = FindStage(stageSeconds_, stage);
-    if (entry == stageSeconds_.end())
-        stageSeconds_.emplace_back(stage, seconds);
+void AddTime(std::vector<std::pair<std::string, double>>& times, const std::string& name, double seconds) {
+    const auto entry = FindStage(times, name);
+    if (entry == times.end())
+        times.emplace_back(name, seconds);
     else
         entry->second += seconds;
 }
+
+nlohmann::ordered_json Milliseconds(const std::vector<std::pair<std::string, double>>& times) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& [name, seconds] : times)
+        json[name + "Ms"] = seconds * 1000.0;
+    return json;
+}
+
+}  // namespace
+
+void RunStats::AddStageTime(const std::string& stage, double seconds) {
+    if (stageSeconds_.empty())
+        firstCallSeconds_ = seconds;
+    AddTime(stageSeconds_, stage, seconds);
+}
+
+void RunStats::AddHostTime(const std::string& work, double seconds) { AddTime(hostSeconds_, work, seconds); }
 
 double RunStats::StageSeconds(const std::string& stage) const {
     const auto entry = FindStage(stageSeconds_, stage);
@@ -35,13 +50,12 @@ void RunStats::ChangeHostBytes(int64_t delta) {
 }
 
 std::string RunStats::ToJson() const {
-    nlohmann::ordered_json stages = nlohmann::ordered_json::object();
-    for (const auto& [stage, seconds] : stageSeconds_)
-        stages[stage + "Ms"] = seconds * 1000.0;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const nlohmann::ordered_json line = {
-        {"stages", stages},
+        {"stages", Milliseconds(stageSeconds_)},
+        {"firstCallMs", firstCallSeconds_ * 1000.0},
+        {"host", Milliseconds(hostSeconds_)},
         {"tiles", tiles_},
         {"bytesRead", bytesRead_},
         {"bytesWritten", bytesWritten_},
@@ -49,6 +63,10 @@ std::string RunStats::ToJson() const {
         {"maxResidentKiB", usage.ru_maxrss},
     };
     return line.dump();
+}
+
+std::string RunStats::HostTimesJson() const {
+    return nlohmann::ordered_json{{"host", Milliseconds(hostSeconds_)}}.dump();
 }
 
 }  // namespace FilterHost

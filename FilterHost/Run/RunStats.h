@@ -7,13 +7,17 @@
 
 namespace FilterHost {
 
-// Figures of one run for `--stats`: wall time per stage, tiles (output areas) served, bytes
-// delivered to and written back from the plug-in, and the peak of host memory (the plug-in's
-// buffers and handles plus the host's delivery areas).
+// Figures of one run for `--stats`: wall time per stage and of the plug-in's first call (which
+// holds its start, the toolkit's among it), wall time of the host's own work (loading the
+// module, reading and writing the files, starting a private display), tiles (output areas)
+// served, bytes delivered to and written back from the plug-in, and the peak of host memory
+// (the plug-in's buffers and handles plus the host's delivery areas).
 class RunStats {
 public:
     // Adds seconds to a stage's time (continue may run several times).
     void AddStageTime(const std::string& stage, double seconds);
+    // Adds seconds to a piece of the host's own work.
+    void AddHostTime(const std::string& work, double seconds);
     void CountTile() { ++tiles_; }
     void AddBytesRead(uint64_t bytes) { bytesRead_ += bytes; }
     void AddBytesWritten(uint64_t bytes) { bytesWritten_ += bytes; }
@@ -26,12 +30,16 @@ public:
     // Seconds spent in stage so far (0 before its first call).
     double StageSeconds(const std::string& stage) const;
 
-    // One line of JSON: {"stages":{...},"tiles":..,"bytesRead":..,"bytesWritten":..,
-    // "peakHostBytes":..,"maxResidentKiB":..}.
+    // One line of JSON: {"stages":{...},"firstCallMs":..,"host":{...},"tiles":..,"bytesRead":..,
+    // "bytesWritten":..,"peakHostBytes":..,"maxResidentKiB":..}.
     std::string ToJson() const;
+    // The host's times alone, for once the files are written: {"host":{...}}.
+    std::string HostTimesJson() const;
 
 private:
     std::vector<std::pair<std::string, double>> stageSeconds_;
+    std::vector<std::pair<std::string, double>> hostSeconds_;
+    double firstCallSeconds_ = 0;
     uint64_t tiles_ = 0;
     uint64_t bytesRead_ = 0;
     uint64_t bytesWritten_ = 0;

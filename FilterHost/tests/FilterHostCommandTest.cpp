@@ -55,7 +55,8 @@ protected:
 
     static nlohmann::json StatsOf(const ProgramResult& ran) {
         const size_t at = ran.err.rfind("{\"stages\"");
-        return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(ran.err.substr(at));
+        return at == std::string::npos ? nlohmann::json()
+                                       : nlohmann::json::parse(ran.err.substr(at, ran.err.find('\n', at) - at));
     }
 
     TempFolder temp;

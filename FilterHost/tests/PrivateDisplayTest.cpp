@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -87,6 +88,28 @@ TEST(PrivateDisplayTest, WithoutADisplayAServerRunsForTheRunAndStopsAfterIt) {
     }
     EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
     EXPECT_TRUE(Ended(server));
+}
+
+// The server comes up while the host goes on; DISPLAY changes only when the host waits for it,
+// and a launch the host gives up on (a file it cannot read) leaves no server behind.
+TEST(PrivateDisplayTest, ALaunchSetsTheDisplayWhenReadyAndStopsItsServerWhenDropped) {
+    if (!XvfbInstalled())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedVariable noDisplay("DISPLAY", nullptr);
+    HostLog log;
+    {
+        PrivateDisplay::Launch launch(true, log);
+        EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
+        const auto display = launch.Ready();
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->Name(), std::getenv("DISPLAY"));
+        EXPECT_TRUE(Accepts(display->Name()));
+    }
+    { const PrivateDisplay::Launch dropped(true, log); }
+    EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a server is left";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(PrivateDisplayTest, TheServerStopsWhenTheHostDiesWithoutCleaningUp) {
