@@ -14,8 +14,8 @@ namespace FilterHost {
 
 namespace {
 
-// Source samples summed per band of rows at the least; smaller reads stay on one thread.
-constexpr int64_t kSamplesPerBand = int64_t(1) << 20;
+// Samples summed and written per band of rows at the least; smaller reads stay on one thread.
+constexpr int64_t kSamplesPerBand = int64_t(1) << 19;
 constexpr size_t kMostBands = 8;
 
 template <class Value>
@@ -34,7 +34,7 @@ void Store(Value v, uint8_t* bytes) {
 // slow: values of 32 bits are divided exactly by multiplying with the count's reciprocal
 // rounded up to 64 bits (Lemire, Kaser and Kurz, "Faster remainder by direct computation"),
 // the reciprocals kept in slots by count.
-uint64_t RoundedMean(uint64_t sum, uint64_t count, ScaledRead::Reciprocals& reciprocals) {
+inline uint64_t RoundedMean(uint64_t sum, uint64_t count, ScaledRead::Reciprocals& reciprocals) {
     const uint64_t rounded = sum + count / 2;
     if (count == 1)
         return sum;
@@ -102,7 +102,8 @@ size_t ScaledRead::Bands(const PixelMemory& memory) const {
     if (memory.rowBytes < rowExtent)
         return 1;
     const int64_t summed = (rows_.back().end - rows_.front().begin) * (lastColumn_ - firstColumn_);
-    const size_t wanted = size_t(std::max<int64_t>(summed / kSamplesPerBand, 1));
+    const auto written = int64_t(rows_.size() * columns_.size());
+    const size_t wanted = size_t(std::max<int64_t>((summed + written) / kSamplesPerBand, 1));
     const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
     return std::min({wanted, cores, kMostBands, rows_.size()});
 }
@@ -140,25 +141,40 @@ void ScaledRead::AverageRow(const Span& span, Workspace& workspace) const {
     } else {
         uint64_t* sums = workspace.columnSums.data();
         SumColumns<Value>(span, sums);
+        // Locals, as the stores of means could otherwise alias the members.
+        const Span* columns = columns_.data();
+        const size_t count = columns_.size();
+        const int64_t firstColumn = firstColumn_;
+        uint8_t* means = workspace.means.data();
+        Reciprocals& reciprocals = workspace.reciprocals;
         const auto height = uint64_t(span.end - span.begin);
-        for (size_t j = 0; j < columns_.size(); ++j) {
-            const Span& columns = columns_[j];
+        for (size_t j = 0; j < count; ++j) {
             uint64_t sum = 0;
-            for (int64_t x = columns.begin; x < columns.end; ++x)
-                sum += sums[x - firstColumn_];
-            const uint64_t mean =
-                RoundedMean(sum, height * uint64_t(columns.end - columns.begin), workspace.reciprocals);
-            Store(Value(mean), workspace.means.data() + j * sizeof(Value));
+            for (int64_t x = columns[j].begin; x < columns[j].end; ++x)
+                sum += sums[x - firstColumn];
+            const uint64_t boxSamples = height * uint64_t(columns[j].end - columns[j].begin);
+            Store(Value(RoundedMean(sum, boxSamples, reciprocals)), means + j * sizeof(Value));
         }
     }
 }
 
+// Four rows at a time, so that each column's sum is loaded and stored once for four samples.
 template <class Value>
 void ScaledRead::SumColumns(const Span& span, uint64_t* sums) const {
     const size_t width = size_t(lastColumn_ - firstColumn_);
     const size_t step = source_.PixelBytes();
     std::fill(sums, sums + width, uint64_t(0));
-    for (int64_t y = span.begin; y < span.end; ++y) {
+    int64_t y = span.begin;
+    for (; y + 4 <= span.end; y += 4) {
+        const uint8_t* first = Sample(y, firstColumn_);
+        const uint8_t* second = Sample(y + 1, firstColumn_);
+        const uint8_t* third = Sample(y + 2, firstColumn_);
+        const uint8_t* fourth = Sample(y + 3, firstColumn_);
+        for (size_t x = 0; x < width; ++x)
+            sums[x] += uint64_t(Load<Value>(first + x * step)) + Load<Value>(second + x * step) +
+                       Load<Value>(third + x * step) + Load<Value>(fourth + x * step);
+    }
+    for (; y < span.end; ++y) {
         const uint8_t* samples = Sample(y, firstColumn_);
         for (size_t x = 0; x < width; ++x)
             sums[x] += Load<Value>(samples + x * step);
