@@ -66,7 +66,9 @@ ScaledRead::ScaledRead(const SourceImage& source, int32_t plane, std::vector<Spa
       rows_(std::move(rows)),
       columns_(std::move(columns)),
       firstColumn_(columns_.front().begin),
-      lastColumn_(columns_.back().end) {}
+      lastColumn_(columns_.back().end),
+      singleColumns_(
+          std::all_of(columns_.begin(), columns_.end(), [](const Span& span) { return span.end - span.begin == 1; })) {}
 
 const uint8_t* ScaledRead::Sample(int64_t row, int64_t column) const {
     return source_.Pixel(row, column) + size_t(plane_) * source_.SampleBytes();
@@ -138,6 +140,11 @@ void ScaledRead::AverageRow(const Span& span, Workspace& workspace) const {
             const auto count = uint64_t(span.end - span.begin) * uint64_t(columns_[j].end - columns_[j].begin);
             Store(Value(sum / double(count)), workspace.means.data() + j * sizeof(Value));
         }
+    } else if (singleColumns_ && span.end - span.begin == 1) {
+        // One sample under each destination pixel, as when enlarging: taken as it is.
+        for (size_t j = 0; j < columns_.size(); ++j)
+            std::memcpy(workspace.means.data() + j * sizeof(Value), Sample(span.begin, columns_[j].begin),
+                        sizeof(Value));
     } else {
         uint64_t* sums = workspace.columnSums.data();
         SumColumns<Value>(span, sums);

@@ -70,6 +70,7 @@ private:
     std::vector<Span> columns_;
     int64_t firstColumn_;  // the source columns under any destination column: [firstColumn_, lastColumn_)
     int64_t lastColumn_;
+    bool singleColumns_;  // one source column under every destination column
 };
 
 }  // namespace FilterHost
