@@ -5,11 +5,10 @@
 #include "FilterHost/AdvanceState/PixelRequest.h"
 #include "FilterHost/Documents/CacheLines.h"
 #include "FilterHost/Documents/SampleCopy.h"
-#include "FilterHost/Documents/SampleDepth.h"
+#include "FilterHost/Suites/ScaledRead.h"
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 namespace FilterHost {
 
@@ -134,24 +133,13 @@ ChannelPort::Covered ChannelPort::CoveredOf(const std::vector<Footprint>& footpr
     return {size_t(first - footprints.begin()), size_t(last - footprints.begin())};
 }
 
-template <class Value>
-void ChannelPort::Average(const Footprint& rows, const Footprint& columns, uint8_t* sample) const {
-    using Sum = std::conditional_t<std::is_floating_point_v<Value>, double, uint64_t>;
-    Sum sum = 0;
-    for (int64_t y = rows.begin; y < rows.end; ++y) {
-        for (int64_t x = columns.begin; x < columns.end; ++x) {
-            Value v;
-            std::memcpy(&v, Sample(y, x), sizeof v);
-            sum += Sum(v);
-        }
-    }
-    const auto count = uint64_t(rows.end - rows.begin) * uint64_t(columns.end - columns.begin);
-    Value mean;
-    if constexpr (std::is_floating_point_v<Value>)
-        mean = Value(sum / double(count));
-    else
-        mean = Value((sum + count / 2) / count);
-    std::memcpy(sample, &mean, sizeof mean);
+std::vector<ScaledRead::Span> ChannelPort::Local(const std::vector<Footprint>& footprints, const Covered& covered,
+                                                 int64_t origin) {
+    std::vector<ScaledRead::Span> spans(footprints.begin() + ptrdiff_t(covered.first),
+                                        footprints.begin() + ptrdiff_t(covered.last));
+    for (ScaledRead::Span& span : spans)
+        span = {span.begin - origin, span.end - origin};
+    return spans;
 }
 
 FilterResult ChannelPort::ReadScaled(FilterRect32& rect, const FilterScalingInfo& scaling, const PixelMemory& memory) {
@@ -169,18 +157,10 @@ FilterResult ChannelPort::ReadScaled(FilterRect32& rect, const FilterScalingInfo
         return FILTER_ERR_PARAM;
     PrepareRead({int32_t(rows[coveredRows.first].begin), int32_t(columns[coveredColumns.first].begin),
                  int32_t(rows[coveredRows.last - 1].end), int32_t(columns[coveredColumns.last - 1].end)});
-    uint8_t sample[4];
-    for (size_t i = coveredRows.first; i < coveredRows.last; ++i) {
-        for (size_t j = coveredColumns.first; j < coveredColumns.last; ++j) {
-            if (depth_ == 8)
-                Average<uint8_t>(rows[i], columns[j], sample);
-            else if (depth_ == 16)
-                Average<uint16_t>(rows[i], columns[j], sample);
-            else
-                Average<float>(rows[i], columns[j], sample);
-            SampleDepth::Convert(sample, depth_, memory.At(int64_t(i), int64_t(j)), memory.depth);
-        }
-    }
+    const ScaledRead read(source_, plane_, Local(rows, coveredRows, bounds_.top),
+                          Local(columns, coveredColumns, bounds_.left));
+    read.Run({memory.At(int64_t(coveredRows.first), int64_t(coveredColumns.first)), memory.rowBytes, memory.columnBytes,
+              memory.depth});
     rect = {rect.top + int32_t(coveredRows.first), rect.left + int32_t(coveredColumns.first),
             rect.top + int32_t(coveredRows.last), rect.left + int32_t(coveredColumns.last)};
     return FILTER_OK;

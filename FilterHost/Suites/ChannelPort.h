@@ -6,6 +6,7 @@
 #include "FilterHost/Documents/SampleCopy.h"
 #include "FilterHost/Documents/SourceImage.h"
 #include "FilterHost/Suites/PixelMemory.h"
+#include "FilterHost/Suites/ScaledRead.h"
 
 #include <memory>
 #include <optional>
@@ -53,11 +54,7 @@ public:
 
 private:
     // Source pixels [begin, end) under one destination row or column.
-    struct Footprint {
-        int64_t begin = 0;
-        int64_t end = 0;
-        bool Empty() const { return end <= begin; }
-    };
+    using Footprint = ScaledRead::Span;
     // The destination coordinates whose footprints are not empty: [first, last).
     struct Covered {
         size_t first = 0;
@@ -74,9 +71,9 @@ private:
     static std::vector<Footprint> Footprints(int32_t first, int32_t last, int32_t toStart, int32_t toEnd,
                                              int32_t fromStart, int32_t fromEnd, int32_t low, int32_t high);
     static Covered CoveredOf(const std::vector<Footprint>& footprints);
-    // The mean of the samples under rows × columns, as one sample of the port's depth.
-    template <class Value>
-    void Average(const Footprint& rows, const Footprint& columns, uint8_t* sample) const;
+    // The covered footprints, relative to origin.
+    static std::vector<ScaledRead::Span> Local(const std::vector<Footprint>& footprints, const Covered& covered,
+                                               int64_t origin);
 
     FilterRect32 bounds_;
     int32_t depth_;
