@@ -137,7 +137,7 @@ void ZindleUIBase::OnPresetKey(wxKeyEvent& event) {
 // the edit's end.
 void ZindleUIBase::OnEditing(wxCommandEvent&) {
     auto* preview = static_cast<ImagePreview*>(FindWindow(Id::kPreview));
-    if (preview->LastRenderSeconds() <= kFrameBudgetSeconds)
+    if (preview->LastRenderSeconds() <= frameBudgetSeconds)
         Rerender();
     else
         preview->Refresh(false);

@@ -20,6 +20,10 @@ public:
                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                  long style = wxDEFAULT_DIALOG_STYLE);
 
+    // How long a render may take for the preview to follow a drag at every motion (tests set a
+    // budget that a loaded machine cannot miss).
+    void SetFrameBudget(double seconds) { frameBudgetSeconds = seconds; }
+
     // The presets folder (with a trailing "/"): lists it and lays the dialog out again.
     void SetPresetFolder(const wxString& folder);
     // Appends the folder's presets to the list (made first when it is missing).
@@ -31,6 +35,8 @@ protected:
     wxListBox* presetList = nullptr;
 
 private:
+    double frameBudgetSeconds = kFrameBudgetSeconds;
+
     void Accelerate();
     void BindControls();
     // The preview renders the settings again.

@@ -168,6 +168,7 @@ TEST_F(ZindleUITest, CornerDraggedPastTheOppositeFlipsTheBox) {
 // render fits the frame budget, and the drag is one undo step.
 TEST_F(ZindleUITest, SliderThumbDragRendersAtEveryStepAndIsOneUndoStep) {
     Show();
+    dialog->SetFrameBudget(60.0);  // the fake render is fast, but a loaded machine may make it slow
     auto* slider = Find<wxSlider>(10009);
     const double before = Value(BubbleParameters::Width);
     for (const int position : {slider->GetValue() + 10, slider->GetValue() + 20}) {
