@@ -300,4 +300,29 @@ TEST(DisplayPreview, AHighResolutionHostWorksInBackingPixels) {
     EXPECT_EQ(f.services.displays.size(), 1u);
 }
 
+// At a content scale of 2 the source scale follows the zoom up to 2: from 100 % to 200 % the
+// source and the cached result are taken anew at scale 2, and the whole view is rendered
+// there, not strips of a result of scale 1.
+TEST(DisplayPreview, AHighResolutionZoomFrom100To200PercentTakesSourceAndResultToScale2) {
+    ViewerFixture f(300, 200);
+    f.services.OfferProperties();
+    f.services.highResolution = true;
+    f.window.scale = 2.0;
+    TestViewer& v = f.Open();
+    f.Draw({0, 0, 800, 800});
+    ASSERT_EQ(v.zoom, 1.0f);
+    ASSERT_EQ(v.output->scale, 1.0f);
+    const size_t renders = f.Renders();
+
+    v.SetZoom(2.0f);
+    v.SetOffset(0, 0);
+    EXPECT_EQ(f.Draw({0, 0, 800, 800}), 0);
+    EXPECT_EQ(v.source.image.scale, 2.0f);
+    EXPECT_EQ(v.output->scale, 2.0f);
+    EXPECT_EQ(v.output->imageBounds, Rect(0, 0, 400, 600));
+    EXPECT_TRUE(OV::Host::PS::Host::RectContains(v.output->GetRect(), Rect(0, 0, 200, 200)));
+    EXPECT_EQ(f.Renders(), renders + 1);  // one full render at the new scale
+    EXPECT_EQ(v.GetDisplayWidth(), 1200u);
+}
+
 }  // namespace
