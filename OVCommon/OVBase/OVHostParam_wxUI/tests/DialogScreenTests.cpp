@@ -1,6 +1,7 @@
 // What the display shows of the test dialog, normal and full screen. One test, alone on its
 // display, so that no other window covers the dialog.
 
+#include "OVHostParam_wxUI/Controls/ColorButton.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
 
@@ -39,6 +40,33 @@ TEST(DialogScreen, TheSwatchIsShownAndFullScreenShowsOnlyThePreview) {
     Command(*dialog, wxEVT_MENU, ParamDialog::FullScreenCommand);
     PumpEvents();
     EXPECT_EQ(PixelAt(Screenshot(*dialog, "ParamTestDialogRestored"), swatch), (std::array<int, 3>{51, 102, 153}));
+}
+
+// A swatch of the bubble dialog's size, 20 × 20, shows its colour, black too, across its middle.
+TEST(DialogScreen, ASmallSwatchShowsItsColourEvenBlack) {
+    Parameters params = MakeTestParameters();
+    std::unique_ptr<ParamTestDialog> dialog(new ParamTestDialog(params));
+    auto* small = new ColorButton(dialog.get(), wxID_ANY, wxBitmap(16, 15), wxPoint(4, 4), wxSize(20, 20));
+    struct Case {
+        std::array<double, 3> color;
+        std::array<int, 3> shown;
+    };
+    for (const Case& c : {Case{{0.0, 0.0, 0.0}, {0, 0, 0}}, Case{{0.2, 0.4, 0.6}, {51, 102, 153}}}) {
+        small->red = c.color[0];
+        small->green = c.color[1];
+        small->blue = c.color[2];
+        small->Update();
+        dialog->Show();
+        PumpEvents();
+        const wxImage shot = Screenshot(*small, "SmallSwatch");
+        ASSERT_GE(shot.GetWidth(), 20);
+        // The middle 8 × 8 of the button.
+        int matching = 0;
+        for (int y = 6; y < 14; ++y)
+            for (int x = 6; x < 14; ++x)
+                matching += PixelAt(shot, {x, y}) == c.shown ? 1 : 0;
+        EXPECT_EQ(matching, 64) << "swatch " << c.shown[0] << "," << c.shown[1] << "," << c.shown[2];
+    }
 }
 
 }  // namespace
