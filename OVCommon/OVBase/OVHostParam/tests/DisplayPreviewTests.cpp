@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -275,7 +281,40 @@ TEST(DisplayPreview, PointsAndPixelsConvertBetweenViewAndSource) {
     EXPECT_EQ(v.GetImageWidth(), 300u);
 }
 
+// Ends the program with a message when the scope is not left within a minute: a call that
+// blocks for ever fails the test instead of stopping the whole run.
+class HangGuard {
+public:
+    explicit HangGuard(const char* what)
+        : watcher_([this, what] {
+              std::unique_lock lock(mutex_);
+              if (!left_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+                  std::fprintf(stderr, "blocked: %s\n", what);
+                  std::abort();
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        left_.notify_one();
+        watcher_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable left_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
+// The host is not held by the main thread here (as it is while a dialog runs), so a property
+// question asked while the display holds the host lock would block for ever.
 TEST(DisplayPreview, AHighResolutionHostWorksInBackingPixels) {
+    const HangGuard guard("the preview asks the host's properties while it holds the host lock");
     ViewerFixture f(300, 200);
     f.services.OfferProperties();
     f.services.highResolution = true;
