@@ -1,5 +1,6 @@
-// What the display shows of the test dialog, normal and full screen. One test, alone on its
-// display, so that no other window covers the dialog.
+// What the display shows of the test dialog, normal and full screen, and of a small colour
+// swatch. The tests have the display to themselves and run one at a time, so that no other
+// window covers the dialog.
 
 #include "OVHostParam_wxUI/Controls/ColorButton.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
