@@ -21,10 +21,12 @@
 #include <unistd.h>
 #include <wx/dialog.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -103,8 +105,13 @@ void PlaceBubble(Parameters& set) {
     set.SetString("", BubbleParameters::Text);
 }
 
-// What the preview window showed, and where the document's top-left corner was in it.
+// A change of the view (zoom, pan) made after the window has painted.
+using ViewStep = std::function<void(OV::Host::PS::Viewer&)>;
+
+// What the preview window showed after the view steps, and where the document's top-left
+// corner was in it.
 struct ShownPreview {
+    std::vector<ViewStep> steps;
     wxImage shot;
     wxPoint origin;
     float zoom = 0.0f;
@@ -124,13 +131,19 @@ bool ShowPreview(Host& host, Parameters& set, ShownPreview& shown) {
         viewer.panel = panel;
         window->CallAfter([&shown, &viewer, window, panel] {
             Testing::PumpEvents();
+            for (const ViewStep& step : shown.steps) {
+                step(viewer);
+                panel->Refresh();
+                Testing::PumpEvents();
+            }
             shown.shot = Testing::Screenshot(*panel, "zindle-preview-" + std::to_string(kScale));
             shown.paints = panel->paints;
             shown.zoom = viewer.zoom;
             int32_t x = 0;
             int32_t y = 0;
             viewer.ConvertPoint(0, 0, x, y, true);
-            shown.origin = wxPoint(kInset + x / kScale, kInset + y / kScale);
+            shown.origin =
+                wxPoint(kInset + int(std::floor(double(x) / kScale)), kInset + int(std::floor(double(y) / kScale)));
             window->EndModal(wxID_CANCEL);
         });
         return window;
@@ -152,27 +165,75 @@ protected:
         fs::remove_all(folder);
     }
 
+    // Runs the filter with the dialog showing the preview window, which the view steps of
+    // shown change before it is read back.
+    void Show(ShownPreview& shown) {
+        PreviewPlugin::dialog = [&shown](Host& host, Parameters& set) { return ShowPreview(host, set, shown); };
+        HostOptions options;
+        options.progress = false;
+        options.dialog = true;
+        HostLog log;
+        PluginHost host(&PreviewEntry, options, log);
+        DescriptorServices descriptors(host, options, folder / "state", log,
+                                       DescriptorServices::PlayFile(options, kIdentifier));
+        PixelServices pixels(host, options, log);
+        DisplayService display(host, options, log);
+        const RunOutcome outcome = host.Run(HalfTransparentDocument(), true);
+        EXPECT_EQ(outcome.result, FILTER_ERR_CANCEL)
+            << PluginHost::StageName(outcome.stage) << ": " << outcome.errorText;
+        EXPECT_TRUE(host.Problems().empty()) << host.Problems().front();
+        ASSERT_GT(shown.paints, 0) << "the window never painted";
+        ASSERT_TRUE(shown.shot.IsOk());
+    }
+
     fs::path folder;
+};
+
+// Questions about the screenshot of a preview in document coordinates, where each document
+// pixel covers unitsPerPixel logical units of the window.
+class DocumentPixels {
+public:
+    DocumentPixels(const ShownPreview& shown, double unitsPerPixel) : shown_(shown), unitsPerPixel_(unitsPerPixel) {}
+
+    int Count(const wxRect& area, const Testing::PixelTest& test) const {
+        return Testing::CountPixels(shown_.shot, Within(area), test);
+    }
+    int All(const wxRect& area) const {
+        return Count(area, [](auto, auto, auto) { return true; });
+    }
+    // Every pixel of area in the colour.
+    bool AllAre(const wxRect& area, const wxColour& colour) const {
+        return All(area) > 0 && Count(area, Is(colour)) == All(area);
+    }
+    // The checkerboard in both greys and nothing else.
+    bool Checkerboard(const wxRect& area) const {
+        const int light = Count(area, Is(kCheckerLight));
+        const int dark = Count(area, Is(kCheckerDark));
+        return light + dark == All(area) && light > All(area) / 4 && dark > All(area) / 4;
+    }
+
+    static Testing::PixelTest Is(const wxColour& colour) {
+        return [colour](unsigned char r, unsigned char g, unsigned char b) {
+            return r == colour.Red() && g == colour.Green() && b == colour.Blue();
+        };
+    }
+
+private:
+    std::function<bool(int, int)> Within(const wxRect& area) const {
+        return [this, area](int x, int y) {
+            const double dx = (x + 0.5 - shown_.origin.x) / unitsPerPixel_;
+            const double dy = (y + 0.5 - shown_.origin.y) / unitsPerPixel_;
+            return dx >= area.x && dx < area.GetRight() + 1 && dy >= area.y && dy < area.GetBottom() + 1;
+        };
+    }
+
+    const ShownPreview& shown_;
+    double unitsPerPixel_;
 };
 
 TEST_F(ZindlePreview, TheWindowShowsTheBubbleOverTheDocumentAndTheCheckerboardWhereItIsTransparent) {
     ShownPreview shown;
-    PreviewPlugin::dialog = [&shown](Host& host, Parameters& set) { return ShowPreview(host, set, shown); };
-    HostOptions options;
-    options.progress = false;
-    options.dialog = true;
-    HostLog log;
-    PluginHost host(&PreviewEntry, options, log);
-    DescriptorServices descriptors(host, options, folder / "state", log,
-                                   DescriptorServices::PlayFile(options, kIdentifier));
-    PixelServices pixels(host, options, log);
-    DisplayService display(host, options, log);
-    const RunOutcome outcome = host.Run(HalfTransparentDocument(), true);
-    EXPECT_EQ(outcome.result, FILTER_ERR_CANCEL) << PluginHost::StageName(outcome.stage) << ": " << outcome.errorText;
-    EXPECT_TRUE(host.Problems().empty()) << host.Problems().front();
-
-    ASSERT_GT(shown.paints, 0) << "the window never painted";
-    ASSERT_TRUE(shown.shot.IsOk());
+    Show(shown);
     EXPECT_EQ(shown.zoom, 1.0f) << "the document fits the view at 100 %";
     // Centred in the view.
     const int viewWidth = (kPanelSize.x - 2 * kInset) * kScale;
@@ -180,34 +241,37 @@ TEST_F(ZindlePreview, TheWindowShowsTheBubbleOverTheDocumentAndTheCheckerboardWh
     EXPECT_EQ(shown.origin,
               wxPoint(kInset + (viewWidth - kWidth) / 2 / kScale, kInset + (viewHeight - kHeight) / 2 / kScale));
 
-    const auto inDocument = [&](const wxRect& area) {
-        return [area, &shown](int x, int y) {
-            return area.Contains((x - shown.origin.x) * kScale, (y - shown.origin.y) * kScale);
-        };
-    };
-    const auto is = [](const wxColour& colour) {
-        return [colour](unsigned char r, unsigned char g, unsigned char b) {
-            return r == colour.Red() && g == colour.Green() && b == colour.Blue();
-        };
-    };
-    const auto count = [&](const wxRect& area, const Testing::PixelTest& test) {
-        return Testing::CountPixels(shown.shot, inDocument(area), test);
-    };
-    const auto all = [&](const wxRect& area) { return count(area, [](auto, auto, auto) { return true; }); };
+    // At 100 % a document pixel is a backing pixel.
+    const DocumentPixels pixels(shown, 1.0 / kScale);
+    EXPECT_TRUE(pixels.AllAre(wxRect(70, 60, 20, 20), kFill)) << "the middle of the bubble's body";
+    EXPECT_TRUE(pixels.Checkerboard(wxRect(4, 200, 52, 96))) << "transparent, away from the bubble";
+    EXPECT_TRUE(pixels.AllAre(wxRect(250, 150, 146, 146), kOpaque)) << "the opaque half as it is";
+}
 
-    // The middle of the body (centred at (80, 70)).
-    const wxRect body(70, 60, 20, 20);
-    EXPECT_EQ(count(body, is(kFill)), all(body)) << "the bubble's fill";
-    // Transparent, away from the bubble and its pointer: the checkerboard in both greys.
-    const wxRect clear(4, 200, 52, 96);
-    const int light = count(clear, is(kCheckerLight));
-    const int dark = count(clear, is(kCheckerDark));
-    EXPECT_EQ(light + dark, all(clear)) << "only the checkerboard";
-    EXPECT_GT(light, all(clear) / 4);
-    EXPECT_GT(dark, all(clear) / 4);
-    // The opaque half as it is.
-    const wxRect opaque(250, 150, 146, 146);
-    EXPECT_EQ(count(opaque, is(kOpaque)), all(opaque)) << "the opaque document";
+// Zoomed in to 200 %, first looking at the right of the document, then panned back to its left,
+// which the preview renders as a strip beside what it rendered first: the bubble lies where the
+// document has it, at its size, beside the opaque half.
+TEST_F(ZindlePreview, ZoomedInAndPannedTheBubbleKeepsItsPlaceAndSizeOverTheDocument) {
+    ShownPreview shown;
+    const auto look = [](int32_t left, int32_t top) {
+        return [left, top](OV::Host::PS::Viewer& viewer) {
+            viewer.SetZoom(2.0f);
+            viewer.SetOffset(-2 * left, -2 * top);
+        };
+    };
+    shown.steps = {look(180, 10), look(10, 10)};
+    Show(shown);
+    EXPECT_EQ(shown.zoom, 2.0f);
+    EXPECT_EQ(shown.origin, wxPoint(kInset - 20, kInset - 20));
+
+    // At 200 % a document pixel covers two logical units on either display.
+    const DocumentPixels pixels(shown, 2.0);
+    // The body spans 20 to 140 across and 30 to 110 down: near its edges inside, beyond them not.
+    EXPECT_TRUE(pixels.AllAre(wxRect(26, 66, 108, 8), kFill)) << "across the bubble's body";
+    EXPECT_TRUE(pixels.AllAre(wxRect(76, 36, 8, 68), kFill)) << "down the bubble's body";
+    EXPECT_TRUE(pixels.Checkerboard(wxRect(150, 20, 40, 40))) << "right of the body";
+    EXPECT_TRUE(pixels.Checkerboard(wxRect(12, 120, 40, 50))) << "below the body, left of the pointer";
+    EXPECT_TRUE(pixels.AllAre(wxRect(204, 20, 20, 150), kOpaque)) << "the opaque half from its edge on";
 }
 
 }  // namespace

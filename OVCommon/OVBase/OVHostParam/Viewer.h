@@ -314,12 +314,15 @@ float Viewer<HOST>::SettleZoom(const PS::Rect& viewRect, float& scale, bool& rec
     if (resetPending)
         z = float(host->FitScale(viewRect));
     scale = host->EffectiveScale(std::min(float(GetContentScale()), z));
-    if (sourceValid && !zoomRegimeChanged && !resetPending) {
+    const float held = source.image.scale;
+    const bool sameScale = std::fabs(scale - held) <= 1.1920929e-7f * std::max(std::fabs(scale), std::fabs(held));
+    // Above a content scale of 1 the source scale also changes between zooms of 1 and more
+    // (100 % to 200 % at scale 2 takes the source from 1 to 2): a source and a result of the
+    // old scale must not be mixed with rectangles of the new one.
+    if (sourceValid && sameScale && !zoomRegimeChanged && !resetPending) {
         recentre = false;
         return z;
     }
-    const float held = source.image.scale;
-    const bool sameScale = std::fabs(scale - held) <= 1.1920929e-7f * std::max(std::fabs(scale), std::fabs(held));
     if (!(sourceValid && sameScale)) {
         if ((zoomRegimeChanged || resetPending) && z <= 1.0f)
             z = scale;

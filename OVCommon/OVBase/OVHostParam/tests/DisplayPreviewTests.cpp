@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -275,7 +281,40 @@ TEST(DisplayPreview, PointsAndPixelsConvertBetweenViewAndSource) {
     EXPECT_EQ(v.GetImageWidth(), 300u);
 }
 
+// Ends the program with a message when the scope is not left within a minute: a call that
+// blocks for ever fails the test instead of stopping the whole run.
+class HangGuard {
+public:
+    explicit HangGuard(const char* what)
+        : watcher_([this, what] {
+              std::unique_lock lock(mutex_);
+              if (!left_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+                  std::fprintf(stderr, "blocked: %s\n", what);
+                  std::abort();
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        left_.notify_one();
+        watcher_.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable left_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
+// The host is not held by the main thread here (as it is while a dialog runs), so a property
+// question asked while the display holds the host lock would block for ever.
 TEST(DisplayPreview, AHighResolutionHostWorksInBackingPixels) {
+    const HangGuard guard("the preview asks the host's properties while it holds the host lock");
     ViewerFixture f(300, 200);
     f.services.OfferProperties();
     f.services.highResolution = true;
@@ -298,6 +337,31 @@ TEST(DisplayPreview, AHighResolutionHostWorksInBackingPixels) {
     v.UpdatePreview(x, y, width, height);
     EXPECT_EQ((std::array<int32_t, 4>{x, y, width, height}), (std::array<int32_t, 4>{0, 0, 200, 200}));
     EXPECT_EQ(f.services.displays.size(), 1u);
+}
+
+// At a content scale of 2 the source scale follows the zoom up to 2: from 100 % to 200 % the
+// source and the cached result are taken anew at scale 2, and the whole view is rendered
+// there, not strips of a result of scale 1.
+TEST(DisplayPreview, AHighResolutionZoomFrom100To200PercentTakesSourceAndResultToScale2) {
+    ViewerFixture f(300, 200);
+    f.services.OfferProperties();
+    f.services.highResolution = true;
+    f.window.scale = 2.0;
+    TestViewer& v = f.Open();
+    f.Draw({0, 0, 800, 800});
+    ASSERT_EQ(v.zoom, 1.0f);
+    ASSERT_EQ(v.output->scale, 1.0f);
+    const size_t renders = f.Renders();
+
+    v.SetZoom(2.0f);
+    v.SetOffset(0, 0);
+    EXPECT_EQ(f.Draw({0, 0, 800, 800}), 0);
+    EXPECT_EQ(v.source.image.scale, 2.0f);
+    EXPECT_EQ(v.output->scale, 2.0f);
+    EXPECT_EQ(v.output->imageBounds, Rect(0, 0, 400, 600));
+    EXPECT_TRUE(OV::Host::PS::Host::RectContains(v.output->GetRect(), Rect(0, 0, 200, 200)));
+    EXPECT_EQ(f.Renders(), renders + 1);  // one full render at the new scale
+    EXPECT_EQ(v.GetDisplayWidth(), 1200u);
 }
 
 }  // namespace

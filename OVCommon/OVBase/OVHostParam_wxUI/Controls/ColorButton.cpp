@@ -30,7 +30,13 @@ ColorButton::ColorButton() = default;
 
 ColorButton::ColorButton(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
                          const wxSize& size, long style, const wxValidator& validator, const wxString& name)
-    : wxBitmapButton(parent, id, bitmap, pos, size, style, validator, name) {}
+    : wxBitmapButton(parent, id, bitmap, pos, size, style, validator, name) {
+#ifdef __WXGTK3__
+    // The theme pads and frames a button's image and gives it a minimum size; a swatch of the
+    // button's whole size then has no room and is not drawn at all. The swatch is the button.
+    GTKApplyCssStyle("* { padding: 0; border-width: 0; min-width: 0; min-height: 0; }");
+#endif
+}
 
 void ColorButton::Update() {
     wxColour swatch(ColorByte(red), ColorByte(green), ColorByte(blue));

@@ -1,12 +1,15 @@
-// What the display shows of the test dialog, normal and full screen. One test, alone on its
-// display, so that no other window covers the dialog.
+// What the display shows of the test dialog, normal and full screen, and of a small colour
+// swatch. The tests have the display to themselves and run one at a time, so that no other
+// window covers the dialog.
 
+#include "OVHostParam_wxUI/Controls/ColorButton.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/uiaction.h>
 
 #include <array>
 #include <memory>
@@ -39,6 +42,42 @@ TEST(DialogScreen, TheSwatchIsShownAndFullScreenShowsOnlyThePreview) {
     Command(*dialog, wxEVT_MENU, ParamDialog::FullScreenCommand);
     PumpEvents();
     EXPECT_EQ(PixelAt(Screenshot(*dialog, "ParamTestDialogRestored"), swatch), (std::array<int, 3>{51, 102, 153}));
+}
+
+// The middle 8 × 8 of a 20 × 20 button that show the colour.
+int SwatchPixelsShowing(wxWindow& button, const std::array<int, 3>& colour) {
+    const wxImage shot = Screenshot(button, "SmallSwatch");
+    if (shot.GetWidth() < 20 || shot.GetHeight() < 20)
+        return 0;
+    int matching = 0;
+    for (int y = 6; y < 14; ++y)
+        for (int x = 6; x < 14; ++x)
+            matching += PixelAt(shot, {x, y}) == colour ? 1 : 0;
+    return matching;
+}
+
+// A swatch of the bubble dialog's size, 20 × 20, shows its colour, black too, also while the
+// pointer is over it.
+TEST(DialogScreen, ASmallSwatchShowsItsColourEvenBlack) {
+    Parameters params = MakeTestParameters();
+    std::unique_ptr<ParamTestDialog> dialog(new ParamTestDialog(params));
+    auto* small = new ColorButton(dialog.get(), wxID_ANY, wxBitmap(16, 15), wxPoint(4, 4), wxSize(20, 20));
+    dialog->Show();
+    struct Case {
+        std::array<double, 3> color;
+        std::array<int, 3> shown;
+    };
+    for (const Case& c : {Case{{0.2, 0.4, 0.6}, {51, 102, 153}}, Case{{0.0, 0.0, 0.0}, {0, 0, 0}}}) {
+        small->red = c.color[0];
+        small->green = c.color[1];
+        small->blue = c.color[2];
+        small->Update();
+        PumpEvents();
+        EXPECT_EQ(SwatchPixelsShowing(*small, c.shown), 64) << c.shown[0] << "," << c.shown[1] << "," << c.shown[2];
+    }
+    wxUIActionSimulator().MouseMove(small->ClientToScreen(wxPoint(10, 10)));
+    PumpEvents();
+    EXPECT_EQ(SwatchPixelsShowing(*small, {0, 0, 0}), 64) << "under the pointer";
 }
 
 }  // namespace
