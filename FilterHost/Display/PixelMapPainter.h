@@ -3,35 +3,41 @@
 #include "FilterHost/Display/DisplayRequest.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct _cairo_surface;
 
 namespace FilterHost {
 
-// Draws a checked display request into its cairo context: the pixels in the screen's RGB,
-// those under the transparency over a grey checkerboard (squares of 8 logical units, 204 and
-// 153 grey, fixed to the window), those outside the selection darkened (to half their
-// brightness where the selection is 0, in proportion to it in between), nothing outside the
-// context's drawing rectangle. A map of ratio f draws f × f of its pixels into one logical
-// unit, that is one pixel per device pixel on a display of scale factor f.
+// Draws a checked display request into its cairo context, nothing outside the context's
+// drawing rectangle: its rows painted for the screen (RowPainter) into an image surface kept
+// from call to call, split over a few threads when the area is large, then that surface drawn
+// with the nearest pixel. A map of ratio f draws f × f of its pixels into one logical unit,
+// that is one pixel per device pixel on a display of scale factor f.
 class PixelMapPainter {
 public:
-    static constexpr int32_t kCheckerSide = 8;
-    static constexpr uint8_t kCheckerLight = 204;
-    static constexpr uint8_t kCheckerDark = 153;
+    static constexpr int kMaxBands = 4;
+    static constexpr int64_t kPixelsPerBand = 160 * 1024;
+
+    PixelMapPainter();
+    ~PixelMapPainter();
+    PixelMapPainter(const PixelMapPainter&) = delete;
+    PixelMapPainter& operator=(const PixelMapPainter&) = delete;
 
     // Throws std::runtime_error when cairo fails.
     void Paint(const DisplayRequest& request);
 
 private:
-    void FillRow(const DisplayRequest& request, int32_t y, uint32_t* row);
-    void RowCoverage(const std::vector<DisplayRequest::Mask>& masks, int32_t y, int32_t width);
-    int32_t NextPartial(int32_t from, int32_t end) const;
-    int32_t NextFull(int32_t from, int32_t end) const;
-    void OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) const;
-    void DarkenOutside(int32_t width, uint32_t* row) const;
+    struct SurfaceDeleter {
+        void operator()(_cairo_surface* surface) const;
+    };
+
+    _cairo_surface* Surface(int32_t width, int32_t height);
+    void FillRows(const DisplayRequest& request, uint32_t* pixels, size_t rowWords) const;
 
     std::vector<uint32_t> pixels_;
-    std::vector<uint8_t> coverage_;  // of one row
+    std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
 };
 
 }  // namespace FilterHost
