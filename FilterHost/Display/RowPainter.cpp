@@ -26,7 +26,7 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
 
 }  // namespace
 
-RowPainter::RowPainter(const DisplayRequest& request) : request_(request), coverage_(size_t(request.Width())) {}
+RowPainter::RowPainter(const DisplayRequest& request) : request_(request), coverage_(size_t(request.Width())), checker_(CheckerRow(request)) {}
 
 void RowPainter::Fill(int32_t y, uint32_t* row) noexcept {
     const DisplayRequest& request = request_;
@@ -83,22 +83,27 @@ int32_t RowPainter::NextFull(int32_t from, int32_t end) const {
     return int32_t(found - coverage_.data());
 }
 
+// The greys of a row whose first square row is light where its squares' columns are even.
+std::vector<uint32_t> RowPainter::CheckerRow(const DisplayRequest& request) {
+    std::vector<uint32_t> greys;
+    if (request.Transparency().empty())
+        return greys;
+    greys.resize(size_t(request.Width()));
+    const int64_t side = int64_t(kCheckerSide) * request.Ratio();
+    for (size_t x = 0; x < greys.size(); ++x)
+        greys[x] = (FloorDiv(request.DeviceX() + int64_t(x), side) & 1) == 0 ? kLight : kDark;
+    return greys;
+}
+
 void RowPainter::OverChecker(int32_t y, uint32_t* row) const {
     const int64_t side = int64_t(kCheckerSide) * request_.Ratio();
-    constexpr uint32_t light = uint32_t(kCheckerLight) * 0x010101u, dark = uint32_t(kCheckerDark) * 0x010101u;
-    // Square by square along the row, from the one of its first pixel.
-    const int64_t column = FloorDiv(request_.DeviceX(), side);
-    bool isLight = ((column + FloorDiv(request_.DeviceY() + y, side)) & 1) == 0;
+    const uint32_t flip = (FloorDiv(request_.DeviceY() + y, side) & 1) == 0 ? 0 : kLight ^ kDark;
     const int32_t width = request_.Width();
     const uint8_t* coverage = coverage_.data();
-    int64_t end = (column + 1) * side - request_.DeviceX();
-    for (int32_t x = 0; x < width; isLight = !isLight, end += side) {
-        const uint32_t grey = isLight ? light : dark;
-        const int32_t squareEnd = int32_t(std::min<int64_t>(end, width));
-        while ((x = NextPartial(x, squareEnd)) < squareEnd)
-            for (const int32_t partEnd = NextFull(x, squareEnd); x < partEnd; ++x)
-                row[x] = Blend(row[x], grey, coverage[x]);
-    }
+    const uint32_t* greys = checker_.data();
+    for (int32_t x = 0; (x = NextPartial(x, width)) < width;)
+        for (const int32_t partEnd = NextFull(x, width); x < partEnd; ++x)
+            row[x] = Blend(row[x], greys[x] ^ flip, coverage[x]);
 }
 
 // Half of the pixel where nothing is selected: the pixel blended with black at 50 %.

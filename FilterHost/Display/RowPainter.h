@@ -26,6 +26,10 @@ public:
     void Fill(int32_t y, uint32_t* row) noexcept;
 
 private:
+    static constexpr uint32_t kLight = uint32_t(kCheckerLight) * 0x010101u;
+    static constexpr uint32_t kDark = uint32_t(kCheckerDark) * 0x010101u;
+
+    static std::vector<uint32_t> CheckerRow(const DisplayRequest& request);
     void RowCoverage(const std::vector<DisplayRequest::Mask>& masks, int32_t y);
     int32_t NextPartial(int32_t from, int32_t end) const;
     int32_t NextFull(int32_t from, int32_t end) const;
@@ -34,6 +38,7 @@ private:
 
     const DisplayRequest& request_;
     std::vector<uint8_t> coverage_;  // of one row
+    std::vector<uint32_t> checker_;  // the greys below a row, when there is a transparency
 };
 
 }  // namespace FilterHost
