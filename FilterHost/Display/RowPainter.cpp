@@ -26,7 +26,8 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
 
 }  // namespace
 
-RowPainter::RowPainter(const DisplayRequest& request) : request_(request), coverage_(size_t(request.Width())), checker_(CheckerRow(request)) {}
+RowPainter::RowPainter(const DisplayRequest& request)
+    : request_(request), coverage_(size_t(request.Width())), checker_(CheckerRow(request)) {}
 
 void RowPainter::Fill(int32_t y, uint32_t* row) noexcept {
     const DisplayRequest& request = request_;
