@@ -1,6 +1,7 @@
 #include "FilterHost/Display/PixelMapPainter.h"
 
 #include "FilterHost/Display/RowPainter.h"
+#include "FilterHost/Display/StripQueue.h"
 
 #include <cairo.h>
 
@@ -14,12 +15,12 @@ namespace FilterHost {
 
 namespace {
 
-// Bands of rows for the threads: one per kPixelsPerBand pixels, at most kMaxBands and the
-// processor's threads.
-int32_t BandCount(const DisplayRequest& request) {
-    const int64_t byArea = int64_t(request.Width()) * request.Height() / PixelMapPainter::kPixelsPerBand;
+// Threads besides this one: one per kPixelsPerThread pixels, kMaxThreads and the processor's
+// threads at most.
+int32_t HelperCount(const DisplayRequest& request) {
+    const int64_t byArea = int64_t(request.Width()) * request.Height() / PixelMapPainter::kPixelsPerThread;
     const int64_t threads = std::max(1u, std::thread::hardware_concurrency());
-    return int32_t(std::clamp<int64_t>(std::min<int64_t>(byArea, threads), 1, PixelMapPainter::kMaxBands));
+    return int32_t(std::clamp<int64_t>(std::min<int64_t>(byArea, threads), 1, PixelMapPainter::kMaxThreads)) - 1;
 }
 
 void CheckStatus(cairo_status_t status, const char* doing) {
@@ -37,12 +38,10 @@ PixelMapPainter::~PixelMapPainter() = default;
 void PixelMapPainter::Paint(const DisplayRequest& request) {
     if (request.Empty())
         return;
-    const int32_t width = request.Width(), height = request.Height();
-    cairo_surface_t* surface = Surface(width, height);
+    cairo_surface_t* surface = Surface(request.Width(), request.Height());
     // Whatever an earlier drawing still holds of the surface is let go before its pixels change.
     cairo_surface_flush(surface);
-    FillRows(request, pixels_.data(), size_t(cairo_image_surface_get_stride(surface)) / sizeof(uint32_t));
-    cairo_surface_mark_dirty(surface);
+    stripRows_ = int32_t(std::clamp<int64_t>(kPixelsPerStrip / width_, 1, height_));
 
     cairo_t* cr = static_cast<cairo_t*>(request.Context());
     const FilterRect32& clip = request.Clip();
@@ -54,54 +53,75 @@ void PixelMapPainter::Paint(const DisplayRequest& request) {
     cairo_scale(cr, 1 / f, 1 / f);
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, 0, 0, width, height);
-    cairo_fill(cr);
+    FillAndDraw(request, cr);
     cairo_restore(cr);
     CheckStatus(cairo_status(cr), "draw the pixel map");
 }
 
 // The image surface of the pixels, made anew only when the size changes.
 cairo_surface_t* PixelMapPainter::Surface(int32_t width, int32_t height) {
-    if (surface_ && cairo_image_surface_get_width(surface_.get()) == width &&
-        cairo_image_surface_get_height(surface_.get()) == height)
+    if (surface_ && width_ == width && height_ == height)
         return surface_.get();
     surface_.reset();
+    width_ = height_ = 0;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-    pixels_.resize(size_t(stride) / sizeof(uint32_t) * size_t(height));
+    rowWords_ = size_t(stride) / sizeof(uint32_t);
+    pixels_.resize(rowWords_ * size_t(height));
     surface_.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels_.data()),
                                                        CAIRO_FORMAT_RGB24, width, height, stride));
     const cairo_status_t status = cairo_surface_status(surface_.get());
     if (status != CAIRO_STATUS_SUCCESS)
         surface_.reset();
     CheckStatus(status, "make an image surface");
+    width_ = width;
+    height_ = height;
     return surface_.get();
 }
 
-// Band b of the rows on thread b; a thread that cannot be started leaves its band to this one.
-void PixelMapPainter::FillRows(const DisplayRequest& request, uint32_t* pixels, size_t rowWords) const {
-    const int32_t bands = BandCount(request), height = request.Height();
-    std::vector<RowPainter> painters(size_t(bands), RowPainter{request});
-    const auto fillBand = [&](int32_t band) noexcept {
-        RowPainter& painter = painters[size_t(band)];
-        for (int32_t y = height * band / bands, end = height * (band + 1) / bands; y < end; ++y)
-            painter.Fill(y, pixels + rowWords * size_t(y));
-    };
+// Strips drawn in order as they are filled; a helper thread that cannot be started leaves
+// its strips to the others. Nothing here throws once a helper runs.
+void PixelMapPainter::FillAndDraw(const DisplayRequest& request, cairo_t* cr) {
+    const int32_t helpers = HelperCount(request);
+    StripQueue queue((height_ + stripRows_ - 1) / stripRows_);
+    std::vector<RowPainter> painters(size_t(helpers) + 1, RowPainter{request});
     std::vector<std::thread> threads;
-    threads.reserve(size_t(bands));
-    std::vector<int32_t> leftOver;
-    leftOver.reserve(size_t(bands));
-    for (int32_t band = 1; band < bands; ++band) {
+    threads.reserve(size_t(helpers));
+    for (int32_t helper = 1; helper <= helpers; ++helper) {
         try {
-            threads.emplace_back(fillBand, band);
+            threads.emplace_back([this, &queue, &painter = painters[size_t(helper)]]() noexcept {
+                for (int32_t strip; (strip = queue.Take()) >= 0;)
+                    FillStrip(painter, queue, strip);
+            });
         } catch (const std::exception&) {
-            leftOver.push_back(band);
+            break;
         }
     }
-    fillBand(0);
-    for (const int32_t band : leftOver)
-        fillBand(band);
+    for (int32_t strip = 0; strip < queue.Strips(); ++strip) {
+        while (!queue.Filled(strip)) {
+            const int32_t other = queue.Take();
+            if (other < 0)
+                queue.WaitFor(strip);
+            else
+                FillStrip(painters[0], queue, other);
+        }
+        DrawStrip(cr, strip);
+    }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+void PixelMapPainter::FillStrip(RowPainter& painter, StripQueue& queue, int32_t strip) noexcept {
+    uint32_t* pixels = pixels_.data();
+    for (int32_t y = strip * stripRows_, end = std::min(y + stripRows_, height_); y < end; ++y)
+        painter.Fill(y, pixels + rowWords_ * size_t(y));
+    queue.MarkFilled(strip);
+}
+
+void PixelMapPainter::DrawStrip(cairo_t* cr, int32_t strip) const noexcept {
+    const int32_t top = strip * stripRows_, rows = std::min(stripRows_, height_ - top);
+    cairo_surface_mark_dirty_rectangle(surface_.get(), 0, top, width_, rows);
+    cairo_rectangle(cr, 0, top, width_, rows);
+    cairo_fill(cr);
 }
 
 }  // namespace FilterHost
