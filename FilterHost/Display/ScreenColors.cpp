@@ -39,12 +39,14 @@ constexpr uint32_t SwappedRgb(uint32_t word) { return ((word & 0xFF) << 16) | (w
 uint8_t Byte(double sample) { return uint8_t(std::lround(sample)); }
 
 // ColorConversion's Lab to RGB in two tables: linear RGB is the matrix times (X(L, a), Y(L),
-// Z(L, b)), so it is the sum of a part of (L, a) and one of (L, b); each part is kept as three
-// fixed-point lanes (1 << kShift for a linear 1). The transfer curve is a table fine enough to
-// be within a level of the curve everywhere.
+// Z(L, b)), so it is the sum of a part of (L, a) and one of (L, b). Each part holds its three
+// channels in fixed point (kOne for a linear 1) as 21-bit lanes of one word, offset by
+// kOffset so that no lane goes negative: one addition gives all three sums, and the tables
+// are small enough for the cache. The transfer curve is a table fine enough to be within a
+// level of the curve everywhere.
 class LabTables {
 public:
-    static constexpr int kShift = 16;
+    static constexpr int kShift = 15;
     static constexpr int32_t kOne = 1 << kShift;
 
     LabTables() : byA_(256 * 256), byB_(256 * 256), encode_(size_t(kOne) + 1) {
@@ -62,11 +64,11 @@ public:
             for (int ab = 0; ab < 256; ++ab) {
                 const double x = ColorConversion::LabToXyz({lightness, ab - 128.0, 0})[0];
                 const double z = ColorConversion::LabToXyz({lightness, 0, ab - 128.0})[2];
-                Lanes& byA = byA_[size_t(l * 256 + ab)];
-                Lanes& byB = byB_[size_t(l * 256 + ab)];
+                uint64_t& byA = byA_[size_t(l * 256 + ab)];
+                uint64_t& byB = byB_[size_t(l * 256 + ab)];
                 for (size_t c = 0; c < 3; ++c) {
-                    byA[c] = Fixed(matrix[c][0] * x + matrix[c][1] * y);
-                    byB[c] = Fixed(matrix[c][2] * z);
+                    byA |= Lane(matrix[c][0] * x + matrix[c][1] * y) << (kLaneBits * c);
+                    byB |= Lane(matrix[c][2] * z) << (kLaneBits * c);
                 }
             }
         }
@@ -75,18 +77,23 @@ public:
     }
 
     uint32_t operator()(uint32_t l, uint32_t a, uint32_t b) const {
-        const Lanes& byA = byA_[l * 256 + a];
-        const Lanes& byB = byB_[l * 256 + b];
-        return Pack(Encoded(byA[0] + byB[0]), Encoded(byA[1] + byB[1]), Encoded(byA[2] + byB[2]));
+        const uint64_t sums = byA_[l * 256 + a] + byB_[l * 256 + b];
+        return Pack(Encoded(sums), Encoded(sums >> kLaneBits), Encoded(sums >> (2 * kLaneBits)));
     }
 
 private:
-    using Lanes = std::array<int32_t, 4>;  // the fourth pads a part to 16 bytes
+    static constexpr int kLaneBits = 21;
+    static constexpr int64_t kOffset = int64_t(1) << (kLaneBits - 2);  // a part lies within ±kOffset
 
-    static int32_t Fixed(double linear) { return int32_t(std::lround(linear * kOne)); }
-    uint32_t Encoded(int32_t linear) const { return encode_[size_t(std::clamp(linear, 0, kOne))]; }
+    static uint64_t Lane(double linear) {
+        return uint64_t(std::clamp<int64_t>(std::llround(linear * kOne), -kOffset, kOffset - 1) + kOffset);
+    }
+    uint32_t Encoded(uint64_t lanes) const {
+        const auto linear = int32_t(lanes & ((uint64_t(1) << kLaneBits) - 1)) - int32_t(2 * kOffset);
+        return encode_[size_t(std::clamp(linear, 0, kOne))];
+    }
 
-    std::vector<Lanes> byA_, byB_;
+    std::vector<uint64_t> byA_, byB_;
     std::vector<uint8_t> encode_;
 };
 

@@ -158,6 +158,16 @@ TEST(DisplayPixels, ScreenColorsFollowTheHostsConversion) {
                         worst = std::max(worst, std::abs(int((shown >> (16 - 8 * i)) & 0xFF) - int(rgb[size_t(i)])));
                 }
             }
+    // RGB from CMYK depends on one ink and black: every pair of them.
+    for (int ink = 0; ink < 256; ++ink)
+        for (int black = 0; black < 256; ++black) {
+            const uint8_t samples[4] = {uint8_t(ink), 0, 0, uint8_t(black)};
+            uint32_t shown = 0;
+            ScreenColors::ConvertRow(FILTER_MODE_CMYK, samples, 4, 1, 1, &shown);
+            const auto rgb =
+                ColorConversion::Convert(FILTER_SPACE_CMYK, FILTER_SPACE_RGB, 8, {double(ink), 0, 0, double(black)});
+            worstCmyk = std::max(worstCmyk, std::abs(int(shown >> 16) - int(std::lround(rgb[0]))));
+        }
     EXPECT_EQ(worstCmyk, 0);
     EXPECT_LE(worstLab, 1);
 }
