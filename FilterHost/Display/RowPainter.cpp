@@ -80,8 +80,8 @@ int32_t RowPainter::NextPartial(int32_t from, int32_t end) const {
 
 // The first fully covered pixel from from on (before end), else end.
 int32_t RowPainter::NextFull(int32_t from, int32_t end) const {
-    const auto* found = std::find(coverage_.data() + from, coverage_.data() + end, uint8_t(255));
-    return int32_t(found - coverage_.data());
+    const void* found = std::memchr(coverage_.data() + from, 255, size_t(end - from));
+    return found ? int32_t(static_cast<const uint8_t*>(found) - coverage_.data()) : end;
 }
 
 // The greys of a row whose first square row is light where its squares' columns are even.
