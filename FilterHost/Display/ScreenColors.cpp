@@ -164,15 +164,16 @@ void ScreenColors::GrayRow(const uint8_t* first, int32_t colBytes, int32_t count
 }
 
 void ScreenColors::RgbRow(const uint8_t* first, int32_t colBytes, int32_t planeBytes, int32_t count, uint32_t* out) {
-    if (planeBytes == 1 && colBytes >= 4) {
-        // Interleaved with room for a word per pixel: one load each.
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = SwappedRgb(Load32(first + size_t(i) * size_t(colBytes)));
-        return;
-    }
     int32_t done = 0;
-    if (planeBytes == 1 && colBytes == 3)
+    if (planeBytes == 1 && colBytes >= 4) {
+        // Interleaved with room for a word per pixel: one load each, but for the last pixel, so
+        // that nothing past its blue is read.
+        done = std::max(count - 1, 0);
+        for (int32_t i = 0; i < done; ++i)
+            out[i] = SwappedRgb(Load32(first + size_t(i) * size_t(colBytes)));
+    } else if (planeBytes == 1 && colBytes == 3) {
         done = PackedRgbFast(first, count, out);
+    }
     const uint8_t* g = first + planeBytes;
     const uint8_t* b = g + planeBytes;
     if (colBytes == 1) {

@@ -508,7 +508,8 @@ TEST(DisplayPixels, MapsTheHostCannotShowAreRefused) {
 }
 
 // The map's first and last samples readable is not enough: a row in between that is not
-// mapped refuses the map; rows that step over an unmapped page are drawn.
+// mapped refuses the map; rows that step over an unmapped page are drawn, and nothing past a
+// row's last sample is read.
 TEST(DisplayPixels, EveryRowOfTheAreaIsMapped) {
     const auto page = int32_t(sysconf(_SC_PAGESIZE));
     auto* pages = static_cast<uint8_t*>(
@@ -543,6 +544,20 @@ TEST(DisplayPixels, EveryRowOfTheAreaIsMapped) {
         Show(map, map.bounds, 0, 0, surface);
         EXPECT_EQ(surface.Pixel(1, 0), Rgb(70, 70, 70));
         EXPECT_EQ(surface.Pixel(1, 1), Rgb(90, 90, 90));
+    }
+    {
+        SCOPED_TRACE("RGB in four bytes a pixel, the last pixel's blue the page's last byte");
+        uint8_t* last = pages + page - 3;
+        std::copy_n(std::initializer_list<uint8_t>{1, 2, 3, 0, 4, 5, 6}.begin(), 7, last - 4);
+        map.imageMode = FILTER_MODE_RGB;
+        map.baseAddr = last - 4;
+        map.colBytes = 4;
+        map.rowBytes = 8;
+        map.bounds = {0, 0, 1, 2};
+        Surface surface(2, 1);
+        Show(map, map.bounds, 0, 0, surface);
+        EXPECT_EQ(surface.Pixel(0, 0), Rgb(1, 2, 3));
+        EXPECT_EQ(surface.Pixel(1, 0), Rgb(4, 5, 6));
     }
     munmap(pages, size_t(page));
     munmap(pages + 2 * page, size_t(page));
