@@ -2,7 +2,6 @@
 
 #include "FilterHost/Display/ScreenColors.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace FilterHost {

@@ -4,7 +4,6 @@
 #include "FilterHost/Documents/ColorConversion.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
