@@ -1,5 +1,6 @@
 #include "FilterHost/Display/DisplayRequest.h"
 
+#include "FilterHost/Display/MappedMemory.h"
 #include "FilterHost/Display/ScreenColors.h"
 #include "FilterHost/Services/SafeMemory.h"
 
@@ -121,18 +122,32 @@ void DisplayRequest::SortMasks(const FilterPixelMap& map) {
     }
 }
 
-// The first and the last sample of each plane of the area, so that a wrong address or size
-// is refused before any pixel is read.
+// Each plane of the area, so that a wrong address or size is refused before any pixel is
+// read: its first and last samples readable, and every page from one to the other mapped (or,
+// when rows leave gaps, every page of each row).
 void DisplayRequest::RequireReadable(const uint8_t* first, int64_t rowBytes, int64_t colBytes, int64_t planeBytes,
                                      int32_t planes, const char* what) const {
-    const int64_t last = (height_ - 1) * rowBytes + (width_ - 1) * colBytes;
-    for (int32_t plane = 0; plane < planes; ++plane)
-        for (const int64_t offset : {plane * planeBytes, plane * planeBytes + last}) {
-            uint8_t sample;
-            if (!SafeMemory::Read(Offset(first, offset), &sample, 1))
-                throw std::invalid_argument(std::string("the ") + what + " is not readable over the area to draw (" +
-                                            std::to_string(width_) + " x " + std::to_string(height_) + " pixels)");
-        }
+    // Below 2^47 bytes: sides of at most kMaxSide pixels, steps of at most 2^31 bytes.
+    const int64_t rowSpan = (width_ - 1) * colBytes + 1;
+    const int64_t span = (height_ - 1) * rowBytes + rowSpan;
+    for (int32_t plane = 0; plane < planes; ++plane) {
+        const uint8_t* start = Offset(first, plane * planeBytes);
+        uint8_t sample;
+        const bool readable = SafeMemory::Read(start, &sample, 1) &&
+                              SafeMemory::Read(Offset(start, span - 1), &sample, 1) &&
+                              (MappedMemory::Spans(start, uint64_t(span)) ||
+                               (rowBytes > rowSpan && EveryRowMapped(start, rowBytes, rowSpan)));
+        if (!readable)
+            throw std::invalid_argument(std::string("the ") + what + " is not readable over the area to draw (" +
+                                        std::to_string(width_) + " x " + std::to_string(height_) + " pixels)");
+    }
+}
+
+bool DisplayRequest::EveryRowMapped(const uint8_t* start, int64_t rowBytes, int64_t rowSpan) const {
+    for (int32_t y = 0; y < height_; ++y)
+        if (!MappedMemory::Spans(Offset(start, y * rowBytes), uint64_t(rowSpan)))
+            return false;
+    return true;
 }
 
 }  // namespace FilterHost

@@ -12,7 +12,10 @@ namespace FilterHost {
 // the window. Construction throws std::invalid_argument, saying what is wrong, for a map the
 // host cannot show: no map or context, another version, a mode other than 8-bit gray, RGB,
 // CMYK or Lab, a missing or unreadable address, sizes that are not positive, a mask that is
-// not a simple one, a chain of more than kMaxMasks masks, an area too large to draw.
+// not a simple one, a chain of more than kMaxMasks masks, an area too large to draw. Every
+// sample the area takes from the map and its masks lies in mapped memory, and the first and
+// last of each plane are readable; what the callback trusts is that the pages in between are
+// readable too (not a guard page among the rows), as a host trusts a plug-in's pointers.
 class DisplayRequest {
 public:
     struct Mask {
@@ -56,6 +59,7 @@ private:
     void SortMasks(const FilterPixelMap& map);
     void RequireReadable(const uint8_t* first, int64_t rowBytes, int64_t colBytes, int64_t planeBytes, int32_t planes,
                          const char* what) const;
+    bool EveryRowMapped(const uint8_t* start, int64_t rowBytes, int64_t rowSpan) const;
 
     int32_t ratio_;
     int32_t mode_ = 0;

@@ -3,35 +3,52 @@
 #include "FilterHost/Display/DisplayRequest.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+struct _cairo;
+struct _cairo_surface;
 
 namespace FilterHost {
 
-// Draws a checked display request into its cairo context: the pixels in the screen's RGB,
-// those under the transparency over a grey checkerboard (squares of 8 logical units, 204 and
-// 153 grey, fixed to the window), those outside the selection darkened (to half their
-// brightness where the selection is 0, in proportion to it in between), nothing outside the
-// context's drawing rectangle. A map of ratio f draws f × f of its pixels into one logical
-// unit, that is one pixel per device pixel on a display of scale factor f.
+class RowPainter;
+class StripQueue;
+
+// Draws a checked display request into its cairo context, nothing outside the context's
+// drawing rectangle: its rows painted for the screen (RowPainter) into an image surface kept
+// from call to call, and that surface drawn with the nearest pixel. The rows go in strips
+// small enough to stay in the processor's cache: on a large area a few threads fill strips
+// while this one draws each as soon as it is filled (and fills strips itself while it waits).
+// A map of ratio f draws f × f of its pixels into one logical unit, that is one pixel per
+// device pixel on a display of scale factor f.
 class PixelMapPainter {
 public:
-    static constexpr int32_t kCheckerSide = 8;
-    static constexpr uint8_t kCheckerLight = 204;
-    static constexpr uint8_t kCheckerDark = 153;
+    static constexpr int kMaxThreads = 4;
+    static constexpr int64_t kPixelsPerThread = 160 * 1024;
+    static constexpr int64_t kPixelsPerStrip = 64 * 1024;
+
+    PixelMapPainter();
+    ~PixelMapPainter();
+    PixelMapPainter(const PixelMapPainter&) = delete;
+    PixelMapPainter& operator=(const PixelMapPainter&) = delete;
 
     // Throws std::runtime_error when cairo fails.
     void Paint(const DisplayRequest& request);
 
 private:
-    void FillRow(const DisplayRequest& request, int32_t y, uint32_t* row);
-    void RowCoverage(const std::vector<DisplayRequest::Mask>& masks, int32_t y, int32_t width);
-    int32_t NextPartial(int32_t from, int32_t end) const;
-    int32_t NextFull(int32_t from, int32_t end) const;
-    void OverChecker(const DisplayRequest& request, int32_t y, uint32_t* row) const;
-    void DarkenOutside(int32_t width, uint32_t* row) const;
+    struct SurfaceDeleter {
+        void operator()(_cairo_surface* surface) const;
+    };
+
+    _cairo_surface* Surface(int32_t width, int32_t height);
+    void FillAndDraw(const DisplayRequest& request, _cairo* cr);
+    void FillStrip(RowPainter& painter, StripQueue& queue, int32_t strip) noexcept;
+    void DrawStrip(_cairo* cr, int32_t strip) const noexcept;
 
     std::vector<uint32_t> pixels_;
-    std::vector<uint8_t> coverage_;  // of one row
+    std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
+    size_t rowWords_ = 0;
+    int32_t width_ = 0, height_ = 0, stripRows_ = 0;
 };
 
 }  // namespace FilterHost

@@ -5,9 +5,10 @@
 namespace FilterHost {
 
 // The screen's RGB for rows of 8-bit pixels of the modes a preview comes in: gray, RGB, CMYK
-// and Lab, through ColorConversion's formulas. CMYK goes through a table of every ink and
-// black pair, Lab through tables of ColorConversion's steps (within a level of the direct
-// conversion).
+// and Lab, through ColorConversion's formulas. CMYK in integers (exactly), Lab through tables
+// of ColorConversion's steps (within a level of the direct conversion). The common layouts
+// (one plane per byte interleaved, or planar) have loops the compiler vectorises, and packed
+// RGB uses SSSE3 where the processor has it.
 class ScreenColors {
 public:
     static bool Shows(int32_t mode);

@@ -8,10 +8,16 @@
 
 #include <cairo.h>
 #include <gmock/gmock.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,15 +61,17 @@ private:
     FilterDisplayContext context_;
 };
 
-// 8-bit pixels of a mode in one of two layouts, with an optional transparency plane.
+// 8-bit pixels of a mode in one of two layouts, with an optional transparency plane, and
+// optionally bytes of padding after each pixel (interleaved) and each row.
 struct Pixels {
     int32_t width, height, planes;
     bool planar = false;
-    std::vector<uint8_t> samples = std::vector<uint8_t>(size_t(width * height * planes));
+    int32_t colPadding = 0, rowPadding = 0;
+    std::vector<uint8_t> samples = std::vector<uint8_t>(size_t(planar ? PlaneBytes() * planes : RowBytes() * height));
 
-    int32_t ColBytes() const { return planar ? 1 : planes; }
-    int32_t RowBytes() const { return width * ColBytes(); }
-    int32_t PlaneBytes() const { return planar ? width * height : 1; }
+    int32_t ColBytes() const { return planar ? 1 : planes + colPadding; }
+    int32_t RowBytes() const { return width * ColBytes() + rowPadding; }
+    int32_t PlaneBytes() const { return planar ? RowBytes() * height : 1; }
     uint8_t& At(int32_t x, int32_t y, int32_t p) {
         return samples[size_t(y * RowBytes() + x * ColBytes() + p * PlaneBytes())];
     }
@@ -150,6 +158,16 @@ TEST(DisplayPixels, ScreenColorsFollowTheHostsConversion) {
                         worst = std::max(worst, std::abs(int((shown >> (16 - 8 * i)) & 0xFF) - int(rgb[size_t(i)])));
                 }
             }
+    // RGB from CMYK depends on one ink and black: every pair of them.
+    for (int ink = 0; ink < 256; ++ink)
+        for (int black = 0; black < 256; ++black) {
+            const uint8_t samples[4] = {uint8_t(ink), 0, 0, uint8_t(black)};
+            uint32_t shown = 0;
+            ScreenColors::ConvertRow(FILTER_MODE_CMYK, samples, 4, 1, 1, &shown);
+            const auto rgb =
+                ColorConversion::Convert(FILTER_SPACE_CMYK, FILTER_SPACE_RGB, 8, {double(ink), 0, 0, double(black)});
+            worstCmyk = std::max(worstCmyk, std::abs(int(shown >> 16) - int(std::lround(rgb[0]))));
+        }
     EXPECT_EQ(worstCmyk, 0);
     EXPECT_LE(worstLab, 1);
 }
@@ -266,6 +284,180 @@ TEST(DisplayPixels, ScaledDisplayDrawsOneMapPixelPerDevicePixel) {
     EXPECT_EQ(checkered.Pixel(16, 0), Rgb(153, 153, 153));
 }
 
+// The plain per-pixel reading of what a display request shows, for the table below.
+class ReferencePainter {
+public:
+    explicit ReferencePainter(int32_t mode) : mode_(mode) {}
+
+    uint32_t Colour(const uint8_t* samples) const {
+        if (mode_ == FILTER_MODE_GRAY)
+            return Rgb(samples[0], samples[0], samples[0]);
+        if (mode_ == FILTER_MODE_RGB)
+            return Rgb(samples[0], samples[1], samples[2]);
+        const int32_t space = mode_ == FILTER_MODE_CMYK ? FILTER_SPACE_CMYK : FILTER_SPACE_LAB;
+        const auto rgb = ColorConversion::Convert(space, FILTER_SPACE_RGB, 8,
+                                                  {double(samples[0]), double(samples[1]), double(samples[2]),
+                                                   mode_ == FILTER_MODE_CMYK ? double(samples[3]) : 0.0});
+        return Rgb(uint32_t(std::lround(rgb[0])), uint32_t(std::lround(rgb[1])), uint32_t(std::lround(rgb[2])));
+    }
+    // colour over the checkerboard square of device pixel (x, y), weighing coverage / 255.
+    static uint32_t OverChecker(uint32_t colour, int64_t x, int64_t y, int32_t ratio, int coverage) {
+        const double side = 8.0 * ratio;
+        const bool light = (int64_t(std::floor(double(x) / side) + std::floor(double(y) / side)) & 1) == 0;
+        return Mixed(colour, light ? 204 : 153, coverage);
+    }
+    static uint32_t Darkened(uint32_t colour, int selected) {
+        const int weight = (256 + selected) / 2;
+        uint32_t result = 0;
+        for (int shift : {0, 8, 16})
+            result |= ((((colour >> shift) & 0xFF) * uint32_t(weight) + 127) / 255) << shift;
+        return result;
+    }
+
+private:
+    static uint32_t Mixed(uint32_t colour, uint32_t grey, int coverage) {
+        uint32_t result = 0;
+        for (int shift : {0, 8, 16})
+            result |= ((((colour >> shift) & 0xFF) * uint32_t(coverage) + grey * uint32_t(255 - coverage) + 127) / 255)
+                      << shift;
+        return result;
+    }
+
+    int32_t mode_;
+};
+
+int WorstChannelDifference(uint32_t a, uint32_t b) {
+    int worst = 0;
+    for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+// Mask samples in runs: fully on, fully off, and partial values, shifted from row to row.
+uint8_t MaskSample(int32_t x, int32_t y, int32_t salt, std::mt19937& random) {
+    switch ((x / 7 + y / 3 + salt) % 3) {
+    case 0:
+        return 255;
+    case 1:
+        return 0;
+    default:
+        return uint8_t(random() & 0xFF);
+    }
+}
+
+// Every layout, odd size, offset, padding, mask chain and scale against the plain reading:
+// exactly for gray, RGB and CMYK, within a level for Lab.
+TEST(DisplayPixels, EveryLayoutMatchesThePlainReading) {
+    struct Case {
+        const char* name;
+        int32_t mode, colours;
+        bool planar, transparent;
+        int32_t selections, width, height, colPadding = 0, rowPadding = 0;
+        int32_t dstRow = 0, dstCol = 0, inset = 0, ratio = 1;
+    };
+    const Case cases[] = {
+        {"gray, row padding, inset", FILTER_MODE_GRAY, 1, false, false, 0, 37, 5, 0, 3, 2, 3, 1},
+        {"gray, two bytes a pixel", FILTER_MODE_GRAY, 1, false, false, 1, 13, 4, 1, 0, 1, 1},
+        {"rgb, one column", FILTER_MODE_RGB, 3, false, false, 0, 1, 3},
+        {"rgb packed, seven wide", FILTER_MODE_RGB, 3, false, false, 1, 7, 4, 0, 1, 0, 2},
+        {"rgb packed, two selections", FILTER_MODE_RGB, 3, false, false, 2, 101, 9, 0, 2, 3, 0},
+        {"rgb + alpha, left of the window", FILTER_MODE_RGB, 3, false, true, 1, 45, 17, 0, 0, 5, -3},
+        {"rgb + alpha planar", FILTER_MODE_RGB, 3, true, true, 0, 33, 11, 0, 0, 0, 0, 2},
+        {"rgb + alpha, padded pixels", FILTER_MODE_RGB, 3, false, true, 0, 19, 6, 1, 1, 4, 9},
+        {"cmyk", FILTER_MODE_CMYK, 4, false, false, 1, 29, 7, 0, 0, 1, 2},
+        {"cmyk planar", FILTER_MODE_CMYK, 4, true, false, 0, 23, 5},
+        {"cmyk + alpha planar", FILTER_MODE_CMYK, 4, true, true, 1, 17, 9, 0, 3},
+        {"lab", FILTER_MODE_LAB, 3, false, false, 0, 31, 7, 0, 0, 0, 0, 1},
+        {"lab + alpha planar", FILTER_MODE_LAB, 3, true, true, 1, 21, 5},
+        {"rgb + alpha, large (threads)", FILTER_MODE_RGB, 3, false, true, 1, 700, 500, 0, 0, 3, 7},
+        {"lab planar, large (threads)", FILTER_MODE_LAB, 3, true, false, 0, 640, 520, 0, 5},
+        {"rgb + alpha, scale 2", FILTER_MODE_RGB, 3, false, true, 1, 25, 13, 0, 0, 1, 3, 0, 2},
+    };
+    std::mt19937 random(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t planes = c.colours + (c.transparent ? 1 : 0);
+        Pixels pixels{c.width, c.height, planes, c.planar, c.colPadding, c.rowPadding};
+        for (uint8_t& sample : pixels.samples)
+            sample = uint8_t(random() & 0xFF);
+        const int32_t top = 40, left = 60;  // the map's bounds begin here
+        FilterPixelMap map = pixels.Map(c.mode, top, left);
+        FilterPixelMask alpha = pixels.Alpha(c.colours);
+        if (c.transparent)
+            for (int32_t y = 0; y < c.height; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    pixels.At(x, y, c.colours) = MaskSample(x, y, 0, random);
+        // Selections of their own layout: a padded row, one of them two bytes a sample.
+        std::vector<std::vector<uint8_t>> selected;
+        std::vector<FilterPixelMask> selections;
+        for (int32_t m = 0; m < c.selections; ++m) {
+            const int32_t colBytes = m + 1, rowBytes = c.width * colBytes + 5;
+            selected.emplace_back(size_t(rowBytes * c.height));
+            for (int32_t y = 0; y < c.height; ++y)
+                for (int32_t x = 0; x < c.width; ++x)
+                    selected.back()[size_t(y * rowBytes + x * colBytes)] = MaskSample(x, y, m + 1, random);
+            selections.push_back({nullptr, selected.back().data(), rowBytes, colBytes, 0});
+        }
+        selections.push_back({});  // the chain's transparency link, when there is one
+        for (size_t m = 0; m + 2 < selections.size(); ++m)
+            selections[m].next = &selections[m + 1];
+        FilterPixelMask* chain = c.transparent ? &alpha : nullptr;
+        if (c.selections > 0) {
+            selections[size_t(c.selections - 1)].next = chain;
+            chain = &selections[0];
+        }
+        map.masks = chain;
+
+        const int32_t f = c.ratio;
+        const FilterRect32 shown{(top + c.inset + f - 1) / f, (left + c.inset + f - 1) / f,
+                                 (top + c.height - c.inset) / f, (left + c.width - c.inset) / f};
+        const int32_t areaTop = std::max(top, shown.top * f), areaLeft = std::max(left, shown.left * f);
+        const int32_t areaBottom = std::min(top + c.height, shown.bottom * f + f - 1);
+        const int32_t areaRight = std::min(left + c.width, shown.right * f + f - 1);
+        const int64_t deviceX = int64_t(c.dstCol) * f + (areaLeft - shown.left * f);
+        const int64_t deviceY = int64_t(c.dstRow) * f + (areaTop - shown.top * f);
+        const int32_t windowWidth = c.dstCol + c.width / f + 4, windowHeight = c.dstRow + c.height / f + 4;
+        Surface surface(std::max(windowWidth, 1), windowHeight, f);
+        Show(map, shown, c.dstRow, c.dstCol, surface, f);
+
+        const ReferencePainter reference(c.mode);
+        int worst = 0;
+        std::string worstAt;
+        int64_t compared = 0;
+        for (int32_t my = areaTop; my < areaBottom; ++my)
+            for (int32_t mx = areaLeft; mx < areaRight; ++mx) {
+                const int64_t dx = deviceX + (mx - areaLeft), dy = deviceY + (my - areaTop);
+                if (dx < 0 || dx >= int64_t(windowWidth) * f)
+                    continue;
+                const int32_t x = mx - left, y = my - top;
+                uint8_t samples[4];
+                for (int32_t p = 0; p < c.colours; ++p)
+                    samples[p] = pixels.At(x, y, p);
+                uint32_t expected = reference.Colour(samples);
+                if (c.transparent)
+                    expected = ReferencePainter::OverChecker(expected, dx, dy, f, pixels.At(x, y, c.colours));
+                int coverage = 255;
+                for (int32_t m = 0; m < c.selections; ++m) {
+                    const FilterPixelMask& mask = selections[size_t(m)];
+                    coverage =
+                        (coverage * selected[size_t(m)][size_t(y * mask.rowBytes + x * mask.colBytes)] + 127) / 255;
+                }
+                if (c.selections > 0)
+                    expected = ReferencePainter::Darkened(expected, coverage);
+                const int difference = WorstChannelDifference(surface.Pixel(int(dx), int(dy)), expected);
+                if (difference > worst) {
+                    worst = difference;
+                    worstAt = (testing::Message() << "map pixel " << x << ", " << y << " shows " << std::hex
+                                                  << surface.Pixel(int(dx), int(dy)) << " for " << expected)
+                                  .GetString();
+                }
+                ++compared;
+            }
+        EXPECT_GT(compared, int64_t(c.width - 2 * c.inset - 4) * (c.height - 2 * c.inset - 4) / 2);
+        EXPECT_LE(worst, c.mode == FILTER_MODE_LAB ? 1 : 0) << worstAt;
+    }
+}
+
 TEST(DisplayPixels, MapsTheHostCannotShowAreRefused) {
     Pixels pixels{2, 2, 3};
     const FilterPixelMask unknown{nullptr, pixels.samples.data(), 2, 1, 1};
@@ -313,6 +505,62 @@ TEST(DisplayPixels, MapsTheHostCannotShowAreRefused) {
     EXPECT_THROW(DisplayRequest(&map, &all, 0, 0, nullptr, 1), std::invalid_argument);
     EXPECT_THROW(DisplayRequest(nullptr, &all, 0, 0, surface.Context(), 1), std::invalid_argument);
     EXPECT_THROW(DisplayRequest(&map, nullptr, 0, 0, surface.Context(), 1), std::invalid_argument);
+}
+
+// The map's first and last samples readable is not enough: a row in between that is not
+// mapped refuses the map; rows that step over an unmapped page are drawn, and nothing past a
+// row's last sample is read.
+TEST(DisplayPixels, EveryRowOfTheAreaIsMapped) {
+    const auto page = int32_t(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<uint8_t*>(
+        mmap(nullptr, size_t(3 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(munmap(pages + page, size_t(page)), 0);
+    std::fill_n(pages, page, uint8_t(70));
+    std::fill_n(pages + 2 * page, page, uint8_t(90));
+    FilterPixelMap map{};
+    map.version = FILTER_PIXEL_MAP_VERSION;
+    map.imageMode = FILTER_MODE_GRAY;
+    map.colBytes = map.planeBytes = 1;
+    map.baseAddr = pages;
+    {
+        SCOPED_TRACE("rows every half page: two of the five in the hole");
+        map.rowBytes = page / 2;
+        map.bounds = {0, 0, 5, 2};
+        Surface surface(2, 5);
+        try {
+            Show(map, map.bounds, 0, 0, surface);
+            ADD_FAILURE() << "drawn";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), HasSubstr("not readable"));
+        }
+        EXPECT_EQ(surface.Pixel(0, 0), kUntouched);
+    }
+    {
+        SCOPED_TRACE("rows two pages apart, around the hole");
+        map.rowBytes = 2 * page;
+        map.bounds = {0, 0, 2, 2};
+        Surface surface(2, 2);
+        Show(map, map.bounds, 0, 0, surface);
+        EXPECT_EQ(surface.Pixel(1, 0), Rgb(70, 70, 70));
+        EXPECT_EQ(surface.Pixel(1, 1), Rgb(90, 90, 90));
+    }
+    {
+        SCOPED_TRACE("RGB in four bytes a pixel, the last pixel's blue the page's last byte");
+        uint8_t* last = pages + page - 3;
+        std::copy_n(std::initializer_list<uint8_t>{1, 2, 3, 0, 4, 5, 6}.begin(), 7, last - 4);
+        map.imageMode = FILTER_MODE_RGB;
+        map.baseAddr = last - 4;
+        map.colBytes = 4;
+        map.rowBytes = 8;
+        map.bounds = {0, 0, 1, 2};
+        Surface surface(2, 1);
+        Show(map, map.bounds, 0, 0, surface);
+        EXPECT_EQ(surface.Pixel(0, 0), Rgb(1, 2, 3));
+        EXPECT_EQ(surface.Pixel(1, 0), Rgb(4, 5, 6));
+    }
+    munmap(pages, size_t(page));
+    munmap(pages + 2 * page, size_t(page));
 }
 
 // Before any toolkit has opened the display, the scale is GDK_SCALE as GDK reads it.
