@@ -31,18 +31,6 @@ protected:
         Mouse(wxEVT_MOTION, to, true);
         Mouse(wxEVT_LEFT_UP, to, false);
     }
-    void Mouse(wxEventType type, wxPoint at, bool leftDown) {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.m_leftDown = leftDown;
-        event.SetEventObject(Preview());
-        Preview()->GetEventHandler()->ProcessEvent(event);
-    }
-    void Paint() {
-        Preview()->Refresh();
-        Preview()->Update();
-        wxTheApp->Yield(true);
-    }
     void Scroll(wxSlider& slider, wxEventType type, int position) {
         slider.SetValue(position);
         wxScrollEvent event(type, slider.GetId(), position);
