@@ -19,6 +19,7 @@
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Suites/PixelServices.h"
+#include "FilterHost/Testing/BenchmarkScratch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,13 +192,7 @@ void Register(const std::string& name, const char* plugin, Kind kind, const Requ
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Zindle's stored settings live in a folder of the benchmark's own, so every run uses the
-    // defaults; the toolkit's accessibility bridge is of no use here.
-    const std::filesystem::path scratch = Scratch();
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
-    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    FilterHost::Testing::PrepareBenchmarkScratch(Scratch());
     HostLog log;
     const auto display = PrivateDisplay::StartIfNeeded(true, log);
 
@@ -218,6 +213,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(scratch);
+    std::filesystem::remove_all(Scratch());
     return 0;
 }

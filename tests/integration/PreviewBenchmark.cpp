@@ -18,6 +18,7 @@
 #include "FilterHost/Display/PrivateDisplay.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Suites/PixelServices.h"
+#include "FilterHost/Testing/BenchmarkScratch.h"
 #include "OVHostParam/ViewerWindow.h"
 #include "OVHostParam_wxUI/Photoshop/Viewer.h"
 #include "Zindle/ZindlePlugin.h"
@@ -277,11 +278,7 @@ void Register(const char* name, void (*run)(benchmark::State&), bool bothPaths) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path scratch = Scratch();
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
-    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
+    FilterHost::Testing::PrepareBenchmarkScratch(Scratch());
     HostLog log;
     const auto display = PrivateDisplay::StartIfNeeded(true, log);
     wxApp::SetInstance(new wxApp);
@@ -301,6 +298,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     wxEntryCleanup();
-    std::filesystem::remove_all(scratch);
+    std::filesystem::remove_all(Scratch());
     return 0;
 }

@@ -56,10 +56,24 @@ struct DialogFixture {
         dialog->Show();
         dialog->TransferDataToWindow();
         for (int pass = 0; pass < 50 && dialog->GetViewer().GetDisplayWidth() == 0; ++pass) {
-            Preview()->Refresh();
-            Preview()->Update();
-            wxTheApp->Yield(true);
+            Paint();
         }
+    }
+
+    // Paints the preview now and handles the events that follow.
+    void Paint() {
+        Preview()->Refresh();
+        Preview()->Update();
+        wxTheApp->Yield(true);
+    }
+
+    // A mouse event on the preview at a point of the panel, the left button held or not.
+    void Mouse(wxEventType type, wxPoint at, bool leftDown) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = leftDown;
+        event.SetEventObject(Preview());
+        Preview()->GetEventHandler()->ProcessEvent(event);
     }
 
     ImagePreview* Preview() const { return static_cast<ImagePreview*>(dialog->FindWindow(10000)); }

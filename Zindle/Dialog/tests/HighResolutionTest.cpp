@@ -14,14 +14,6 @@ namespace {
 class HighResolutionTest : public ::testing::Test, public DialogTesting::DialogFixture {
 protected:
     HighResolutionTest() : DialogFixture(true) {}
-
-    void Mouse(wxEventType type, wxPoint at, bool leftDown) {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.m_leftDown = leftDown;
-        event.SetEventObject(Preview());
-        Preview()->GetEventHandler()->ProcessEvent(event);
-    }
 };
 
 // At zoom 2 the bottom-right handle, found where it is drawn, dragged by 20 logical units: the

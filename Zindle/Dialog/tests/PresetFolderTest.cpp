@@ -1,6 +1,7 @@
 #include "Zindle/Dialog/PresetFolder.h"
 
 #include "Zindle/Dialog/PresetError.h"
+#include "Zindle/Dialog/tests/TemporaryFolder.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
 #include <gmock/gmock.h>
@@ -19,15 +20,11 @@ using ::testing::UnorderedElementsAre;
 
 class PresetFolderTest : public ::testing::Test {
 protected:
-    PresetFolderTest() {
-        char pattern[] = "/tmp/PresetFolderTest.XXXXXX";
-        root = mkdtemp(pattern);
-        BubbleParameters::Define(set);
-    }
+    PresetFolderTest() { BubbleParameters::Define(set); }
+    // The folder a test locked is opened again, so that the temporary folder can go.
     ~PresetFolderTest() override {
         std::error_code ignored;
         fs::permissions(root / "locked", fs::perms::owner_all, ignored);
-        fs::remove_all(root, ignored);
     }
 
     static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -47,7 +44,8 @@ protected:
         return "no error";
     }
 
-    fs::path root;
+    TemporaryFolder temporary{"PresetFolderTest"};
+    const fs::path& root = temporary.Path();
     Parameters set;
 };
 

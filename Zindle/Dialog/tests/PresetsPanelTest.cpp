@@ -2,6 +2,7 @@
 
 #include "Zindle/Dialog/FontChooser.h"
 #include "Zindle/Dialog/tests/ScriptedPrompts.h"
+#include "Zindle/Dialog/tests/TemporaryFolder.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
 #include <gmock/gmock.h>
@@ -24,15 +25,10 @@ using ::testing::ElementsAre;
 class PresetsPanelTest : public ::testing::Test {
 protected:
     PresetsPanelTest() {
-        char pattern[] = "/tmp/PresetsPanelTest.XXXXXX";
-        root = mkdtemp(pattern);
         folder = wxString::FromUTF8((root / "Presets").string() + "/");
         BubbleParameters::Define(set);
     }
-    ~PresetsPanelTest() override {
-        dialog.Destroy();
-        fs::remove_all(root);
-    }
+    ~PresetsPanelTest() override { dialog.Destroy(); }
 
     std::vector<std::string> Shown() const {
         std::vector<std::string> names;
@@ -55,7 +51,8 @@ protected:
     }
 
     ScriptedPrompts prompts;
-    fs::path root;
+    TemporaryFolder temporary{"PresetsPanelTest"};
+    const fs::path& root = temporary.Path();
     wxString folder;
     Parameters set;
     wxDialog dialog{nullptr, wxID_ANY, "Zindle"};

@@ -1,4 +1,5 @@
 #include "Zindle/Dialog/tests/DialogFixture.h"
+#include "Zindle/Dialog/tests/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,18 +31,6 @@ protected:
         Mouse(wxEVT_MOTION, (from + to) / 2, true);
         Mouse(wxEVT_MOTION, to, true);
         Mouse(wxEVT_LEFT_UP, to, false);
-    }
-    void Mouse(wxEventType type, wxPoint at, bool leftDown) {
-        wxMouseEvent event(type);
-        event.SetPosition(at);
-        event.m_leftDown = leftDown;
-        event.SetEventObject(Preview());
-        Preview()->GetEventHandler()->ProcessEvent(event);
-    }
-    void Paint() {
-        Preview()->Refresh();
-        Preview()->Update();
-        wxTheApp->Yield(true);
     }
     void Scroll(wxSlider& slider, wxEventType type, int position) {
         slider.SetValue(position);
@@ -243,8 +232,8 @@ TEST_F(ZindleUITest, BoundingBoxToggleIsNotUndoable) {
 // A fresh installation: opening makes the presets folder; a double click applies a preset, the
 // controls show it, and one Undo takes it back; Ctrl+Backspace deletes it.
 TEST_F(ZindleUITest, PresetsFolderMadeAtOpeningAndDoubleClickApplies) {
-    char pattern[] = "/tmp/ZindleUITest.XXXXXX";
-    const fs::path root = mkdtemp(pattern);
+    const TemporaryFolder temporary("ZindleUITest");
+    const fs::path& root = temporary.Path();
     dialog->SetPresetFolder(wxString::FromUTF8((root / "Presets").string() + "/"));
     EXPECT_TRUE(fs::is_directory(root / "Presets"));
     Show();

@@ -7,6 +7,7 @@
 #include "OVHostParam_wxUI/Controls/ColorPicker.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
+#include "OVHostParam_wxUI/tests/ShownTestDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -59,18 +60,11 @@ struct FakePicker {
     }
 };
 
-class ColorButtonTest : public testing::Test {
+class ColorButtonTest : public testing::Test, public ShownTestDialog {
 protected:
-    ColorButtonTest() { dialog->Show(); }
-    ~ColorButtonTest() override {
-        ColorButton::grayDocument = false;
-        delete dialog;
-    }
+    ~ColorButtonTest() override { ColorButton::grayDocument = false; }
 
     void Click() { Command(*dialog->fillButton, wxEVT_BUTTON); }
-
-    Parameters params = MakeTestParameters();
-    ParamTestDialog* dialog = new ParamTestDialog(params);
 };
 
 TEST(ColorButtonClass, IsRegisteredWithTheToolkitAndStartsWhite) {

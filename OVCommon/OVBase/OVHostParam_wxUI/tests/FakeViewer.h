@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OVHostParam/ViewerBase.h"
+#include "OVHostParam_wxUI/tests/NoThreadViewer.h"
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
@@ -12,25 +12,17 @@
 namespace OV::Host::Param::Testing {
 
 // A viewer that draws a plain colour where the panel asks and notes what the panel asked of it.
-class FakeViewer : public ViewerBase {
+class FakeViewer : public NoThreadViewer {
 public:
-    explicit FakeViewer(Parameters* params) : ViewerBase(params) {}
+    explicit FakeViewer(Parameters* params) : NoThreadViewer(params) {}
 
     void ServiceHost() override { ++serviceCalls; }
-    void ReservedHook() override {}
-    void UpdatePreview(int32_t&, int32_t&, int32_t&, int32_t&) override {}
     // Fills drawn (or the whole rectangle asked for) with imageColour and reports status.
     void DrawPreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height, wxDC& dc, int32_t& status) override;
     uint64_t GetImageWidth() override { return 0; }
     uint64_t GetImageHeight() override { return 0; }
-    bool GetPixel(int32_t, int32_t, std::array<float, 4>&) override { return false; }
     void ConvertPoint(int32_t x, int32_t y, int32_t& outX, int32_t& outY, bool) override;
     void IdleHook() override { ++idleCalls; }
-    bool IsThreaded() override { return false; }
-    bool IsQueued() override { return false; }
-    void CancelRender() override {}
-    void WaitIdle() override {}
-    bool UpdateProgress() override { return false; }
     // Stores the offset as the viewer does (content scale 1) and notes every call.
     void SetOffset(int32_t x, int32_t y) override;
 

@@ -3,6 +3,7 @@
 
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
+#include "OVHostParam_wxUI/tests/ShownTestDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -37,14 +38,7 @@ std::vector<ItemState> Layout(wxDialog& dialog) {
     return states;
 }
 
-class FullScreenTest : public testing::Test {
-protected:
-    FullScreenTest() { dialog->Show(); }
-    ~FullScreenTest() override { delete dialog; }
-
-    Parameters params = MakeTestParameters();
-    ParamTestDialog* dialog = new ParamTestDialog(params);
-};
+class FullScreenTest : public testing::Test, public ShownTestDialog {};
 
 TEST_F(FullScreenTest, OnlyThePreviewStaysAndEverythingComesBackAsItWas) {
     dialog->countSlider->Hide();  // hidden before: stays hidden

@@ -6,6 +6,7 @@
 #include "OVHostParam_wxUI/Validators/ValidatedControl.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
+#include "OVHostParam_wxUI/tests/ShownTestDialog.h"
 #include "OVParam/ParamFlags.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,12 @@ namespace {
 using namespace OV::Host::Param;
 using namespace OV::Host::Param::Testing;
 
-class ParamDialogTest : public testing::Test {
+class ParamDialogTest : public testing::Test, public ShownTestDialog {
 protected:
     ParamDialogTest() {
-        dialog->Show();
         dialog->IdlePass();
         dialog->afterParamsChanged = 0;
     }
-    ~ParamDialogTest() override { delete dialog; }
-
-    Parameters params = MakeTestParameters();
-    ParamTestDialog* dialog = new ParamTestDialog(params);
 };
 
 TEST_F(ParamDialogTest, TenSliderStepsRenderTenTimesButNotifyOncePerIdlePass) {

@@ -3,11 +3,11 @@
 // A small parameter dialog for the tests: one parameter of each kind the controls edit, a
 // stand-in preview window, OK, Cancel and Reset, and a viewer that counts what it is asked.
 
-#include "OVHostParam/ViewerBase.h"
 #include "OVHostParam_wxUI/Controls/ColorButton.h"
 #include "OVHostParam_wxUI/Dialog/ParamDialog.h"
 #include "OVHostParam_wxUI/Validators/ParamValidator.h"
 #include "OVHostParam_wxUI/ViewerPanel.h"
+#include "OVHostParam_wxUI/tests/NoThreadViewer.h"
 #include "OVParam/Parameters.h"
 
 #include <wx/checkbox.h>
@@ -42,24 +42,16 @@ public:
 };
 
 // A viewer without a host: the commands of ViewerBase, nothing rendered.
-class CountingViewer : public ViewerBase {
+class CountingViewer : public NoThreadViewer {
 public:
-    explicit CountingViewer(Parameters* params) : ViewerBase(params) {}
+    explicit CountingViewer(Parameters* params) : NoThreadViewer(params) {}
 
     void ServiceHost() override {}
-    void ReservedHook() override {}
-    void UpdatePreview(int32_t&, int32_t&, int32_t&, int32_t&) override {}
     void DrawPreview(int32_t&, int32_t&, int32_t&, int32_t&, wxDC&, int32_t&) override {}
     uint64_t GetImageWidth() override { return 100; }
     uint64_t GetImageHeight() override { return 100; }
-    bool GetPixel(int32_t, int32_t, std::array<float, 4>&) override { return false; }
     void ConvertPoint(int32_t, int32_t, int32_t&, int32_t&, bool) override {}
     void IdleHook() override {}
-    bool IsThreaded() override { return false; }
-    bool IsQueued() override { return false; }
-    void CancelRender() override {}
-    void WaitIdle() override {}
-    bool UpdateProgress() override { return false; }
     void SetOffset(int32_t, int32_t) override {}
 };
 

@@ -7,6 +7,7 @@
 #include "OVHostParam_wxUI/Validators/SliderValidator.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
 #include "OVHostParam_wxUI/tests/ParamTestDialog.h"
+#include "OVHostParam_wxUI/tests/ShownTestDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -19,10 +20,9 @@ namespace {
 using namespace OV::Host::Param;
 using namespace OV::Host::Param::Testing;
 
-class ValidatorTest : public testing::Test {
+class ValidatorTest : public testing::Test, public ShownTestDialog {
 protected:
     ValidatorTest() {
-        dialog->Show();
         const auto note = [this](wxCommandEvent& event) {
             sent.push_back({event.GetEventType(), event.GetExtraLong()});
             event.Skip();
@@ -31,14 +31,10 @@ protected:
         dialog->Bind(ParamEditing, note);
         dialog->Bind(ParamEditEnd, note);
     }
-    ~ValidatorTest() override { delete dialog; }
-
     int Count(wxEventType type) const {
         return int(std::count_if(sent.begin(), sent.end(), [type](const auto& e) { return e.first == type; }));
     }
 
-    Parameters params = MakeTestParameters();
-    ParamTestDialog* dialog = new ParamTestDialog(params);
     std::vector<std::pair<wxEventType, long>> sent;
 };
 

@@ -13,7 +13,6 @@
 #include <wx/frame.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
-#include <wx/init.h>
 #include <wx/panel.h>
 #include <wx/stopwatch.h>
 
@@ -25,22 +24,6 @@ namespace {
 
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;
-
-class ToolkitEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        wxApp::SetInstance(new wxApp);
-        int argc = 1;
-        char name[] = "PhotoshopViewerTests";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
-        wxInitAllImageHandlers();
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 // A plain panel that paints the viewer's preview, as the viewer panel does.
 class PreviewPanel : public wxPanel, public OV::Host::Param::ViewerWindow {

@@ -1,8 +1,10 @@
-// Starts the toolkit once for the process: the panel tests make real windows.
+// Starts the toolkit once for a test program that makes real windows or draws (fonts, graphics
+// contexts and image files need it).
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/debug.h>
+#include <wx/image.h>
 #include <wx/init.h>
 
 namespace {
@@ -12,9 +14,10 @@ public:
     void SetUp() override {
         wxApp::SetInstance(new wxApp);
         int argc = 1;
-        char name[] = "ViewerPanelTests";
+        char name[] = "ToolkitTests";
         char* argv[] = {name, nullptr};
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        wxInitAllImageHandlers();
         // A failed toolkit assertion fails the test instead of opening a modal box.
         wxSetAssertHandler(
             [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& message) {
