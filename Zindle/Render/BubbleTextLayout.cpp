@@ -22,9 +22,9 @@ size_t SkipSpaces(const wxString& text, size_t pos) {
 BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const wxString& text, int64_t boxWidth, int64_t boxTop,
                                                      int64_t boxBottom, const Measure& measure) {
     Lines result;
-    result.lineHeight = measure(text).height;
     if (boxWidth <= 0)
         return result;
+    result.lineHeight = TextHeight(text, double(boxBottom - boxTop), measure);
     size_t start = 0;
     double y = double(boxTop);
     while (start < text.length() && double(boxBottom) > y + result.lineHeight) {
@@ -36,6 +36,19 @@ BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const wxString& text, int64
     return result;
 }
 
+// The whole text's height decides only whether the first line is tried: it is, when the text is
+// lower than the box. A long text is measured in growing heads instead, cut at any character: a
+// head never stands taller than the whole, so one as tall as the box decides as the whole would;
+// a head of kLongestMeasure characters that is still lower stands for the whole.
+double BubbleTextLayout::TextHeight(const wxString& text, double boxHeight, const Measure& measure) {
+    if (text.length() <= kLongestMeasure)
+        return measure(text).height;
+    double height = 0.0;
+    for (size_t head = kLongestMeasure / 16; head <= kLongestMeasure && height < boxHeight; head *= 2)
+        height = measure(text.substr(0, head)).height;
+    return height;
+}
+
 // Takes words while the line is narrower than the box. A break at the line's start counts as
 // none, so the first word is always taken, however wide; a line feed after a word ends the line.
 BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t start, int64_t boxWidth,
@@ -44,7 +57,7 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t 
     size_t lastBreak = start;
     size_t pos = start;
     while (double(boxWidth) > width && pos < text.length()) {
-        const size_t end = WordEnd(text, pos);
+        const size_t end = std::min(WordEnd(text, pos), start + kLongestMeasure);
         const Extent prefix = measure(text.substr(start, end - start));
         width = prefix.width;
         lineHeight = prefix.height;
@@ -53,6 +66,8 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t 
         const size_t next = SkipSpaces(text, end);
         if (next < text.length() && text[next] == '\n')
             return {end, next + 1};
+        if (end - start == kLongestMeasure)
+            return {end, next};
         lastBreak = end;
         pos = next;
     }

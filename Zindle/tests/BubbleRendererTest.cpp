@@ -4,6 +4,7 @@
 #include "Zindle/Render/BubbleCell.h"
 #include "Zindle/Render/BubbleDrawing.h"
 #include "Zindle/Render/BubbleRenderer.h"
+#include "Zindle/Render/BubbleTextLayout.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -531,6 +532,32 @@ TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
             }
         }
     }
+}
+
+// A text longer than the layout measures draws as its head does when the head holds all the
+// lines that fit; a long text of short lines that overfill the box draws no text, as a short one.
+TEST_F(BubbleRendererTest, LongTextDrawsAsItsHead) {
+    Body(BP::Ellipse, 40, 30, 200, 120);
+    Tip(300, 220);
+    const auto pixels = [&](const std::string& text) {
+        set->StoreString(text, BP::Text);
+        TestImage in(plugin, kArea, kArea, 3, 8, 90);
+        TestImage out(plugin, kArea, kArea, 3, 8);
+        RenderTiles(in, out, 64, 48);
+        return out.bytes;
+    };
+    std::string words;
+    while (words.size() < 1000000)
+        words += "word of text ";
+    const std::string head = words.substr(0, BubbleTextLayout::kLongestMeasure);
+    EXPECT_EQ(pixels(words), pixels(head));
+    EXPECT_NE(pixels(head), pixels(""));
+
+    std::string shortLines;
+    while (shortLines.size() < 1000000)
+        shortLines += "line\n";
+    EXPECT_EQ(pixels(shortLines), pixels(shortLines.substr(0, 100)));
+    EXPECT_EQ(pixels(shortLines), pixels(""));
 }
 
 }  // namespace

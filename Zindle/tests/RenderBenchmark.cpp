@@ -5,7 +5,7 @@
 // ellipse and in a 6000 × 4000 rectangle from the top-left corner (the whole of the large
 // document, and far beyond the small one): the text is laid out once per run, so the large
 // document may cost only the few times more that its pixels and its drawn lines do. Run under a
-// display (xvfb-run).
+// display (xvfb-run). Last, a 10 MB text on 1000 × 800: only what the bubble can show is measured.
 
 #include "Zindle/tests/RenderFixture.h"
 
@@ -71,17 +71,17 @@ void RenderDefaultBubble(benchmark::State& state) {
         FilterRun(document, int32_t(state.range(0)), int32_t(state.range(1)));
 }
 
-// 100,000 characters of words of 1 to 9 letters, the same every time.
-std::string LongText() {
+// size characters of words of 1 to 9 letters, the same every time.
+std::string LongText(size_t size = 100000) {
     std::mt19937 words(7);
     std::string text;
-    while (text.size() < 100000) {
+    while (text.size() < size) {
         const size_t length = 1 + words() % 9;
         for (size_t i = 0; i < length; ++i)
             text += char('a' + words() % 26);
         text += ' ';
     }
-    text.resize(100000);
+    text.resize(size);
     return text;
 }
 
@@ -104,6 +104,14 @@ void RenderLongText(benchmark::State& state) {
         FilterRun(document, 256, 256);
 }
 
+// A 10 MB text in the default bubble, as one filter run on 1000 × 800 in 256 × 256 tiles.
+void RenderHugeText(benchmark::State& state) {
+    Document document(Rect(0, 0, 800, 1000));
+    document.set->StoreString(LongText(10000000), BubbleParameters::Text);
+    for (auto _ : state)
+        FilterRun(document, 256, 256);
+}
+
 void DrawWithoutSkipping(benchmark::State& state) {
     Document document;
     const BubbleGeometry::Area area{kDocument.Width(), kDocument.Height(), 0, 0};
@@ -122,6 +130,7 @@ BENCHMARK(RenderLongText)
     ->ArgsProduct({{kSmall, kLarge}, {kBalloon, kPage}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(RenderHugeText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

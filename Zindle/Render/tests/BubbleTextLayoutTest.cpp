@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,34 @@ TEST(BubbleTextLayout, LineHeightZeroEndsWithTheText) {
     };
     const auto lines = BubbleTextLayout::BreakLines("ab cd\nef", 45, 0, 10, flat);
     EXPECT_EQ(lines.lines, (Lines{"ab", "cd", "ef"}));
+}
+
+// A huge text is measured only as far as it can be shown: a word longer than the longest
+// measure is cut there, and the lines after it are broken as usual.
+TEST(BubbleTextLayout, HugeTextIsMeasuredOnlyInPieces) {
+    const size_t longest = BubbleTextLayout::kLongestMeasure;
+    size_t longestMeasured = 0;
+    const BubbleTextLayout::Measure measure = [&](const wxString& text) {
+        longestMeasured = std::max(longestMeasured, text.length());
+        return BubbleTextLayout::Extent{double(text.length()), 10.0};
+    };
+    const wxString text = wxString('w', longest + 5) + " ab cd " + wxString('x', 10000000);
+    const auto lines = BubbleTextLayout::BreakLines(text, 4, 0, 45, measure);
+    EXPECT_EQ(lines.lines, (Lines{wxString('w', longest), "wwwww", "ab", "cd"}));
+    EXPECT_EQ(longestMeasured, longest);
+}
+
+// A long text's height is that of a head as tall as the box: many short lines that overfill
+// the box leave no line drawn, as the whole text would.
+TEST(BubbleTextLayout, LongTextTallerThanTheBoxGivesNoLines) {
+    const BubbleTextLayout::Measure measure = [](const wxString& text) {
+        return BubbleTextLayout::Extent{double(text.length()), 10.0 * double(text.Freq('\n') + 1)};
+    };
+    wxString text;
+    for (int i = 0; i < 100000; ++i)
+        text += "ab\n";
+    EXPECT_TRUE(BubbleTextLayout::BreakLines(text, 100, 0, 45, measure).lines.empty());
+    EXPECT_EQ(BubbleTextLayout::BreakLines(text, 100, 0, 2000000, measure).lines.size(), 100000u);
 }
 
 }  // namespace
