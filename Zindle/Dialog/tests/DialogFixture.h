@@ -46,7 +46,9 @@ struct DialogFixture {
                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     }
     ~DialogFixture() {
+        // Deleted now, while the host its viewer's buffers belong to still lives.
         dialog->Destroy();
+        wxTheApp->ProcessIdle();
         host.hostLock.MainRelease();
     }
 

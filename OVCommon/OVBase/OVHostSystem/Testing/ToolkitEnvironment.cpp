@@ -16,7 +16,9 @@ public:
         int argc = 1;
         char name[] = "ToolkitTests";
         char* argv[] = {name, nullptr};
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit needs a display";
+        // Counted, as the dialog runner and the plug-in count their own starts: their last stop must
+        // not clean the toolkit up under the test program.
+        ASSERT_TRUE(wxInitialize(argc, argv)) << "the toolkit needs a display";
         wxInitAllImageHandlers();
         // A failed toolkit assertion fails the test instead of opening a modal box.
         wxSetAssertHandler(
@@ -25,7 +27,7 @@ public:
             });
     }
 
-    void TearDown() override { wxEntryCleanup(); }
+    void TearDown() override { wxUninitialize(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
