@@ -16,6 +16,9 @@ namespace {
 
 // Samples summed and written per band of rows at the least; smaller reads stay on one thread.
 constexpr int64_t kSamplesPerBand = int64_t(1) << 19;
+// A written sample costs about this many summed ones: it is stored apart from its neighbours
+// in the interleaved destination, which an enlargement fills with few source samples.
+constexpr int64_t kWrittenWeight = 4;
 constexpr size_t kMostBands = 8;
 
 template <class Value>
@@ -105,7 +108,7 @@ size_t ScaledRead::Bands(const PixelMemory& memory) const {
         return 1;
     const int64_t summed = (rows_.back().end - rows_.front().begin) * (lastColumn_ - firstColumn_);
     const auto written = int64_t(rows_.size() * columns_.size());
-    const size_t wanted = size_t(std::max<int64_t>((summed + written) / kSamplesPerBand, 1));
+    const size_t wanted = size_t(std::max<int64_t>((summed + kWrittenWeight * written) / kSamplesPerBand, 1));
     const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
     return std::min({wanted, cores, kMostBands, rows_.size()});
 }
