@@ -63,7 +63,7 @@ Exiv2::ExifData Decoded(const FileOrigin& origin) {
     PrepareLibrary();
     try {
         Exiv2::ExifParser::decode(exif, origin.exif.data(), static_cast<uint32_t>(origin.exif.size()));
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
         exif.clear();
     }
     return exif;
@@ -106,7 +106,7 @@ void ImageMetadata::ReadFrom(std::span<const uint8_t> file, FileOrigin& origin) 
             found.iptc = BytesOf(Exiv2::IptcParser::encode(image->iptcData()));
         }
         found.comment = image->comment();
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
         return;  // pixels that libjpeg or libtiff read are worth more than metadata exiv2 cannot read
     }
     origin.exif = std::move(found.exif);
@@ -128,7 +128,8 @@ int ImageMetadata::TakeOrientation(FileOrigin& origin) {
         int orientation = 1;
         const auto tag = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
         if (tag != exif.end()) {
-            const long value = tag->toLong();
+            // A tag without a value (which exiv2 answers with an exception) counts as upright.
+            const long value = tag->count() > 0 ? tag->toLong() : 1;
             orientation = value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
             exif["Exif.Image.Orientation"] = uint16_t{1};
         }
@@ -138,7 +139,7 @@ int ImageMetadata::TakeOrientation(FileOrigin& origin) {
         }
         origin.exif = exif.empty() ? std::vector<uint8_t>{} : Encode(exif, order);
         return orientation;
-    } catch (const Exiv2::AnyError&) {
+    } catch (const std::exception&) {
         origin.exif.clear();
         return 1;
     }
@@ -196,7 +197,7 @@ std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileO
         io.open();
         const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
         return BytesOf(written);
-    } catch (const Exiv2::AnyError& error) {
+    } catch (const std::exception& error) {
         throw FileError(std::string("cannot write the metadata: ") + error.what());
     }
 }

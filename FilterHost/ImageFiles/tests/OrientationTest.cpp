@@ -1,3 +1,4 @@
+#include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/ImageFiles/tests/ImageFilesTesting.h"
 #include "FilterHost/Testing/TempFolder.h"
@@ -109,4 +110,17 @@ TEST(OrientationTest, TheEightOrientationsOpenUprightInEveryFormat) {
 }
 
 }  // namespace
+
+// A TIFF whose EXIF orientation tag holds no value (found by fuzzing; exiv2 answers it with a
+// standard exception): the file is read, or refused as a bad file, never ends the program.
+TEST(OrientationTest, AnOrientationWithoutAValueIsReadOrRefusedAsABadFile) {
+    const std::filesystem::path file = std::filesystem::path(IMAGE_FILES_TEST_DATA) / "empty-orientation.tif";
+    try {
+        const Document read = ImageFile::Read(file);
+        EXPECT_GT(read.width, 0);
+    } catch (const FileError&) {
+        // refused with the host's message: what a bad file gets
+    }
+}
+
 }  // namespace FilterHost
