@@ -175,6 +175,9 @@ int FilterHostApp::Apply(bool fromMenu) {
         return BatchCommand(line_, {host, descriptors, store, info}, files)
             .Run(fromMenu, [this](const std::filesystem::path& path) { return ReadInput(path); });
     const RunOutcome outcome = host.Run(input, fromMenu);
+    // Nothing draws any more: the private display ends while the output is written.
+    if (display)
+        display->Terminate();
     // The input's pixels are no longer needed: freed now, they are not held beside the output
     // and the encoded file while these are written.
     input = Document{};

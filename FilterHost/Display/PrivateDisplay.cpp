@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,41 @@ namespace {
 
 constexpr auto kStopWait = std::chrono::seconds(5);
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
+// What the toolkit leaves out on a display nobody sees, unless the user chose otherwise: the
+// accessibility bridge (no assistive tool can reach the display; without it the toolkit does
+// not look for, or fork, a session bus, whose copy-on-write pages the plug-in's first drawing
+// would pay for) and the toolkit's own OpenGL (which only composites and draws GL widgets on
+// screen; it probes every visual of the server at the start). OpenGL of the server itself stays
+// there for plug-ins that render with it.
+constexpr std::pair<const char*, const char*> kUnseenDisplayVariables[] = {{"NO_AT_BRIDGE", "1"},
+                                                                          {"GDK_GL", "disable"}};
+
+// Waits at most `limit` for the child to end and reaps it; false when it is still running.
+bool AwaitEnd(pid_t pid, std::chrono::steady_clock::duration limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A descriptor that polls readable once the process has ended (Linux 5.3).
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
+    for (;;) {
+        if (waitpid(pid, nullptr, WNOHANG) != 0) {
+            ended = true;
+            break;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (process >= 0) {
+            pollfd end{process, POLLIN, 0};
+            poll(&end, 1, static_cast<int>(left.count()));
+        } else {
+            std::this_thread::sleep_for(kStopPoll);  // a kernel without process descriptors
+        }
+    }
+    if (process >= 0)
+        close(process);
+    return ended;
+}
 
 // In the child between fork and exec: only calls that are safe there.
 [[noreturn]] void RunServer(const char* path, char* const* arguments, int reportFd, pid_t host) {
@@ -46,7 +82,11 @@ PrivateDisplay::PrivateDisplay(pid_t pid, std::string name) : pid_(pid), name_(s
 PrivateDisplay::~PrivateDisplay() {
     Stop(pid_);
     unsetenv("DISPLAY");
+    for (const char* name : setVariables_)
+        unsetenv(name);
 }
+
+void PrivateDisplay::Terminate() { kill(pid_, SIGTERM); }
 
 std::optional<std::filesystem::path> PrivateDisplay::FindServer() {
     const char* path = std::getenv("PATH");
@@ -96,14 +136,9 @@ std::optional<std::string> PrivateDisplay::AwaitNumber(int fd) {
 
 void PrivateDisplay::Stop(pid_t pid) {
     kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
-    while (waitpid(pid, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(kStopPoll);
+    if (!AwaitEnd(pid, kStopWait)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
 }
 
@@ -167,6 +202,12 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::Launch::Ready() {
     }
     std::unique_ptr<PrivateDisplay> started(new PrivateDisplay(pid, ":" + *number));
     setenv("DISPLAY", started->Name().c_str(), 1);
+    for (const auto& [name, value] : kUnseenDisplayVariables) {
+        if (!std::getenv(name)) {
+            setenv(name, value, 1);
+            started->setVariables_.push_back(name);
+        }
+    }
     log_.Call("started Xvfb on display " + started->Name() + " (process " + std::to_string(pid) + ")");
     return started;
 }

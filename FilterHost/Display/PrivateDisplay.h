@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace FilterHost {
 
@@ -18,7 +19,9 @@ namespace FilterHost {
 // Destroying the object stops the server and unsets DISPLAY again, on every way out of the
 // run (errors and a Ctrl-C that cancels the run included). The server runs in its own
 // process group, so a Ctrl-C at the terminal reaches only the host, which cancels the run
-// first; should the host die, the server gets SIGTERM.
+// first; should the host die, the server gets SIGTERM. While it runs, NO_AT_BRIDGE=1 and
+// GDK_GL=disable are set (each unless set already): the toolkit then starts without looking for
+// assistive tools and without its own OpenGL, neither of which anybody could see here.
 class PrivateDisplay {
 public:
     ~PrivateDisplay();
@@ -47,6 +50,10 @@ public:
         int reportFd_ = -1;
     };
 
+    // Asks the server to end now, so that it is gone by the time the object is destroyed;
+    // for when nothing will draw any more (the plug-in's connection stays open, unused).
+    void Terminate();
+
     // ":N"
     const std::string& Name() const { return name_; }
     pid_t Process() const { return pid_; }
@@ -62,6 +69,7 @@ private:
 
     pid_t pid_;
     std::string name_;
+    std::vector<const char*> setVariables_;  // the variables it set, unset again with it
 };
 
 }  // namespace FilterHost

@@ -1,6 +1,7 @@
 #include "FilterHost/Documents/OutputDocument.h"
 
 #include "FilterHost/Documents/CacheLines.h"
+#include "FilterHost/Documents/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,9 @@ OutputDocument::OutputDocument(const Document& original, Document& output)
     output = Document{original.width,       original.height,          original.mode,       original.depth,
                       original.colorPlanes, original.hasTransparency, original.resolution, {},
                       original.selection,   original.origin};
+    // Fresh room in huge pages: some 40 page faults for a 6000 x 4000 image instead of 18 000.
+    if (storage.capacity() == 0)
+        LargeBuffer::Reserve(storage, original.pixels.size());
     storage.resize(original.pixels.size());
     output.pixels = std::move(storage);
 }

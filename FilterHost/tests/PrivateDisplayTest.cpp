@@ -74,6 +74,8 @@ TEST(PrivateDisplayTest, WithoutADisplayAServerRunsForTheRunAndStopsAfterIt) {
     if (!XvfbInstalled())
         GTEST_SKIP() << "Xvfb is not installed";
     const ScopedVariable noDisplay("DISPLAY", nullptr);
+    const ScopedVariable bridge("NO_AT_BRIDGE", nullptr);
+    const ScopedVariable gl("GDK_GL", nullptr);
     HostLog log;
     pid_t server = 0;
     {
@@ -85,9 +87,37 @@ TEST(PrivateDisplayTest, WithoutADisplayAServerRunsForTheRunAndStopsAfterIt) {
         EXPECT_TRUE(Accepts(display->Name()));
         // A Ctrl-C at the terminal goes to the host's process group, not to the server's.
         EXPECT_NE(getpgid(server), getpgid(0));
+        // Nobody sees it: the toolkit is told to start without assistive tools and its own GL.
+        EXPECT_STREQ(std::getenv("NO_AT_BRIDGE"), "1");
+        EXPECT_STREQ(std::getenv("GDK_GL"), "disable");
     }
     EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
+    EXPECT_EQ(std::getenv("NO_AT_BRIDGE"), nullptr);
+    EXPECT_EQ(std::getenv("GDK_GL"), nullptr);
     EXPECT_TRUE(Ended(server));
+}
+
+// A server told to end early is gone, and reaped, by the time the object is dropped; a choice
+// the user made about the accessibility bridge stays as it was.
+TEST(PrivateDisplayTest, ATerminatedServerEndsAndTheUsersBridgeSettingStays) {
+    if (!XvfbInstalled())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const ScopedVariable noDisplay("DISPLAY", nullptr);
+    const ScopedVariable bridge("NO_AT_BRIDGE", "0");
+    HostLog log;
+    pid_t server = 0;
+    {
+        const auto display = PrivateDisplay::StartIfNeeded(true, log);
+        ASSERT_NE(display, nullptr);
+        server = display->Process();
+        EXPECT_STREQ(std::getenv("NO_AT_BRIDGE"), "0");
+        display->Terminate();
+        EXPECT_TRUE(EndsWithin(server, std::chrono::seconds(5)));
+    }
+    EXPECT_STREQ(std::getenv("NO_AT_BRIDGE"), "0");
+    errno = 0;
+    EXPECT_EQ(waitpid(server, nullptr, WNOHANG), -1) << "the server is not reaped";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 // The server comes up while the host goes on; DISPLAY changes only when the host waits for it,
