@@ -22,14 +22,10 @@ namespace {
 
 constexpr auto kStopWait = std::chrono::seconds(5);
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
-// What the toolkit leaves out on a display nobody sees, unless the user chose otherwise: the
-// accessibility bridge (no assistive tool can reach the display; without it the toolkit does
-// not look for, or fork, a session bus, whose copy-on-write pages the plug-in's first drawing
-// would pay for) and the toolkit's own OpenGL (which only composites and draws GL widgets on
-// screen; it probes every visual of the server at the start). OpenGL of the server itself stays
-// there for plug-ins that render with it.
-constexpr std::pair<const char*, const char*> kUnseenDisplayVariables[] = {{"NO_AT_BRIDGE", "1"},
-                                                                          {"GDK_GL", "disable"}};
+// The accessibility bridge, unless the user chose otherwise: no assistive tool can reach a
+// display nobody sees, and without it the toolkit does not look for (or fork) a session bus,
+// whose copy-on-write pages the plug-in's first drawing would pay for.
+constexpr std::pair<const char*, const char*> kUnseenDisplayVariables[] = {{"NO_AT_BRIDGE", "1"}};
 
 // Waits at most `limit` for the child to end and reaps it; false when it is still running.
 bool AwaitEnd(pid_t pid, std::chrono::steady_clock::duration limit) {
@@ -161,7 +157,9 @@ PrivateDisplay::Launch::Launch(bool wanted, HostLog& log) : log_(log) {
         return;
     }
     const std::string reportFd = std::to_string(report[1]);
-    std::vector<std::string> words{server->string(), "-displayfd", reportFd, "-nolisten", "tcp"};
+    // Without OpenGL: loading it doubles the server's start, and the toolkit's start probes
+    // every visual for it. A plug-in that draws with OpenGL runs on a display of the user's.
+    std::vector<std::string> words{server->string(), "-displayfd", reportFd, "-nolisten", "tcp", "-extension", "GLX"};
     std::vector<char*> arguments;
     for (std::string& word : words)
         arguments.push_back(word.data());

@@ -19,9 +19,9 @@ namespace FilterHost {
 // Destroying the object stops the server and unsets DISPLAY again, on every way out of the
 // run (errors and a Ctrl-C that cancels the run included). The server runs in its own
 // process group, so a Ctrl-C at the terminal reaches only the host, which cancels the run
-// first; should the host die, the server gets SIGTERM. While it runs, NO_AT_BRIDGE=1 and
-// GDK_GL=disable are set (each unless set already): the toolkit then starts without looking for
-// assistive tools and without its own OpenGL, neither of which anybody could see here.
+// first; should the host die, the server gets SIGTERM. The server has no OpenGL (GLX), and
+// while it runs NO_AT_BRIDGE=1 is set unless it was set already: the toolkit then starts
+// without looking for assistive tools, which could not reach a display nobody sees.
 class PrivateDisplay {
 public:
     ~PrivateDisplay();

@@ -75,7 +75,6 @@ TEST(PrivateDisplayTest, WithoutADisplayAServerRunsForTheRunAndStopsAfterIt) {
         GTEST_SKIP() << "Xvfb is not installed";
     const ScopedVariable noDisplay("DISPLAY", nullptr);
     const ScopedVariable bridge("NO_AT_BRIDGE", nullptr);
-    const ScopedVariable gl("GDK_GL", nullptr);
     HostLog log;
     pid_t server = 0;
     {
@@ -87,13 +86,11 @@ TEST(PrivateDisplayTest, WithoutADisplayAServerRunsForTheRunAndStopsAfterIt) {
         EXPECT_TRUE(Accepts(display->Name()));
         // A Ctrl-C at the terminal goes to the host's process group, not to the server's.
         EXPECT_NE(getpgid(server), getpgid(0));
-        // Nobody sees it: the toolkit is told to start without assistive tools and its own GL.
+        // Nobody sees it: the toolkit is told to start without assistive tools.
         EXPECT_STREQ(std::getenv("NO_AT_BRIDGE"), "1");
-        EXPECT_STREQ(std::getenv("GDK_GL"), "disable");
     }
     EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
     EXPECT_EQ(std::getenv("NO_AT_BRIDGE"), nullptr);
-    EXPECT_EQ(std::getenv("GDK_GL"), nullptr);
     EXPECT_TRUE(Ended(server));
 }
 
