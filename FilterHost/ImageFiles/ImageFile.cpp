@@ -9,6 +9,7 @@
 #include "FilterHost/ImageFiles/TiffFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Format { Png, Tiff, Jpeg };
+
+// Enough of a file's start to tell its format.
+constexpr size_t kSignatureBytes = 16;
 
 [[noreturn]] void Fail(const fs::path& path, const std::string& reason) {
     throw FileError(path.string() + ": " + reason);
@@ -74,14 +78,24 @@ Document DecodePixels(Format format, std::span<const uint8_t> bytes) {
     throw FileError("unknown format");
 }
 
+Document Upright(Document doc) {
+    const int orientation = ImageMetadata::TakeOrientation(doc.origin);
+    return Orientation::Upright(std::move(doc), orientation);
+}
+
 // The image upright, with what the file held besides its pixels (PNG reads its own chunks).
-Document Decode(Format format, std::span<const uint8_t> bytes) {
+// A TIFF is read as libtiff asks for its parts, so that its pixels go to the document without
+// a copy of the whole file in between; the other formats are compressed through and through.
+Document Decode(Format format, const RegularFile& file) {
+    if (format == Format::Tiff) {
+        return Upright(TiffFile::Read(file));
+    }
+    const std::vector<uint8_t> bytes = file.ReadAll();
     Document doc = DecodePixels(format, bytes);
     if (format != Format::Png) {
         ImageMetadata::ReadFrom(bytes, doc.origin);
     }
-    const int orientation = ImageMetadata::TakeOrientation(doc.origin);
-    return Orientation::Upright(std::move(doc), orientation);
+    return Upright(std::move(doc));
 }
 
 std::vector<uint8_t> Encode(Format format, const Document& doc, const WriteSettings& settings) {
@@ -135,13 +149,14 @@ uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel) {
 }  // namespace
 
 Document ImageFile::Read(const fs::path& path) {
-    const std::vector<uint8_t> bytes = RegularFile::ReadBytes(path);
-    const std::optional<Format> format = FormatOfContent(bytes);
+    const RegularFile file(path);
+    std::array<uint8_t, kSignatureBytes> start{};
+    const std::optional<Format> format = FormatOfContent(std::span(start).first(file.ReadAt(0, start)));
     if (!format) {
         Fail(path, "not a PNG, TIFF or JPEG file");
     }
     try {
-        return Decode(*format, bytes);
+        return Decode(*format, file);
     } catch (const FileError& error) {
         Fail(path, error.what());
     }

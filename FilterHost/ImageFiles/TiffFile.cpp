@@ -3,6 +3,7 @@
 #include "FilterHost/Documents/DocumentLayout.h"
 #include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/ImageFiles/FileOutline.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 #include "FilterHost/ImageFiles/ParallelWork.h"
@@ -46,18 +47,21 @@ constexpr size_t kTagBytes = size_t{1} << 16;
 // A file is read on several threads only when each gets at least this much of it.
 constexpr size_t kBytesPerReader = size_t{4} << 20;
 
-// The file's bytes while libtiff reads them, or the growing output while it writes, and the
-// first error it reported. A capturing stream keeps only the bytes written since the last
+// The file's bytes while libtiff reads them (in memory, or read from the file as libtiff asks),
+// or the growing output while it writes, and the first error it reported. A capturing stream keeps only the bytes written since the last
 // Capture(): the strip that a helper thread has just compressed.
 struct TiffStream {
     std::span<const uint8_t> input;
+    const RegularFile* file = nullptr;
     std::vector<uint8_t>* output = nullptr;
     std::vector<uint8_t>* captured = nullptr;
     uint64_t position = 0;
     uint64_t capturedEnd = 0;  // the size of the file a capturing stream pretends to write
     char message[200] = "";
 
-    size_t Size() const { return captured ? capturedEnd : output ? output->size() : input.size(); }
+    size_t Size() const {
+        return captured ? capturedEnd : output ? output->size() : file ? file->Size() : input.size();
+    }
     const uint8_t* Data() const { return output ? output->data() : input.data(); }
     std::vector<uint8_t> Capture() { return std::exchange(*captured, {}); }
 };
@@ -69,8 +73,17 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
     if (stream.captured || length < 0 || stream.position >= stream.Size()) {
         return 0;
     }
-    const size_t count = std::min<uint64_t>(static_cast<uint64_t>(length), stream.Size() - stream.position);
-    std::memcpy(buffer, stream.Data() + stream.position, count);
+    size_t count = std::min<uint64_t>(static_cast<uint64_t>(length), stream.Size() - stream.position);
+    if (stream.file) {
+        try {
+            count = stream.file->ReadAt(stream.position, {static_cast<uint8_t*>(buffer), count});
+        } catch (const FileError& error) {
+            std::snprintf(stream.message, sizeof stream.message, "%s", error.what());
+            return -1;
+        }
+    } else {
+        std::memcpy(buffer, stream.Data() + stream.position, count);
+    }
     stream.position += count;
     return static_cast<tmsize_t>(count);
 }
@@ -367,6 +380,7 @@ void ReadStrips(TIFF* tiff, const TiffStream& stream, const DocumentLayout& layo
     ParallelWork::ForEach(readers, [&](size_t reader) {
         TiffStream own;
         own.input = stream.input;
+        own.file = stream.file;
         const TiffHandle handle = Open(own, "rm");
         if (!handle) {
             Fail(own, "corrupt TIFF file");
@@ -569,6 +583,35 @@ void WriteStrips(TIFF* tiff, const TiffStream& stream, const Document& doc, cons
     }
 }
 
+// Where the first image's strips or tiles lie in the file.
+std::vector<FileOutline::Range> ImageDataOf(TIFF* tiff) {
+    const uint32_t blocks = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    std::vector<FileOutline::Range> ranges;
+    ranges.reserve(blocks);
+    for (uint32_t block = 0; block < blocks; ++block)
+        ranges.push_back({TIFFGetStrileOffset(tiff, block), TIFFGetStrileByteCount(tiff, block)});
+    return ranges;
+}
+
+struct Decoded {
+    Document document;
+    std::vector<FileOutline::Range> imageData;
+};
+
+Decoded DecodeStream(TiffStream& stream) {
+    TiffHandle tiff = Open(stream, "rm");
+    if (!tiff) {
+        Fail(stream, "corrupt TIFF file");
+    }
+    const DocumentLayout layout = ReadLayout(tiff.get(), stream);
+    Document doc = layout.NewDocument(ReadResolution(tiff.get()));
+    ReadPixels(tiff.get(), stream, layout, doc);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    doc.origin.tiffCompression = compression;
+    return {std::move(doc), ImageDataOf(tiff.get())};
+}
+
 }  // namespace
 
 bool TiffFile::HasSignature(std::span<const uint8_t> bytes) {
@@ -583,17 +626,16 @@ bool TiffFile::HasSignature(std::span<const uint8_t> bytes) {
 Document TiffFile::Decode(std::span<const uint8_t> bytes) {
     TiffStream stream;
     stream.input = bytes;
-    TiffHandle tiff = Open(stream, "rm");
-    if (!tiff) {
-        Fail(stream, "corrupt TIFF file");
-    }
-    const DocumentLayout layout = ReadLayout(tiff.get(), stream);
-    Document doc = layout.NewDocument(ReadResolution(tiff.get()));
-    ReadPixels(tiff.get(), stream, layout, doc);
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
-    doc.origin.tiffCompression = compression;
-    return doc;
+    return DecodeStream(stream).document;
+}
+
+Document TiffFile::Read(const RegularFile& file) {
+    TiffStream stream;
+    stream.file = &file;
+    Decoded decoded = DecodeStream(stream);
+    const FileOutline outline(file, decoded.imageData);
+    ImageMetadata::ReadFrom(outline.Bytes(), decoded.document.origin);
+    return std::move(decoded.document);
 }
 
 std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& settings) {

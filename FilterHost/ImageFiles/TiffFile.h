@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/WriteSettings.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace FilterHost {
 
-// TIFF in memory through libtiff: 8 and 16-bit gray, RGB, CMYK (4 inks) and CIELAB, 32-bit
+// TIFF in memory or from a file through libtiff: 8 and 16-bit gray, RGB, CMYK (4 inks) and CIELAB, 32-bit
 // float gray and RGB, each with or without one extra sample, which becomes the transparency
 // plane. Strips and tiles, contiguous and separate planes are read; the input's compression is
 // kept in the document's origin. Writing gives contiguous strips in the compression the settings
@@ -31,6 +32,9 @@ class TiffFile {
 public:
     static bool HasSignature(std::span<const uint8_t> bytes);
     static Document Decode(std::span<const uint8_t> bytes);
+    // From the file, as libtiff asks for its parts: the pixels go straight into the document,
+    // which also gets the file's metadata (profile, EXIF, XMP, IPTC).
+    static Document Read(const RegularFile& file);
     static std::vector<uint8_t> Encode(const Document& doc, const WriteSettings& settings);
     // The compression a `--compression` word names: none, lzw, deflate, packbits, zstd, lzma, jpeg.
     static std::optional<uint16_t> CompressionNamed(const std::string& word);
