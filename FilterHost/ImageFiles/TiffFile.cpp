@@ -48,8 +48,9 @@ constexpr size_t kTagBytes = size_t{1} << 16;
 constexpr size_t kBytesPerReader = size_t{4} << 20;
 
 // The file's bytes while libtiff reads them (in memory, or read from the file as libtiff asks),
-// or the growing output while it writes, and the first error it reported. A capturing stream keeps only the bytes written since the last
-// Capture(): the strip that a helper thread has just compressed.
+// or the growing output while it writes, and the first error it reported. A capturing stream
+// keeps only the bytes written since the last Capture(): the strip that a helper thread has just
+// compressed.
 struct TiffStream {
     std::span<const uint8_t> input;
     const RegularFile* file = nullptr;
