@@ -3,17 +3,20 @@
 #include "FilterHost/Files/FileError.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace FilterHost {
 
@@ -76,18 +79,56 @@ int CreateTemporary(const fs::path& folder, const fs::path& name, AtomicFile::Ac
     return -1;
 }
 
-// Returns 0 or the errno of the failing write. Large files go in pieces, each handed to the disk
-// as soon as it is written, so that the fsync after the last waits for little more than it.
-int WriteAll(int fd, std::span<const uint8_t> bytes) {
-    constexpr size_t kPiece = size_t{8} << 20;
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t written = write(fd, bytes.data() + done, std::min(kPiece, bytes.size() - done));
+using Spans = std::vector<std::span<const uint8_t>>;
+
+// Large files go in batches of this many bytes at most, each handed to the disk as soon as it is
+// written, so that the fsync after the last waits for little more than it.
+constexpr size_t kBatchBytes = size_t{8} << 20;
+
+// How far the pieces are written: the first piece not wholly written, and how much of it is.
+struct Cursor {
+    size_t piece = 0;
+    size_t offset = 0;
+};
+
+// What one writev takes from the cursor on: at most kBatchBytes, in at most IOV_MAX pieces.
+std::vector<iovec> BatchFrom(const Spans& spans, Cursor at) {
+    std::vector<iovec> batch;
+    size_t bytes = 0;
+    for (; at.piece < spans.size() && batch.size() < IOV_MAX && bytes < kBatchBytes; ++at.piece, at.offset = 0) {
+        const size_t length = std::min(spans[at.piece].size() - at.offset, kBatchBytes - bytes);
+        // writev takes a non-const base but only reads it.
+        batch.push_back({const_cast<uint8_t*>(spans[at.piece].data() + at.offset), length});
+        bytes += length;
+    }
+    return batch;
+}
+
+// The cursor count bytes further on, where a write that was cut short stopped.
+Cursor Advance(const Spans& spans, Cursor at, size_t count) {
+    while (count > 0) {
+        const size_t step = std::min(count, spans[at.piece].size() - at.offset);
+        at.offset += step;
+        count -= step;
+        if (at.offset == spans[at.piece].size())
+            at = {at.piece + 1, 0};
+    }
+    return at;
+}
+
+// Writes the pieces (none empty) in order; returns 0 or the errno of the failing write.
+int WriteAll(int fd, const Spans& spans) {
+    uint64_t done = 0;
+    for (Cursor at; at.piece < spans.size();) {
+        const std::vector<iovec> batch = BatchFrom(spans, at);
+        const ssize_t written = writev(fd, batch.data(), static_cast<int>(batch.size()));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return written < 0 ? errno : EIO;
         sync_file_range(fd, off_t(done), off_t(written), SYNC_FILE_RANGE_WRITE);
-        done += size_t(written);
+        done += uint64_t(written);
+        at = Advance(spans, at, size_t(written));
     }
     return 0;
 }
@@ -134,7 +175,7 @@ int Commit(const fs::path& temporary, const fs::path& file, const AtomicFile::Pr
 
 }  // namespace
 
-void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Access access, const Proceed& proceed) {
+void AtomicFile::Write(const fs::path& file, const FilePieces& pieces, Access access, const Proceed& proceed) {
     if (Abandoned(proceed))
         Abandon(file);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -144,7 +185,7 @@ void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Acc
     if (fd < 0)
         throw FileError(file.string() + ": cannot create a temporary file in " + folder.string() + ": " +
                         std::strerror(errno));
-    int error = WriteAll(fd, bytes);
+    int error = WriteAll(fd, pieces.Spans());
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -158,6 +199,12 @@ void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Acc
     if (error != 0)
         throw FileError(file.string() + ": cannot write: " + std::strerror(error));
     SyncFolder(folder);
+}
+
+void AtomicFile::Write(const fs::path& file, std::span<const uint8_t> bytes, Access access, const Proceed& proceed) {
+    FilePieces pieces;
+    pieces.Borrow(bytes);
+    Write(file, pieces, access, proceed);
 }
 
 void AtomicFile::Write(const fs::path& file, std::string_view text, Access access, const Proceed& proceed) {

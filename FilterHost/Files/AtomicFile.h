@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FilterHost/Files/FilePieces.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +24,9 @@ public:
     // held until the rename is done; false abandons the write (FileError: "not written").
     using Proceed = std::function<bool()>;
 
+    // The pieces go to the file in order through gather writes, none copied.
+    static void Write(const std::filesystem::path& file, const FilePieces& pieces, Access access = Access::Owner,
+                      const Proceed& proceed = {});
     static void Write(const std::filesystem::path& file, std::span<const uint8_t> bytes, Access access = Access::Owner,
                       const Proceed& proceed = {});
     static void Write(const std::filesystem::path& file, std::string_view text, Access access = Access::Owner,

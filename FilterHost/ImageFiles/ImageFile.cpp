@@ -98,14 +98,20 @@ Document Decode(Format format, const RegularFile& file) {
     return Upright(std::move(doc));
 }
 
-std::vector<uint8_t> Encode(Format format, const Document& doc, const WriteSettings& settings) {
+// A TIFF may borrow the document's rows, unless exiv2 is to rewrite it, which takes it in one
+// buffer.
+FilePieces Encode(Format format, const Document& doc, const WriteSettings& settings) {
     switch (format) {
     case Format::Png:
-        return PngFile::Encode(doc, settings);
+        return FilePieces(PngFile::Encode(doc, settings));
     case Format::Tiff:
-        return ImageMetadata::AddTo(TiffFile::Encode(doc, settings), doc.origin, true);
+        if (!ImageMetadata::Rewrites(doc.origin, true)) {
+            return TiffFile::Encode(doc, settings, TiffFile::Rows::Borrowed);
+        }
+        return FilePieces(
+            ImageMetadata::AddTo(TiffFile::Encode(doc, settings, TiffFile::Rows::Copied).Flatten(), doc.origin, true));
     case Format::Jpeg:
-        return ImageMetadata::AddTo(JpegFile::Encode(doc, settings), doc.origin, false);
+        return FilePieces(ImageMetadata::AddTo(JpegFile::Encode(doc, settings), doc.origin, false));
     }
     throw FileError("unknown format");
 }
@@ -165,13 +171,13 @@ Document ImageFile::Read(const fs::path& path) {
 void ImageFile::Write(const Document& doc, const fs::path& path, const AtomicFile::Proceed& proceed,
                       const WriteSettings& settings) {
     const Format format = OutputFormat(path);
-    std::vector<uint8_t> bytes;
+    FilePieces pieces;
     try {
-        bytes = Encode(format, doc, settings);
+        pieces = Encode(format, doc, settings);
     } catch (const FileError& error) {
         Fail(path, error.what());
     }
-    AtomicFile::Write(path, bytes, AtomicFile::Access::Umask, proceed);
+    AtomicFile::Write(path, pieces, AtomicFile::Access::Umask, proceed);
 }
 
 void ImageFile::RequireWritable(const Document& doc, const fs::path& path) {

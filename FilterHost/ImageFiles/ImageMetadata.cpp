@@ -155,14 +155,18 @@ std::vector<std::pair<uint16_t, std::string>> ImageMetadata::TextTags(const File
     return tags;
 }
 
-std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileOrigin& origin, bool tiff) {
+bool ImageMetadata::Rewrites(const FileOrigin& origin, bool tiff) {
     const Exiv2::ExifData carried = Decoded(origin);
-    const bool nothing = tiff ? std::all_of(carried.begin(), carried.end(), WrittenByTiffEncoder)
-                              : carried.empty() && origin.iccProfile.empty() && origin.xmp.empty() &&
-                                    origin.iptc.empty() && origin.comment.empty();
-    if (nothing) {
+    return tiff ? !std::all_of(carried.begin(), carried.end(), WrittenByTiffEncoder)
+                : !carried.empty() || !origin.iccProfile.empty() || !origin.xmp.empty() || !origin.iptc.empty() ||
+                      !origin.comment.empty();
+}
+
+std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileOrigin& origin, bool tiff) {
+    if (!Rewrites(origin, tiff)) {
         return file;  // moved, not copied
     }
+    const Exiv2::ExifData carried = Decoded(origin);
     PrepareLibrary();
     try {
         const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));

@@ -29,9 +29,11 @@ public:
     // their TIFF tag numbers, which a TIFF encoder writes among its own tags.
     static std::vector<std::pair<uint16_t, std::string>> TextTags(const FileOrigin& origin);
 
-    // The encoded JPEG or TIFF file with the origin's metadata added. A TIFF is rewritten only
-    // when the EXIF holds more than the TextTags, which its encoder wrote with the profile, XMP
-    // and IPTC; then exiv2 writes those again with the EXIF.
+    // Whether AddTo rewrites the file. A TIFF is rewritten only when the EXIF holds more than the
+    // TextTags, which its encoder wrote with the profile, XMP and IPTC.
+    static bool Rewrites(const FileOrigin& origin, bool tiff);
+    // The encoded JPEG or TIFF file with the origin's metadata added, the file itself unless
+    // Rewrites; a TIFF's profile, XMP and IPTC are then written again by exiv2 with the EXIF.
     static std::vector<uint8_t> AddTo(std::vector<uint8_t> file, const FileOrigin& origin, bool tiff);
 };
 

@@ -10,8 +10,6 @@ namespace FilterHost {
 // not let an exception through: each call answers false when memory runs out.
 class MemorySink {
 public:
-    // Copies length bytes into out at position, growing out as needed.
-    static bool Store(std::vector<uint8_t>& out, uint64_t position, const void* data, size_t length) noexcept;
     // Copies length bytes to the end of out.
     static bool Append(std::vector<uint8_t>& out, const void* data, size_t length) noexcept;
 };

@@ -3,6 +3,7 @@
 #include "FilterHost/Documents/DocumentLayout.h"
 #include "FilterHost/Documents/LargeBuffer.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/FilePieces.h"
 #include "FilterHost/ImageFiles/FileOutline.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,22 +50,24 @@ constexpr size_t kTagBytes = size_t{1} << 16;
 constexpr size_t kBytesPerReader = size_t{4} << 20;
 
 // The file's bytes while libtiff reads them (in memory, or read from the file as libtiff asks),
-// or the growing output while it writes, and the first error it reported. A capturing stream
-// keeps only the bytes written since the last Capture(): the strip that a helper thread has just
-// compressed.
+// or the growing output while it writes, and the first error it reported. The output borrows
+// what libtiff writes from the lent memory at its end (the document's rows), and copies the rest.
+// A capturing stream keeps only the bytes written since the last Capture(): the strip that a
+// helper thread has just compressed.
 struct TiffStream {
     std::span<const uint8_t> input;
     const RegularFile* file = nullptr;
-    std::vector<uint8_t>* output = nullptr;
+    FilePieces* output = nullptr;
+    std::span<const uint8_t> lent;
     std::vector<uint8_t>* captured = nullptr;
     uint64_t position = 0;
     uint64_t capturedEnd = 0;  // the size of the file a capturing stream pretends to write
     char message[200] = "";
 
     size_t Size() const {
-        return captured ? capturedEnd : output ? output->size() : file ? file->Size() : input.size();
+        return captured ? capturedEnd : output ? output->Size() : file ? file->Size() : input.size();
     }
-    const uint8_t* Data() const { return output ? output->data() : input.data(); }
+    const uint8_t* Data() const { return input.data(); }
     std::vector<uint8_t> Capture() { return std::exchange(*captured, {}); }
 };
 
@@ -71,7 +75,7 @@ TiffStream& StreamOf(thandle_t handle) { return *static_cast<TiffStream*>(handle
 
 tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
     TiffStream& stream = StreamOf(handle);
-    if (stream.captured || length < 0 || stream.position >= stream.Size()) {
+    if (stream.captured || stream.output || length < 0 || stream.position >= stream.Size()) {
         return 0;
     }
     size_t count = std::min<uint64_t>(static_cast<uint64_t>(length), stream.Size() - stream.position);
@@ -89,6 +93,27 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
     return static_cast<tmsize_t>(count);
 }
 
+// Whether bytes lie wholly within the lent memory.
+bool Lent(std::span<const uint8_t> lent, std::span<const uint8_t> bytes) {
+    const auto first = reinterpret_cast<uintptr_t>(lent.data());
+    const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+    return start >= first && start - first <= lent.size() && bytes.size() <= lent.size() - (start - first);
+}
+
+// Puts bytes at the output's position; false when memory runs out, which libtiff must hear as a
+// failed write, not an exception.
+bool Put(TiffStream& stream, std::span<const uint8_t> bytes) noexcept {
+    try {
+        if (stream.position == stream.output->Size() && Lent(stream.lent, bytes))
+            stream.output->Borrow(bytes);
+        else
+            stream.output->Store(stream.position, bytes);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length) {
     TiffStream& stream = StreamOf(handle);
     if (stream.captured && length >= 0) {
@@ -99,7 +124,7 @@ tmsize_t WriteStream(thandle_t handle, void* data, tmsize_t length) {
         return length;
     }
     if (!stream.output || length < 0 ||
-        !MemorySink::Store(*stream.output, stream.position, data, static_cast<size_t>(length))) {
+        !Put(stream, {static_cast<const uint8_t*>(data), static_cast<size_t>(length)})) {
         return -1;
     }
     stream.position += static_cast<uint64_t>(length);
@@ -639,14 +664,15 @@ Document TiffFile::Read(const RegularFile& file) {
     return std::move(decoded.document);
 }
 
-std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& settings) {
+FilePieces TiffFile::Encode(const Document& doc, const WriteSettings& settings, Rows rows) {
     const DocumentLayout layout = DocumentLayout::Of(doc);
     const uint16_t wanted = settings.tiffCompression.value_or(doc.origin.tiffCompression.value_or(COMPRESSION_LZW));
     const uint16_t compression = Suits(wanted, layout) ? wanted : COMPRESSION_LZW;
     const TiffEncoding encoding{compression, settings.quality.value_or(doc.origin.jpegQuality.value_or(kJpegQuality)),
                                 RowsPerStrip(layout, doc.RowBytes(), compression)};
     std::vector<std::vector<uint8_t>> compressed;
-    size_t imageBytes = doc.pixels.size();
+    const bool borrowed = rows == Rows::Borrowed && WritesRows(layout, encoding);
+    size_t imageBytes = borrowed ? 0 : doc.pixels.size();
     if (!WritesRows(layout, encoding)) {
         compressed = CompressStrips(doc, layout, encoding);
         imageBytes = 0;
@@ -657,8 +683,11 @@ std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& 
     std::vector<uint8_t> bytes;
     LargeBuffer::Reserve(bytes, imageBytes + kTagBytes + doc.origin.iccProfile.size() + doc.origin.xmp.size() +
                                     doc.origin.iptc.size() + doc.origin.exif.size());
+    FilePieces pieces(std::move(bytes));
     TiffStream stream;
-    stream.output = &bytes;
+    stream.output = &pieces;
+    if (borrowed)
+        stream.lent = {doc.pixels.data(), doc.pixels.size()};
     TiffHandle tiff = Open(stream, "w");
     if (!tiff || !WriteLayoutTags(tiff.get(), layout, encoding) || !WriteDescriptionTags(tiff.get(), doc)) {
         Fail(stream, "cannot encode TIFF");
@@ -668,7 +697,7 @@ std::vector<uint8_t> TiffFile::Encode(const Document& doc, const WriteSettings& 
         Fail(stream, "cannot encode TIFF");
     }
     tiff.reset();
-    return bytes;
+    return pieces;
 }
 
 std::optional<uint16_t> TiffFile::CompressionNamed(const std::string& word) {

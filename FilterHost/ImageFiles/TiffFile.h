@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Files/FilePieces.h"
 #include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/WriteSettings.h"
 
@@ -35,7 +36,10 @@ public:
     // From the file, as libtiff asks for its parts: the pixels go straight into the document,
     // which also gets the file's metadata (profile, EXIF, XMP, IPTC).
     static Document Read(const RegularFile& file);
-    static std::vector<uint8_t> Encode(const Document& doc, const WriteSettings& settings);
+    // The file's pieces. Uncompressed strips whose samples are as in the document can be its own
+    // rows, borrowed: then the document must outlive the pieces.
+    enum class Rows { Borrowed, Copied };
+    static FilePieces Encode(const Document& doc, const WriteSettings& settings, Rows rows);
     // The compression a `--compression` word names: none, lzw, deflate, packbits, zstd, lzma, jpeg.
     static std::optional<uint16_t> CompressionNamed(const std::string& word);
     static std::string CompressionNames();  // "none|lzw|..."

@@ -1,16 +1,23 @@
-// AtomicFile: a write that is told to stop leaves the target as it was and no temporary, and a
-// write removes the temporaries of the same target that ended processes left behind.
+// AtomicFile: pieces are written in order however many and large they are, a write that is told
+// to stop or that fails midway leaves the target as it was and no temporary, and a write removes
+// the temporaries of the same target that ended processes left behind.
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/Testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
+#include <numeric>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace FilterHost::Testing {
 namespace {
@@ -31,6 +38,71 @@ pid_t EndedProcess() {
         _exit(0);
     waitpid(child, nullptr, 0);
     return child;
+}
+
+// While it lives, a file of this process grows no larger than the limit: a write beyond it writes
+// what fits, the next fails with EFBIG (and no signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit lower = before_;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*handler_)(int);
+};
+
+std::vector<uint8_t> Counting(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    std::iota(bytes.begin(), bytes.end(), uint8_t{0});
+    for (size_t i = 0; i < size; i += 4096)
+        bytes[i] = static_cast<uint8_t>(i >> 12);  // no two pages alike
+    return bytes;
+}
+
+// More pieces than one gather write takes, apart in memory, then owned bytes, then one piece
+// larger than a batch: the file is their bytes in order.
+TEST(AtomicFileTest, PiecesAreWrittenInOrderHoweverManyAndLarge) {
+    TempFolder temp;
+    const std::vector<uint8_t> memory = Counting(size_t{12} << 20);
+    FilePieces pieces;
+    std::vector<uint8_t> expected;
+    const auto borrow = [&](size_t offset, size_t size) {
+        pieces.Borrow(std::span(memory).subspan(offset, size));
+        expected.insert(expected.end(), memory.begin() + long(offset), memory.begin() + long(offset + size));
+    };
+    for (size_t i = 0; i < IOV_MAX + 100; ++i)
+        borrow(i * 10, 7);
+    const std::vector<uint8_t> owned{'o', 'w', 'n'};
+    pieces.Store(pieces.Size(), owned);
+    expected.insert(expected.end(), owned.begin(), owned.end());
+    borrow(size_t{1} << 20, size_t{9} << 20);
+    AtomicFile::Write(temp / "out.bin", pieces);
+    EXPECT_EQ(RegularFile::ReadBytes(temp / "out.bin"), expected);
+}
+
+TEST(AtomicFileTest, AWriteThatFailsMidwayLeavesTheTargetAsItWas) {
+    TempFolder temp;
+    const fs::path target = temp.Write("out.bin", "old");
+    const std::vector<uint8_t> memory = Counting(size_t{3} << 20);
+    FilePieces pieces(std::vector<uint8_t>{'n', 'e', 'w'});
+    pieces.Borrow(memory);
+    {
+        const FileSizeLimit limit(size_t{1} << 20);
+        EXPECT_THROW(AtomicFile::Write(target, pieces), FileError);
+    }
+    EXPECT_EQ(ReadText(target), "old");
+    EXPECT_EQ(Names(temp.Path()), std::set<std::string>{"out.bin"});
 }
 
 TEST(AtomicFileTest, AWriteToldToStopLeavesTheTargetAsItWas) {

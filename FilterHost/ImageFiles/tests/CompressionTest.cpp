@@ -1,3 +1,5 @@
+#include "FilterHost/Files/AtomicFile.h"
+#include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/ImageFiles/TiffFile.h"
 #include "FilterHost/ImageFiles/tests/ImageFilesTesting.h"
@@ -8,6 +10,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -85,6 +88,27 @@ TEST(TiffCompressionTest, EveryCompressionRoundTripsWithItsPredictorAndIsKept) {
             EXPECT_EQ(TagsOf(temp / "kept.tif").compression, compression.code);
             EXPECT_EQ(ImageFile::Read(temp / "kept.tif").pixels, doc.pixels);
         }
+    }
+}
+
+// Uncompressed strips are the document's rows, borrowed in one piece, where its samples are as in
+// the file; written through its pieces, the file is byte for byte the one encoded into a buffer.
+TEST(TiffCompressionTest, UncompressedRowsAreBorrowedAndWrittenAsTheFileInOneBuffer) {
+    const Testing::TempFolder temp;
+    const WriteSettings uncompressed{COMPRESSION_NONE, {}, {}};
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(std::to_string(layout.depth) + " bits");
+        Document doc = MixedDocument(kWidth, kHeight, layout.planes, layout.depth, layout.alpha);
+        doc.origin.xmp = std::string(5000, ' ');  // a tag whose data lies beyond the directory
+        const FilePieces pieces = TiffFile::Encode(doc, uncompressed, TiffFile::Rows::Borrowed);
+        const std::vector<std::span<const uint8_t>> spans = pieces.Spans();
+        const bool rowsBorrowed = std::any_of(spans.begin(), spans.end(), [&](std::span<const uint8_t> span) {
+            return span.data() == doc.pixels.data() && span.size() == doc.pixels.size();
+        });
+        EXPECT_EQ(rowsBorrowed, layout.depth != 16);  // 16-bit samples are scaled for the file
+        AtomicFile::Write(temp / "pieces.tif", pieces);
+        EXPECT_EQ(RegularFile::ReadBytes(temp / "pieces.tif"),
+                  TiffFile::Encode(doc, uncompressed, TiffFile::Rows::Copied).Flatten());
     }
 }
 
