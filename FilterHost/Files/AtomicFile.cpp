@@ -182,9 +182,12 @@ void AtomicFile::Write(const fs::path& file, const FilePieces& pieces, Access ac
     RemoveStaleTemporaries(folder, file.filename());
     fs::path temporary;
     const int fd = CreateTemporary(folder, file.filename(), access, temporary);
-    if (fd < 0)
-        throw FileError(file.string() + ": cannot create a temporary file in " + folder.string() + ": " +
-                        std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(
+            file.string() + ": cannot create a temporary file in " + folder.string() + ": " + std::strerror(error),
+            error);
+    }
     int error = WriteAll(fd, pieces.Spans());
     if (error == 0 && fsync(fd) != 0)
         error = errno;
@@ -197,7 +200,7 @@ void AtomicFile::Write(const fs::path& file, const FilePieces& pieces, Access ac
     if (error < 0)
         Abandon(file);
     if (error != 0)
-        throw FileError(file.string() + ": cannot write: " + std::strerror(error));
+        throw FileError(file.string() + ": cannot write: " + std::strerror(error), error);
     SyncFolder(folder);
 }
 

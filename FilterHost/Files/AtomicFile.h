@@ -13,8 +13,9 @@ namespace FilterHost {
 // Replaces a file so that readers see the old contents or the new, never a part: the bytes go
 // to a temporary file in the same folder, which is flushed to disk and renamed over the target,
 // and the folder is synced. On failure the temporary is removed, the target is left as it was,
-// and FileError names the file and the reason. The temporary's name holds the writer's process
-// id; a later write of the same target removes those of processes that have ended.
+// and FileError names the file and the reason and carries the errno. The temporary's name holds
+// the writer's process id; a later write of the same target removes those of processes that
+// have ended.
 class AtomicFile {
 public:
     // Who may read the new file: its owner alone (the host's own state), or whoever the umask

@@ -1,6 +1,6 @@
 // AtomicFile: pieces are written in order however many and large they are, a write that is told
-// to stop or that fails midway leaves the target as it was and no temporary, and a write removes
-// the temporaries of the same target that ended processes left behind.
+// to stop or that fails midway leaves the target as it was and no temporary, a failure carries its
+// errno, and a write removes the temporaries of the same target that ended processes left behind.
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/RegularFile.h"
@@ -12,8 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <string>
@@ -70,6 +72,17 @@ std::vector<uint8_t> Counting(size_t size) {
     return bytes;
 }
 
+// The error a write that must fail throws.
+FileError FailureOf(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const FileError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "written";
+    return FileError("written");
+}
+
 // More pieces than one gather write takes, apart in memory, then owned bytes, then one piece
 // larger than a batch: the file is their bytes in order.
 TEST(AtomicFileTest, PiecesAreWrittenInOrderHoweverManyAndLarge) {
@@ -99,10 +112,19 @@ TEST(AtomicFileTest, AWriteThatFailsMidwayLeavesTheTargetAsItWas) {
     pieces.Borrow(memory);
     {
         const FileSizeLimit limit(size_t{1} << 20);
-        EXPECT_THROW(AtomicFile::Write(target, pieces), FileError);
+        const FileError error = FailureOf([&] { AtomicFile::Write(target, pieces); });
+        EXPECT_EQ(error.ErrorNumber(), EFBIG) << error.what();
+        EXPECT_TRUE(error.OutOfSpace());
     }
     EXPECT_EQ(ReadText(target), "old");
     EXPECT_EQ(Names(temp.Path()), std::set<std::string>{"out.bin"});
+}
+
+TEST(AtomicFileTest, AMissingFolderIsNoLackOfRoom) {
+    TempFolder temp;
+    const FileError error = FailureOf([&] { AtomicFile::Write(temp / "missing/out.txt", std::string_view("new")); });
+    EXPECT_EQ(error.ErrorNumber(), ENOENT) << error.what();
+    EXPECT_FALSE(error.OutOfSpace());
 }
 
 TEST(AtomicFileTest, AWriteToldToStopLeavesTheTargetAsItWas) {
