@@ -1,5 +1,6 @@
 #include "FilterHost/Batch/BatchRun.h"
 
+#include "FilterHost/Files/FileError.h"
 #include "FilterHost/Run/TerminalMessage.h"
 
 #include <algorithm>
@@ -20,6 +21,26 @@ std::string ReasonOf(const std::exception_ptr& error) {
         return caught.what();
     } catch (...) {
         return "an unknown error";
+    }
+}
+
+// The exception a finished step left in its future, or null.
+std::exception_ptr FailureOf(std::future<void>& done) {
+    try {
+        done.get();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+bool OutOfSpace(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const FileError& caught) {
+        return caught.OutOfSpace();
+    } catch (...) {
+        return false;
     }
 }
 
@@ -91,8 +112,12 @@ void BatchRun::StartWrite(size_t index, Document output) {
         CollectWrites(false);
     }
     auto document = std::make_shared<const Document>(std::move(output));
+    writes_.push_back({index, document, SubmitWrite(index, document)});
+}
+
+std::future<void> BatchRun::SubmitWrite(size_t index, std::shared_ptr<const Document> output) {
     const BatchFile& file = files_[index];
-    writes_.push_back({index, pool_.Submit<void>([this, &file, document] { steps_.write(file, *document); }, false)});
+    return pool_.Submit<void>([this, &file, output] { steps_.write(file, *output); }, false);
 }
 
 void BatchRun::CollectWrites(bool all) {
@@ -100,14 +125,23 @@ void BatchRun::CollectWrites(bool all) {
         PendingWrite& write = writes_.front();
         if (!all && write.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return;
-        try {
-            write.done.get();
+        std::exception_ptr error = FailureOf(write.done);
+        if (error && OutOfSpace(error))
+            error = RetryAlone();
+        if (error)
+            Conclude(write.index, Outcome::Failed, ReasonOf(error));
+        else
             Conclude(write.index, Outcome::Written);
-        } catch (...) {
-            Conclude(write.index, Outcome::Failed, ReasonOf(std::current_exception()));
-        }
         writes_.pop_front();
     }
+}
+
+std::exception_ptr BatchRun::RetryAlone() {
+    // No write starts meanwhile: only this thread starts them.
+    for (auto other = writes_.begin() + 1; other != writes_.end(); ++other)
+        other->done.wait();
+    std::future<void> retry = SubmitWrite(writes_.front().index, writes_.front().output);
+    return FailureOf(retry);
 }
 
 void BatchRun::Conclude(size_t index, Outcome outcome, const std::string& message) {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace FilterHost {
 // step's exception) and the batch goes on; only the calling thread speaks. The progress bar
 // counts the files done. Up to kReadAhead inputs are read ahead of the one being filtered (the
 // reads go before the writes), and as many outputs wait to be written as there are workers.
+// A write that finds no room (FileError::OutOfSpace) is tried once more when every other write
+// has ended, alone, since the parallel writes may have taken the room that one of them needed.
 class BatchRun {
 public:
     struct Steps {
@@ -54,14 +57,19 @@ private:
     };
     struct PendingWrite {
         size_t index;
+        // Kept for a second try.
+        std::shared_ptr<const Document> output;
         std::future<void> done;
     };
 
     void StartReads(size_t upTo);
     void FilterOne(size_t index);
     void StartWrite(size_t index, Document output);
-    // Concludes the writes that are done, or all of them.
+    std::future<void> SubmitWrite(size_t index, std::shared_ptr<const Document> output);
+    // Concludes the writes that are done, or all of them, in the order they were started.
     void CollectWrites(bool all);
+    // The front write tried again once the others have ended; its failure, or null.
+    std::exception_ptr RetryAlone();
     void Conclude(size_t index, Outcome outcome, const std::string& message = {});
     void Say(const std::string& message);
 

@@ -1,12 +1,19 @@
 // The batch pipeline on its own: the filter runs on the calling thread, one file at a time, in
 // the order of the inputs, while reads and writes run on the workers; a failing step fails its
-// file alone, and a stop ends the batch after the file being filtered.
+// file alone, a write without room is tried again alone, and a stop ends the batch after the
+// file being filtered.
 #include "FilterHost/Batch/BatchRun.h"
+#include "FilterHost/Files/FileError.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -92,6 +99,69 @@ TEST(BatchRunTest, AStopEndsTheBatchAfterTheFileBeingFilteredAndItsOutputIsStill
         EXPECT_EQ(outcomes[i], i < 10 ? Outcome::Written : Outcome::NotStarted) << i;
     // Nothing is read far beyond the stop.
     EXPECT_LE(reads, int(10 + BatchRun::kReadAhead + 1));
+}
+
+// A disk with room for one more output, which writes fill a piece at a time as they go: writes
+// at once all run out of room (and give back what they took), one alone fits. The first tries
+// of the files wait for each other, so that they meet.
+class NearlyFullDisk {
+public:
+    NearlyFullDisk(int errorNumber, size_t files) : errorNumber_(errorNumber), files_(files) {}
+
+    void Write(const BatchFile& file) {
+        std::unique_lock lock(mutex_);
+        const bool firstTry = tries_[file.input]++ == 0;
+        const int write = started_++;
+        for (auto& [other, crowded] : inProgress_)
+            crowded = true;
+        inProgress_.emplace(write, !inProgress_.empty());
+        firstTries_ += firstTry;
+        met_.notify_all();
+        // Bounded so that a pipeline that never runs two writes at once fails instead of hanging.
+        if (firstTry)
+            met_.wait_for(lock, std::chrono::seconds(30), [&] { return firstTries_ == files_; });
+        const bool crowded = inProgress_.extract(write).mapped();
+        if (crowded || outputs_ == 1) {
+            ++refused_;
+            throw FileError(file.output.string() + ": cannot write: " + std::strerror(errorNumber_), errorNumber_);
+        }
+        ++outputs_;
+    }
+    int Tries(const BatchFile& file) const { return tries_.at(file.input); }
+    int Refused() const { return refused_; }
+
+private:
+    const int errorNumber_;
+    const size_t files_;
+    std::mutex mutex_;
+    std::condition_variable met_;
+    std::map<std::filesystem::path, int> tries_;
+    size_t firstTries_ = 0;
+    int started_ = 0;
+    // The writes under way, and whether another was under way beside each.
+    std::map<int, bool> inProgress_;
+    int outputs_ = 0;
+    int refused_ = 0;
+};
+
+TEST(BatchRunTest, AWriteWithoutRoomIsTriedAgainAloneOnce) {
+    // EIO is no lack of room: without the second try both outputs are lost.
+    for (const int errorNumber : {ENOSPC, EDQUOT, EFBIG, EIO}) {
+        SCOPED_TRACE(std::strerror(errorNumber));
+        const bool retried = errorNumber != EIO;
+        const std::vector<BatchFile> files = Files(2);
+        NearlyFullDisk disk(errorNumber, files.size());
+        BatchRun::Steps steps{[](const BatchFile&, std::string&) { return Document{}; },
+                              [](size_t, const Document& input) { return input; },
+                              [&](const BatchFile& file, const Document&) { disk.Write(file); }, [] { return false; }};
+        const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 2, false).Run();
+
+        // Both first tries met and failed; so did the second file's second, the disk being full.
+        EXPECT_EQ(disk.Refused(), retried ? 3 : 2);
+        EXPECT_EQ(outcomes, (std::vector<Outcome>{retried ? Outcome::Written : Outcome::Failed, Outcome::Failed}));
+        for (const BatchFile& file : files)
+            EXPECT_EQ(disk.Tries(file), retried ? 2 : 1) << file.input;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ using ::testing::HasSubstr;
 
 const std::string kPassthrough = std::string(ZINDLE_PLUGINS_DIR) + "/Passthrough.plugin";
 
+// Below the size of the noise document's output (360 kB) and above the others'.
+constexpr rlim_t kSizeLimit = 100000;
+
 // Noise compresses to nothing less than its size, which the disk-full case needs.
 Document NoiseDocument(int32_t width, int32_t height) {
     Document doc = PatternDocument(width, height);
@@ -66,6 +69,23 @@ protected:
         for (const auto& entry : fs::directory_iterator(Out()))
             names.insert(entry.path().filename().string());
         return names;
+    }
+
+    // A file size limit stands in for a disk that fills up: a write past it fails as a full
+    // disk's would, in the middle of the file.
+    ProgramResult BatchWithSizeLimit(const std::vector<std::string>& inputs) {
+        rlimit before{};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limit = before;
+        limit.rlim_cur = kSizeLimit;
+        // The limit and the ignored SIGXFSZ pass to filterhost, whose write then fails with EFBIG.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const ProgramResult ran =
+            Batch(inputs, {"-j", "2"}, [](ProgramRun& run) { run.killAfter = std::chrono::seconds(60); });
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        return ran;
     }
 
     fs::path In() const { return temp / "in"; }
@@ -129,26 +149,17 @@ TEST_F(BatchTest, OutputsThatClashOrReplaceAnInputAreRefused) {
     EXPECT_EQ(OutputNames(), (std::set<std::string>{"third.png", "inside.png"}));
 }
 
-// A file size limit stands in for a disk that fills up: a write past it fails as a full disk's
-// would, in the middle of the file.
 TEST_F(BatchTest, AFullDiskFailsTheFilesThatDoNotFitAndLeavesNoPartOfThem) {
     const Document small = PatternDocument(50, 40);
     const std::vector<std::string> inputs{Image(small, "small-1.png"), Image(NoiseDocument(400, 300), "noise.tif"),
                                           Image(small, "small-2.png")};
-    const auto limited = [](ProgramRun& run) { run.killAfter = std::chrono::seconds(60); };
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit limit = before;
-    limit.rlim_cur = 100000;  // the noise takes 360 kB
-    // The limit and the ignored SIGXFSZ pass to filterhost, whose write then fails with EFBIG.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const ProgramResult ran = Batch(inputs, {"-j", "2"}, limited);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    const ProgramResult ran = BatchWithSizeLimit(inputs);
 
     EXPECT_EQ(ran.status, 5) << ran.err;
-    EXPECT_THAT(ran.err, HasSubstr((Out() / "noise.tif").string()));
+    // Named once, with its reason, however many times it was tried.
+    const std::string failure = (Out() / "noise.tif").string() + ": cannot write: File too large";
+    EXPECT_THAT(ran.err, HasSubstr(failure));
+    EXPECT_EQ(ran.err.find(failure), ran.err.rfind(failure));
     EXPECT_THAT(ran.err, HasSubstr("1 of 3 inputs failed"));
     EXPECT_EQ(OutputNames(), (std::set<std::string>{"small-1.png", "small-2.png"}));
     for (const char* name : {"small-1.png", "small-2.png"})
