@@ -31,7 +31,7 @@ std::vector<BatchFile> BatchCommand::Plan(const CommandLine& line) {
 }
 
 BatchCommand::BatchCommand(const CommandLine& line, Plugin plugin, std::vector<BatchFile> files)
-    : line_(line), plugin_(plugin), files_(std::move(files)), kept_(files_.size()) {}
+    : line_(line), plugin_(plugin), files_(std::move(files)) {}
 
 int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
     BatchRun::Steps steps{
@@ -44,7 +44,8 @@ int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
         },
         [this, fromMenu](size_t index, const Document& input) { return Filter(index, input, fromMenu); },
         [](const BatchFile& file, const Document& output) { ImageFile::Write(output, file.output); },
-        [this] { return cancelled_ || RunControl::Interrupted(); }};
+        [this] { return cancelled_ || RunControl::Interrupted(); },
+        [this](size_t index, Outcome outcome) { Concluded(index, outcome); }};
     const bool bar = line_.options.progress.value_or(isatty(STDERR_FILENO) != 0);
     const std::vector<Outcome> outcomes = BatchRun(files_, std::move(steps), Workers(), bar).Run();
     if (line_.options.stats)
@@ -60,15 +61,25 @@ Document BatchCommand::Filter(size_t index, const Document& input, bool fromMenu
             files_[index].input.string() + ": " +
             FilterHostApp::FailureText(plugin_.info.name, outcome.stage, outcome.result, outcome.errorText));
     }
-    kept_[index] = Kept{plugin_.host.Session(), plugin_.descriptors.Recorded()};
+    pending_[index] = Kept{plugin_.host.Session(), plugin_.descriptors.Recorded()};
     return std::move(outcome.output);
+}
+
+void BatchCommand::Concluded(size_t index, Outcome outcome) {
+    auto kept = pending_.find(index);
+    if (kept == pending_.end())
+        return;
+    // The written files conclude in order: each is the last one written so far.
+    if (outcome == Outcome::Written)
+        lastWritten_ = std::move(kept->second);
+    pending_.erase(kept);
 }
 
 int BatchCommand::Status(const std::vector<Outcome>& outcomes) {
     const auto count = [&](Outcome outcome) { return size_t(std::count(outcomes.begin(), outcomes.end(), outcome)); };
     const size_t written = count(Outcome::Written);
     const size_t failed = count(Outcome::Failed);
-    const int saved = SaveState(outcomes, written);
+    const int saved = SaveState(written);
     if (cancelled_ || RunControl::Interrupted())
         return StopStatus(written, count(Outcome::NotStarted));
     if (failed == 0)
@@ -78,11 +89,10 @@ int BatchCommand::Status(const std::vector<Outcome>& outcomes) {
     return FilterHostApp::kSomeFailed;
 }
 
-int BatchCommand::SaveState(const std::vector<Outcome>& outcomes, size_t written) {
-    const auto last = std::find(outcomes.rbegin(), outcomes.rend(), Outcome::Written);
-    if (last == outcomes.rend())
+int BatchCommand::SaveState(size_t written) {
+    if (!lastWritten_)
         return FilterHostApp::kDone;
-    const Kept& kept = *kept_[size_t(outcomes.rend() - last) - 1];
+    const Kept& kept = *lastWritten_;
     return FilterHostApp::SaveState(
         plugin_.store, kept.session, plugin_.descriptors, line_.options.recordFile, kept.recorded,
         plugin_.info.identifier,

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -52,15 +53,19 @@ private:
     };
 
     Document Filter(size_t index, const Document& input, bool fromMenu);
+    void Concluded(size_t index, BatchRun::Outcome outcome);
     int Status(const std::vector<BatchRun::Outcome>& outcomes);
-    int SaveState(const std::vector<BatchRun::Outcome>& outcomes, size_t written);
+    int SaveState(size_t written);
     int StopStatus(size_t written, size_t unfiltered) const;
     unsigned Workers() const;
 
     const CommandLine& line_;
     Plugin plugin_;
     std::vector<BatchFile> files_;
-    std::vector<std::optional<Kept>> kept_;
+    // What the plug-in left after the files filtered whose writes have not ended, by index,
+    // and after the last file written so far: the state to save.
+    std::map<size_t, Kept> pending_;
+    std::optional<Kept> lastWritten_;
     bool cancelled_ = false;
 };
 

@@ -149,6 +149,7 @@ void BatchRun::Conclude(size_t index, Outcome outcome, const std::string& messag
     if (!message.empty())
         Say(message);
     bar_.Show(int32_t(++concluded_), int32_t(files_.size()));
+    steps_.concluded(index, outcome);
 }
 
 void BatchRun::Say(const std::string& message) {

@@ -26,6 +26,7 @@ namespace FilterHost {
 // has ended, alone, since the parallel writes may have taken the room that one of them needed.
 class BatchRun {
 public:
+    enum class Outcome { NotStarted, Failed, Written };
     struct Steps {
         // On a worker: the input, ready for the filter. note receives what the user should know
         // of the file whether or not the read fails.
@@ -37,8 +38,10 @@ public:
         // Asked before each file is filtered: true ends the batch there. The outputs of the
         // files already filtered are still written.
         std::function<bool()> stop;
+        // On the calling thread, once for each file as its outcome is known. The written files
+        // conclude in the order of the files.
+        std::function<void(size_t index, Outcome outcome)> concluded;
     };
-    enum class Outcome { NotStarted, Failed, Written };
     // Enough to keep the plug-in busy while the reads share the workers with the writes.
     static constexpr unsigned kReadAhead = 4;
 

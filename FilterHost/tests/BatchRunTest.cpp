@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -40,6 +41,7 @@ TEST(BatchRunTest, TheFilterTakesTheFilesOneAtATimeInOrderAndAFailureStaysWithIt
     std::atomic<int> inFilter = 0;
     std::atomic<int> overlaps = 0;
     std::vector<std::atomic<int>> written(files.size());
+    std::vector<std::pair<size_t, Outcome>> concluded;
     BatchRun::Steps steps{[](const BatchFile& file, std::string&) {
                               const size_t index = std::stoul(file.input.stem().string());
                               Dawdle(index);
@@ -63,7 +65,8 @@ TEST(BatchRunTest, TheFilterTakesTheFilesOneAtATimeInOrderAndAFailureStaysWithIt
                                   throw std::runtime_error(file.output.string() + ": disk full");
                               ++written[size_t(output.width)];
                           },
-                          [] { return false; }};
+                          [] { return false; },
+                          [&](size_t index, Outcome outcome) { concluded.emplace_back(index, outcome); }};
     const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 4, false).Run();
 
     EXPECT_EQ(overlaps, 0);
@@ -77,6 +80,15 @@ TEST(BatchRunTest, TheFilterTakesTheFilesOneAtATimeInOrderAndAFailureStaysWithIt
         EXPECT_EQ(outcomes[i], fails ? Outcome::Failed : Outcome::Written) << i;
         EXPECT_EQ(written[i], fails ? 0 : 1) << i;
     }
+    // Each file concludes with its outcome, the written ones in the order of the files.
+    ASSERT_EQ(concluded.size(), files.size());
+    std::vector<size_t> writtenOrder;
+    for (const auto& [index, outcome] : concluded) {
+        EXPECT_EQ(outcome, outcomes[index]) << index;
+        if (outcome == Outcome::Written)
+            writtenOrder.push_back(index);
+    }
+    EXPECT_TRUE(std::is_sorted(writtenOrder.begin(), writtenOrder.end()));
 }
 
 TEST(BatchRunTest, AStopEndsTheBatchAfterTheFileBeingFilteredAndItsOutputIsStillWritten) {
@@ -93,7 +105,7 @@ TEST(BatchRunTest, AStopEndsTheBatchAfterTheFileBeingFilteredAndItsOutputIsStill
             return input;
         },
         [](const BatchFile&, const Document&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); },
-        [&] { return filteredCount == 10; }};
+        [&] { return filteredCount == 10; }, [](size_t, Outcome) {}};
     const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 3, false).Run();
     for (size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(outcomes[i], i < 10 ? Outcome::Written : Outcome::NotStarted) << i;
@@ -153,7 +165,8 @@ TEST(BatchRunTest, AWriteWithoutRoomIsTriedAgainAloneOnce) {
         NearlyFullDisk disk(errorNumber, files.size());
         BatchRun::Steps steps{[](const BatchFile&, std::string&) { return Document{}; },
                               [](size_t, const Document& input) { return input; },
-                              [&](const BatchFile& file, const Document&) { disk.Write(file); }, [] { return false; }};
+                              [&](const BatchFile& file, const Document&) { disk.Write(file); }, [] { return false; },
+                              [](size_t, Outcome) {}};
         const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 2, false).Run();
 
         // Both first tries met and failed; so did the second file's second, the disk being full.

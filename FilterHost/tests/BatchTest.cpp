@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/resource.h>
 
@@ -164,6 +165,37 @@ TEST_F(BatchTest, AFullDiskFailsTheFilesThatDoNotFitAndLeavesNoPartOfThem) {
     EXPECT_EQ(OutputNames(), (std::set<std::string>{"small-1.png", "small-2.png"}));
     for (const char* name : {"small-1.png", "small-2.png"})
         EXPECT_EQ(ImageFile::Read(Out() / name).pixels, small.pixels) << name;
+}
+
+// Passthrough counts its runs in its parameters, which the session keeps.
+TEST_F(BatchTest, TheStateIsThePlugInsAfterTheLastFileWhoseOutputIsWritten) {
+    struct Case {
+        std::vector<std::string> names;
+        const char* parameters;  // null: no session
+    };
+    const Case cases[] = {{{"small-1.png", "noise.tif", "small-2.png"}, "03000000"},
+                          {{"small-1.png", "small-2.png", "noise.tif"}, "02000000"},
+                          {{"noise.tif"}, nullptr}};
+    Image(PatternDocument(50, 40), "small-1.png");
+    Image(PatternDocument(40, 50), "small-2.png");
+    Image(NoiseDocument(400, 300), "noise.tif");
+    const fs::path session = temp / "state/org.filterhost.passthrough.session";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(::testing::PrintToString(test.names));
+        fs::remove_all(temp / "state");
+        for (const std::string& name : OutputNames())
+            fs::remove(Out() / name);
+        std::vector<std::string> inputs;
+        for (const std::string& name : test.names)
+            inputs.push_back((In() / name).string());
+        const ProgramResult ran = BatchWithSizeLimit(inputs);
+        EXPECT_EQ(ran.status, 5) << ran.err;
+        if (test.parameters) {
+            EXPECT_EQ(nlohmann::json::parse(ReadText(session))["parameters"], test.parameters);
+        } else {
+            EXPECT_FALSE(fs::exists(session));
+        }
+    }
 }
 
 TEST_F(BatchTest, CtrlCFinishesTheFileBeingFilteredAndStops) {
