@@ -1,6 +1,7 @@
 #include "FilterHost/Files/AtomicFile.h"
 
 #include "FilterHost/Files/FileError.h"
+#include "FilterHost/Files/StaleTemporaries.h"
 
 #include <fcntl.h>
 #include <sys/uio.h>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -37,39 +37,11 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// A temporary of the target name is ".<name>.<pid>.XXXXXX": the process that writes it is in its name.
-std::string TemporaryPrefix(const fs::path& name) { return "." + name.string() + "."; }
-
-// The process whose temporary of the target name temporary is, or 0 when it is none.
-pid_t WriterOf(const std::string& temporary, const std::string& prefix) {
-    if (!temporary.starts_with(prefix))
-        return 0;
-    const char* first = temporary.data() + prefix.size();
-    const char* last = temporary.data() + temporary.size();
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(first, last, pid);
-    const bool suffixFollows = end < last && *end == '.' && last - end == 7;
-    return error == std::errc() && end > first && suffixFollows && pid > 0 ? pid : 0;
-}
-
-// Removes the temporaries of the target that processes which have ended (killed before they
-// could clean up) left behind. A process that still runs, or that this one may not ask about,
-// keeps its own.
-void RemoveStaleTemporaries(const fs::path& folder, const fs::path& name) {
-    const std::string prefix = TemporaryPrefix(name);
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const pid_t writer = WriterOf(entry.path().filename().string(), prefix);
-        if (writer != 0 && kill(writer, 0) != 0 && errno == ESRCH)
-            unlink(entry.path().c_str());
-    }
-}
-
 // Creates ".<name>.<pid>.XXXXXX" beside the target, readable as access says; returns its
 // descriptor, or -1 with errno set.
 int CreateTemporary(const fs::path& folder, const fs::path& name, AtomicFile::Access access, fs::path& temporary) {
     const mode_t mode = access == AtomicFile::Access::Owner ? 0600 : 0666;
-    const std::string prefix = TemporaryPrefix(name) + std::to_string(getpid()) + ".";
+    const std::string prefix = StaleTemporaries::Prefix(name) + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         temporary = folder / (prefix + RandomSuffix());
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -179,7 +151,7 @@ void AtomicFile::Write(const fs::path& file, const FilePieces& pieces, Access ac
     if (Abandoned(proceed))
         Abandon(file);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    RemoveStaleTemporaries(folder, file.filename());
+    StaleTemporaries::Remove(folder, file.filename());
     fs::path temporary;
     const int fd = CreateTemporary(folder, file.filename(), access, temporary);
     if (fd < 0) {
