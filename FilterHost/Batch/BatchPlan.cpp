@@ -1,7 +1,8 @@
 #include "FilterHost/Batch/BatchPlan.h"
 
+#include <sys/stat.h>
+
 #include <map>
-#include <system_error>
 
 namespace FilterHost {
 
@@ -46,18 +47,28 @@ void BatchPlan::RefuseNameClashes(std::vector<BatchFile>& files) {
 }
 
 void BatchPlan::RefuseOverwrites(std::vector<BatchFile>& files) {
+    // The inputs by the file they are (device and inode), so that each output is looked up once
+    // instead of compared with every input: a batch run again into its folder has every output
+    // there already.
+    std::map<std::pair<dev_t, ino_t>, const BatchFile*> inputs;
+    for (const BatchFile& file : files)
+        if (const auto identity = IdentityOf(file.input))
+            inputs.try_emplace(*identity, &file);
     for (BatchFile& file : files) {
-        std::error_code error;
-        if (!file.refusal.empty() || !fs::exists(file.output, error))
+        const auto identity = file.refusal.empty() ? IdentityOf(file.output) : std::nullopt;
+        const auto replaced = identity ? inputs.find(*identity) : inputs.end();
+        if (replaced == inputs.end())
             continue;
-        for (const BatchFile& other : files) {
-            if (!fs::equivalent(file.output, other.input, error))
-                continue;
-            file.refusal = file.input.string() + ": not filtered, its output " + file.output.string() +
-                           " would replace the input " + other.input.string() + " (--overwrite allows it)";
-            break;
-        }
+        file.refusal = file.input.string() + ": not filtered, its output " + file.output.string() +
+                       " would replace the input " + replaced->second->input.string() + " (--overwrite allows it)";
     }
+}
+
+std::optional<std::pair<dev_t, ino_t>> BatchPlan::IdentityOf(const fs::path& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
 }
 
 }  // namespace FilterHost

@@ -2,8 +2,12 @@
 
 #include "FilterHost/Batch/BatchOptions.h"
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FilterHost {
@@ -26,6 +30,8 @@ private:
     static std::filesystem::path OutputOf(const std::filesystem::path& input, const BatchOptions& options);
     static void RefuseNameClashes(std::vector<BatchFile>& files);
     static void RefuseOverwrites(std::vector<BatchFile>& files);
+    // The file a path names (links followed), or none when it is not there.
+    static std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::filesystem::path& path);
 };
 
 }  // namespace FilterHost

@@ -20,6 +20,7 @@
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/PixelServices.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,10 +53,11 @@ struct NamedFile {
 // The files of a run that two of its options may name alike: any but the host's own files
 // (the record and the log), which would overwrite the other; a record may replace the action
 // played back, which is read before it.
+bool IsHostFile(const std::string& role) { return role == "--record" || role == "--log"; }
+
 bool MayShare(const std::string& role, const std::string& other) {
-    const auto hostFile = [](const std::string& r) { return r == "--record" || r == "--log"; };
     const auto rerecord = [](const std::string& r, const std::string& o) { return r == "--record" && o == "--play"; };
-    return (!hostFile(role) && !hostFile(other)) || rerecord(role, other) || rerecord(other, role);
+    return (!IsHostFile(role) && !IsHostFile(other)) || rerecord(role, other) || rerecord(other, role);
 }
 
 std::filesystem::path Resolved(const std::filesystem::path& path) {
@@ -296,11 +298,22 @@ void FilterHostApp::RefuseOneFileTwice(const std::vector<BatchFile>& batch) cons
                                      std::pair{"--record", options.recordFile}, std::pair{"--log", options.logFile}})
         if (path)
             files.push_back({role, *path});
-    for (auto later = files.begin(); later != files.end(); ++later)
-        for (auto earlier = files.begin(); earlier != later; ++earlier)
+    // Only the host's own files may clash, so each of them is compared with every other file: a
+    // batch of many inputs is not compared pair by pair.
+    for (size_t own = 0; own < files.size(); ++own) {
+        if (!IsHostFile(files[own].role))
+            continue;
+        for (size_t other = 0; other < files.size(); ++other) {
+            const bool pairSeen = IsHostFile(files[other].role) && other > own;
+            if (other == own || pairSeen)
+                continue;
+            const NamedFile* earlier = &files[std::min(own, other)];
+            const NamedFile* later = &files[std::max(own, other)];
             if (!MayShare(earlier->role, later->role) && SameFile(earlier->path, later->path))
                 throw UsageError(later->role + " " + later->path.string() + " is the same file as " + earlier->role +
                                  " " + earlier->path.string() + "; give each its own path");
+        }
+    }
 }
 
 int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResult result,
