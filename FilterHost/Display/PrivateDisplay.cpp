@@ -22,10 +22,10 @@ namespace {
 
 constexpr auto kStopWait = std::chrono::seconds(5);
 constexpr auto kStopPoll = std::chrono::milliseconds(5);
-// The accessibility bridge, unless the user chose otherwise: no assistive tool can reach a
-// display nobody sees, and without it the toolkit does not look for (or fork) a session bus,
-// whose copy-on-write pages the plug-in's first drawing would pay for.
-constexpr std::pair<const char*, const char*> kUnseenDisplayVariables[] = {{"NO_AT_BRIDGE", "1"}};
+// The accessibility bridge is left out unless the user chose otherwise: no assistive tool can
+// reach a display nobody sees, and without it the toolkit does not look for (or fork) a session
+// bus, whose copy-on-write pages the plug-in's first drawing would pay for.
+constexpr const char* kNoBridge = "NO_AT_BRIDGE";
 
 // Waits at most `limit` for the child to end and reaps it; false when it is still running.
 bool AwaitEnd(pid_t pid, std::chrono::steady_clock::duration limit) {
@@ -78,8 +78,8 @@ PrivateDisplay::PrivateDisplay(pid_t pid, std::string name) : pid_(pid), name_(s
 PrivateDisplay::~PrivateDisplay() {
     Stop(pid_);
     unsetenv("DISPLAY");
-    for (const char* name : setVariables_)
-        unsetenv(name);
+    if (setNoBridge_)
+        unsetenv(kNoBridge);
 }
 
 void PrivateDisplay::Terminate() { kill(pid_, SIGTERM); }
@@ -200,12 +200,9 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::Launch::Ready() {
     }
     std::unique_ptr<PrivateDisplay> started(new PrivateDisplay(pid, ":" + *number));
     setenv("DISPLAY", started->Name().c_str(), 1);
-    for (const auto& [name, value] : kUnseenDisplayVariables) {
-        if (!std::getenv(name)) {
-            setenv(name, value, 1);
-            started->setVariables_.push_back(name);
-        }
-    }
+    started->setNoBridge_ = !std::getenv(kNoBridge);
+    if (started->setNoBridge_)
+        setenv(kNoBridge, "1", 1);
     log_.Call("started Xvfb on display " + started->Name() + " (process " + std::to_string(pid) + ")");
     return started;
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace FilterHost {
 
@@ -69,7 +68,7 @@ private:
 
     pid_t pid_;
     std::string name_;
-    std::vector<const char*> setVariables_;  // the variables it set, unset again with it
+    bool setNoBridge_ = false;  // NO_AT_BRIDGE set by it, unset again with it
 };
 
 }  // namespace FilterHost

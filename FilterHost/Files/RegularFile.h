@@ -20,7 +20,6 @@ public:
 
     // The size when the file was opened; a file that another process shortens since reads less.
     uint64_t Size() const { return size_; }
-    const std::filesystem::path& Path() const { return path_; }
     // Up to buffer.size() bytes from offset: fewer only where the file ends.
     size_t ReadAt(uint64_t offset, std::span<uint8_t> buffer) const;
     // Every byte of the file, as far as it reaches now.

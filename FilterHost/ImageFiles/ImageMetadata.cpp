@@ -80,6 +80,13 @@ bool WrittenByTiffEncoder(const Exiv2::Exifdatum& datum) {
     return IsTextTag(datum) || (datum.groupName() == "Image" && datum.tag() == kOrientationTag);
 }
 
+// Whether the file must be rewritten to hold the origin's metadata, with its EXIF decoded.
+bool NeedsRewrite(const Exiv2::ExifData& carried, const FileOrigin& origin, bool tiff) {
+    return tiff ? !std::all_of(carried.begin(), carried.end(), WrittenByTiffEncoder)
+                : !carried.empty() || !origin.iccProfile.empty() || !origin.xmp.empty() || !origin.iptc.empty() ||
+                      !origin.comment.empty();
+}
+
 std::vector<uint8_t> Encode(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, order, exif);
@@ -156,17 +163,14 @@ std::vector<std::pair<uint16_t, std::string>> ImageMetadata::TextTags(const File
 }
 
 bool ImageMetadata::Rewrites(const FileOrigin& origin, bool tiff) {
-    const Exiv2::ExifData carried = Decoded(origin);
-    return tiff ? !std::all_of(carried.begin(), carried.end(), WrittenByTiffEncoder)
-                : !carried.empty() || !origin.iccProfile.empty() || !origin.xmp.empty() || !origin.iptc.empty() ||
-                      !origin.comment.empty();
+    return NeedsRewrite(Decoded(origin), origin, tiff);
 }
 
 std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileOrigin& origin, bool tiff) {
-    if (!Rewrites(origin, tiff)) {
+    const Exiv2::ExifData carried = Decoded(origin);
+    if (!NeedsRewrite(carried, origin, tiff)) {
         return file;  // moved, not copied
     }
-    const Exiv2::ExifData carried = Decoded(origin);
     PrepareLibrary();
     try {
         const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));

@@ -67,7 +67,6 @@ struct TiffStream {
     size_t Size() const {
         return captured ? capturedEnd : output ? output->Size() : file ? file->Size() : input.size();
     }
-    const uint8_t* Data() const { return input.data(); }
     std::vector<uint8_t> Capture() { return std::exchange(*captured, {}); }
 };
 
@@ -87,7 +86,7 @@ tmsize_t ReadStream(thandle_t handle, void* buffer, tmsize_t length) {
             return -1;
         }
     } else {
-        std::memcpy(buffer, stream.Data() + stream.position, count);
+        std::memcpy(buffer, stream.input.data() + stream.position, count);
     }
     stream.position += count;
     return static_cast<tmsize_t>(count);
