@@ -395,56 +395,7 @@ TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing) {
 }
 
 // Random bubbles over random pixels: rendering with the skip of untouched tiles gives every
-// pixel exactly as drawing every tile does. Every other bubble is narrow with long words and
-// its tip close by, so that the text reaches furthest.
-class RandomBubble {
-public:
-    explicit RandomBubble(uint32_t seed) : random(seed), wordy(seed % 2 == 0) {}
-
-    void Fill(OV::Host::PS::Parameters& set) {
-        set.StoreInt(Int(0, 2), BP::Shape);
-        set.StoreFloat(wordy ? Real(10, 60) : Chance(10) ? 0.3 : Real(1, 140), BP::Width);
-        set.StoreFloat(wordy ? Real(40, 120) : Real(1, 120), BP::Height);
-        set.StoreFloat(Real(0, 60), BP::IndicatorWidth);
-        set.StoreFloat(Chance(5) ? 0.0 : Real(0, 8), BP::EdgeThickness);
-        set.StoreFloat(Chance(5) ? 0.0 : Real(0, 8), BP::IndicatorThickness);
-        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BP::FillColor);
-        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BP::EdgeColor);
-        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BP::TextColor);
-        set.StoreString(Text(), BP::Text);
-        const double x = Real(-20, 110);
-        const double y = Real(-20, 110);
-        set.StoreFloat(x, BP::XPosition);
-        set.StoreFloat(y, BP::YPosition);
-        set.StoreFloat(wordy ? x + Real(0, 10) : Real(-20, 120), BP::XIndicator);
-        set.StoreFloat(wordy ? y + Real(0, 10) : Real(-20, 120), BP::YIndicator);
-        set.StoreFloat(wordy ? Real(6, 20) : Real(4, 40), BP::FontSize);
-        set.StoreInt(Int(0, 8), BP::FontFamily);
-        set.StoreInt(Int(0, 2), BP::FontStyle);
-        set.StoreInt(Int(0, 2), BP::FontWeight);
-        set.StoreBool(Chance(4), BP::FontUnderline);
-    }
-
-    float Scale() { return Chance(3) ? 0.5f : 1.0f; }
-    int32_t Int(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
-
-private:
-    double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
-    bool Chance(int32_t oneIn) { return Int(1, oneIn) == 1; }
-
-    std::string Text() {
-        static const char* const words[] = {
-            "Incomprehensibilities", "Wonderwall-Wonderwall", "Text", "Hi", "W", "a", "\n", "  ", "Äöü"};
-        std::string text;
-        for (int32_t n = Int(0, 7); n > 0; --n)
-            text += std::string(words[Int(0, wordy ? 1 : 8)]) + (Chance(2) ? " " : "");
-        return text;
-    }
-
-    std::mt19937 random;
-    bool wordy;
-};
-
+// pixel exactly as drawing every tile does.
 TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel) {
     constexpr int32_t kTile = 32;
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};

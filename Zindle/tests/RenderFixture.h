@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ZindleTesting {
@@ -105,5 +106,55 @@ inline void DrawEveryCell(const BubbleSettings& settings, const TestImage& in, T
         TileCompositor::Composite(out.Target(in, part), drawn.At(part.left, part.top));
     });
 }
+
+// Random settings for a bubble over an area, the same for the same seed. Every other bubble is
+// narrow with long words and its tip close by, so that the text reaches furthest.
+class RandomBubble {
+public:
+    explicit RandomBubble(uint32_t seed) : random(seed), wordy(seed % 2 == 0) {}
+
+    void Fill(OV::Host::PS::Parameters& set) {
+        set.StoreInt(Int(0, 2), BubbleParameters::Shape);
+        set.StoreFloat(wordy ? Real(10, 60) : Chance(10) ? 0.3 : Real(1, 140), BubbleParameters::Width);
+        set.StoreFloat(wordy ? Real(40, 120) : Real(1, 120), BubbleParameters::Height);
+        set.StoreFloat(Real(0, 60), BubbleParameters::IndicatorWidth);
+        set.StoreFloat(Chance(5) ? 0.0 : Real(0, 8), BubbleParameters::EdgeThickness);
+        set.StoreFloat(Chance(5) ? 0.0 : Real(0, 8), BubbleParameters::IndicatorThickness);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BubbleParameters::FillColor);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BubbleParameters::EdgeColor);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BubbleParameters::TextColor);
+        set.StoreString(Text(), BubbleParameters::Text);
+        const double x = Real(-20, 110);
+        const double y = Real(-20, 110);
+        set.StoreFloat(x, BubbleParameters::XPosition);
+        set.StoreFloat(y, BubbleParameters::YPosition);
+        set.StoreFloat(wordy ? x + Real(0, 10) : Real(-20, 120), BubbleParameters::XIndicator);
+        set.StoreFloat(wordy ? y + Real(0, 10) : Real(-20, 120), BubbleParameters::YIndicator);
+        set.StoreFloat(wordy ? Real(6, 20) : Real(4, 40), BubbleParameters::FontSize);
+        set.StoreInt(Int(0, 8), BubbleParameters::FontFamily);
+        set.StoreInt(Int(0, 2), BubbleParameters::FontStyle);
+        set.StoreInt(Int(0, 2), BubbleParameters::FontWeight);
+        set.StoreBool(Chance(4), BubbleParameters::FontUnderline);
+    }
+
+    float Scale() { return Chance(3) ? 0.5f : 1.0f; }
+    int32_t Int(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
+
+private:
+    double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); }
+    bool Chance(int32_t oneIn) { return Int(1, oneIn) == 1; }
+
+    std::string Text() {
+        static const char* const words[] = {
+            "Incomprehensibilities", "Wonderwall-Wonderwall", "Text", "Hi", "W", "a", "\n", "  ", "Äöü"};
+        std::string text;
+        for (int32_t n = Int(0, 7); n > 0; --n)
+            text += std::string(words[Int(0, wordy ? 1 : 8)]) + (Chance(2) ? " " : "");
+        return text;
+    }
+
+    std::mt19937 random;
+    bool wordy;
+};
 
 }  // namespace ZindleTesting
