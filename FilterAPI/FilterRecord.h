@@ -41,7 +41,12 @@ typedef struct FilterBigDocument {
     FilterPoint32 wholeSize32;           /* host: size of the whole document */
 } FilterBigDocument;
 
-#define FILTER_RECORD_VERSION 1
+/*
+ * The record's version. Version 2 appended warningProc: a plug-in reads it only when
+ * recordVersion is 2 or more, since a version 1 record ends before it, and a host may leave
+ * it null.
+ */
+#define FILTER_RECORD_VERSION 2
 
 typedef struct FilterRecord {
     int32_t recordVersion;           /* host: FILTER_RECORD_VERSION */
@@ -123,6 +128,9 @@ typedef struct FilterRecord {
     FilterBasicSuite* sSPBasic;                       /* host: null without suites */
     FilterBigDocument* bigDocumentData;               /* host: null for hosts without 32-bit coordinates */
     void* hostPrivate;                                /* host private */
+
+    /* Version 2 on: read only when recordVersion >= 2. */
+    FilterWarningProc warningProc; /* host: null when the host takes no warnings */
 } FilterRecord;
 
 /* The one entry point of a filter module. */

@@ -23,6 +23,13 @@ typedef FilterBool (*FilterAbortProc)(void);
 typedef void (*FilterProgressProc)(int32_t done, int32_t total);
 
 /*
+ * A warning that does not stop the filter, for the user: message is NUL-terminated UTF-8
+ * text ("the text does not fit the balloon; 3 of 12 words are not drawn"), read before the
+ * call returns. The host may show a message given again in the same run only once.
+ */
+typedef void (*FilterWarningProc)(const char* message);
+
+/*
  * Serves the requests the plug-in wrote into the filter record (rectangles, planes, layout,
  * rates) and delivers the data pointers; writes back the previous output area first.
  * Returns 0 or a result code; a non-zero result ends the stage.

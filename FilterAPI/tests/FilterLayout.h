@@ -1,7 +1,7 @@
 /*
  * The layouts the host and its plug-ins share, each with the value the headers document: the
  * records in their declared field order with natural alignment on LP64 (so FilterRecord is
- * 312 bytes and the colour-services record 56), the handle block with its master pointer first,
+ * 320 bytes and the colour-services record 56), the handle block with its master pointer first,
  * the procedure tables with version and count first and as many slots as their count says, the
  * suites as tables of pointers, and the constants spelled out as four-character codes.
  *
@@ -66,7 +66,7 @@ extern "C" {
     AT(FilterAboutRecord, platformData, 0)                                                                       \
     AT(FilterAboutRecord, sSPBasic, 8)                                                                           \
     AT(FilterAboutRecord, plugInRef, 16)                                                                         \
-    SIZE(FilterRecord, 312)                                                                                      \
+    SIZE(FilterRecord, 320)                                                                                      \
     AT(FilterRecord, recordVersion, 0)                                                                           \
     AT(FilterRecord, abortProc, 8)                                                                               \
     AT(FilterRecord, progressProc, 16)                                                                           \
@@ -129,6 +129,7 @@ extern "C" {
     AT(FilterRecord, sSPBasic, 288)                                                                              \
     AT(FilterRecord, bigDocumentData, 296)                                                                       \
     AT(FilterRecord, hostPrivate, 304)                                                                           \
+    AT(FilterRecord, warningProc, 312)                                                                           \
     SIZE(FilterBigDocument, 92)                                                                                  \
     AT(FilterBigDocument, pluginUsing32BitCoordinates, 0)                                                        \
     AT(FilterBigDocument, imageSize32, 4)                                                                        \
