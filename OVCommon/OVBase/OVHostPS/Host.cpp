@@ -20,6 +20,8 @@ namespace OV::Host::PS {
 namespace {
 
 constexpr size_t kErrorStringLength = 255;
+// The first record version that has the warning callback.
+constexpr int32_t kWarningRecordVersion = 2;
 
 Rect Widen(const FilterRect16& r) { return {r.top, r.left, r.bottom, r.right}; }
 
@@ -251,6 +253,13 @@ void Host::ReportError(const std::string& message) noexcept {
         // The alert could not be shown; the cancel result still keeps the host quiet.
     }
     SetResult(FILTER_ERR_CANCEL);
+}
+
+void Host::ReportWarning(const std::string& message) noexcept {
+    if (!filterRecord || filterRecord->recordVersion < kWarningRecordVersion || !filterRecord->warningProc)
+        return;
+    HostLock::Scope lock(&hostLock);
+    filterRecord->warningProc(message.c_str());
 }
 
 void Host::SetResult(FilterResult code) {

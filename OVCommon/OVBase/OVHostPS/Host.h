@@ -102,6 +102,9 @@ public:
     void Dispatch(int16_t selector) noexcept;
     // The message in the host's error string (-30904), else in an alert titled "Error" (-128).
     void ReportError(const std::string& message) noexcept;
+    // A warning for the user that does not stop the filter, through the host's warning
+    // callback (record version 2 on) from any thread; nothing when the host has none.
+    void ReportWarning(const std::string& message) noexcept;
     void SetResult(FilterResult code);
 
     // ---- Filter run ----

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace OV::Host::PS::Testing {
@@ -32,6 +33,7 @@ struct FakeServices {
     int32_t progressTotal = -1;
     int abortCalls = 0;
     bool abortAnswer = false;
+    std::vector<std::string> warnings;  // the texts the warning callback received
 
     // One call of the display callback: the pixel map and its masks as the plug-in gave them.
     struct DisplayCall {
@@ -83,10 +85,11 @@ struct FakeServices {
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
 
-    // The display callback and the property callback, which a record has only when a test
+    // The display, property and warning callbacks, which a record has only when a test
     // offers them.
     void OfferDisplay() { record.displayPixels = &DisplayPixels; }
     void OfferProperties() { record.propertyProcs = &propertyProcs; }
+    void OfferWarnings() { record.warningProc = &Warn; }
 
     static FilterResult DisplayPixels(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow,
                                       int32_t dstCol, void* platformContext) {
@@ -151,6 +154,7 @@ struct FakeServices {
         current->progressDone = done;
         current->progressTotal = total;
     }
+    static void Warn(const char* message) { current->warnings.emplace_back(message); }
     static FilterBool Abort() {
         ++current->abortCalls;
         return current->abortAnswer;

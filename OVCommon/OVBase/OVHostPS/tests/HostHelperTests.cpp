@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace OV::Host::PS;
@@ -154,6 +159,45 @@ TEST(HostServices, HighResolutionDisplayAsksTheProperty) {
     EXPECT_FALSE(a.host.IsHighResolutionDisplay());
     answer = 1;
     EXPECT_TRUE(a.host.IsHighResolutionDisplay());
+}
+
+// The warning reaches only a callback that the record has and whose version has the field; a
+// host without one hears nothing, and the plug-in goes on either way.
+TEST(HostServices, AWarningReachesTheCallbackOfARecordThatHasOne) {
+    const struct {
+        const char* what;
+        bool offered;
+        int32_t version;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"no callback", false, FILTER_RECORD_VERSION, {}},
+        {"a version 1 record", true, 1, {}},
+        {"a callback", true, FILTER_RECORD_VERSION, {"3 of 12 words are not drawn"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AttachedHost a;
+        if (c.offered)
+            a.services.OfferWarnings();
+        a.services.record.recordVersion = c.version;
+        a.host.ReportWarning("3 of 12 words are not drawn");
+        EXPECT_EQ(a.services.warnings, c.heard);
+    }
+}
+
+// A render thread's warning waits while the main thread holds the host for a dialog; the main
+// thread's own passes at once.
+TEST(HostServices, AWarningFromAnotherThreadWaitsForTheHost) {
+    AttachedHost a;
+    a.services.OfferWarnings();
+    a.host.hostLock.MainHold();
+    a.host.ReportWarning("from the dialog");
+    std::thread render([&a] { a.host.ReportWarning("from a tile"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(a.services.warnings, std::vector<std::string>{"from the dialog"});
+    a.host.hostLock.MainRelease();
+    render.join();
+    EXPECT_EQ(a.services.warnings, (std::vector<std::string>{"from the dialog", "from a tile"}));
 }
 
 TEST(HostServices, TestProgramHasNoBundle) {
