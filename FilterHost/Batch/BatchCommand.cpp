@@ -42,7 +42,7 @@ int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
             ImageFile::RequireWritable(input, file.output);
             return input;
         },
-        [this, fromMenu](size_t index, const Document& input) { return Filter(index, input, fromMenu); },
+        [this, fromMenu](size_t i, const Document& input, const auto& say) { return Filter(i, input, fromMenu, say); },
         [](const BatchFile& file, const Document& output) { ImageFile::Write(output, file.output); },
         [this] { return cancelled_ || RunControl::Interrupted(); },
         [this](size_t index, Outcome outcome) { Concluded(index, outcome); }};
@@ -53,8 +53,10 @@ int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
     return Status(outcomes);
 }
 
-Document BatchCommand::Filter(size_t index, const Document& input, bool fromMenu) {
+Document BatchCommand::Filter(size_t index, const Document& input, bool fromMenu, const BatchRun::Speaker& say) {
     RunOutcome outcome = plugin_.host.Run(input, fromMenu);
+    FilterHostApp::SayWarnings(outcome.warnings, files_[index].input.string(), plugin_.info.name, say,
+                               plugin_.host.Stats());
     if (outcome.result != FILTER_OK) {
         cancelled_ = cancelled_ || outcome.result == FILTER_ERR_CANCEL;
         throw std::runtime_error(

@@ -52,7 +52,7 @@ private:
         std::optional<ActionDescriptor> recorded;
     };
 
-    Document Filter(size_t index, const Document& input, bool fromMenu);
+    Document Filter(size_t index, const Document& input, bool fromMenu, const BatchRun::Speaker& say);
     void Concluded(size_t index, BatchRun::Outcome outcome);
     int Status(const std::vector<BatchRun::Outcome>& outcomes);
     int SaveState(size_t written);

@@ -98,7 +98,7 @@ void BatchRun::FilterOne(size_t index) {
             Say(read.note);
         if (read.error)
             std::rethrow_exception(read.error);
-        Document output = steps_.filter(index, read.document);
+        Document output = steps_.filter(index, read.document, [this](const std::string& line) { return Say(line); });
         read = {};
         StartWrite(index, std::move(output));
     } catch (...) {
@@ -152,9 +152,9 @@ void BatchRun::Conclude(size_t index, Outcome outcome, const std::string& messag
     steps_.concluded(index, outcome);
 }
 
-void BatchRun::Say(const std::string& message) {
+bool BatchRun::Say(const std::string& message) {
     bar_.Finish();
-    TerminalMessage::Say(message);
+    return TerminalMessage::Say(message);
 }
 
 }  // namespace FilterHost

@@ -27,12 +27,15 @@ namespace FilterHost {
 class BatchRun {
 public:
     enum class Outcome { NotStarted, Failed, Written };
+    using Speaker = std::function<bool(const std::string& line)>;
     struct Steps {
         // On a worker: the input, ready for the filter. note receives what the user should know
         // of the file whether or not the read fails.
         std::function<Document(const BatchFile& file, std::string& note)> read;
-        // On the calling thread: the filtered document of file index.
-        std::function<Document(size_t index, const Document& input)> filter;
+        // On the calling thread: the filtered document of file index. say says a line of the
+        // user's about it, and answers whether the line was said now rather than earlier in
+        // the run.
+        std::function<Document(size_t index, const Document& input, const Speaker& say)> filter;
         // On a worker: the output in place, atomically.
         std::function<void(const BatchFile& file, const Document& output)> write;
         // Asked before each file is filtered: true ends the batch there. The outputs of the
@@ -74,7 +77,7 @@ private:
     // The front write tried again once the others have ended; its failure, or null.
     std::exception_ptr RetryAlone();
     void Conclude(size_t index, Outcome outcome, const std::string& message = {});
-    void Say(const std::string& message);
+    bool Say(const std::string& message);
 
     const std::vector<BatchFile>& files_;
     Steps steps_;

@@ -180,6 +180,7 @@ int FilterHostApp::Apply(bool fromMenu) {
     // Nothing draws any more: the private display ends while the output is written.
     if (display)
         display->Terminate();
+    SayWarnings(outcome.warnings, line_.arguments[1], info.name, TerminalMessage::Say, host.Stats());
     // The input's pixels are no longer needed: freed now, they are not held beside the output
     // and the encoded file while these are written.
     input = Document{};
@@ -322,6 +323,14 @@ int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResu
         return kDone;
     Say(FailureText(plugin, stage, result, errorText));
     return result == FILTER_ERR_CANCEL ? kCancelled : kPluginError;
+}
+
+void FilterHostApp::SayWarnings(const std::vector<std::string>& warnings, const std::string& file,
+                                const std::string& plugin, const std::function<bool(const std::string&)>& say,
+                                RunStats& stats) {
+    for (const std::string& warning : warnings)
+        if (say(file + ": " + plugin + ": " + warning))
+            stats.CountWarning();
 }
 
 std::string FilterHostApp::FailureText(const std::string& plugin, int16_t stage, FilterResult result,

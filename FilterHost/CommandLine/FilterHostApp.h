@@ -5,9 +5,11 @@
 #include "FilterHost/CommandLine/CommandLine.h"
 #include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Run/RunStats.h"
 #include "FilterHost/State/SessionState.h"
 #include "FilterHost/State/SessionStore.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,11 @@ public:
     // What a plug-in's failing result says: the stage and the error string or the code's meaning.
     static std::string FailureText(const std::string& plugin, int16_t stage, FilterResult result,
                                    const std::string& errorText);
+    // Says each of a run's warnings as "FILE: PLUGIN: message" through say, which answers
+    // whether it said the line now rather than earlier in the run, and counts those in stats.
+    static void SayWarnings(const std::vector<std::string>& warnings, const std::string& file,
+                            const std::string& plugin, const std::function<bool(const std::string&)>& say,
+                            RunStats& stats);
     // The exit status for a run that signal interrupted.
     static int SignalStatus(int signal);
 

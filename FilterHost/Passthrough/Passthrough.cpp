@@ -9,7 +9,8 @@
 // With PASSTHROUGH_LEAK set in the environment it misbehaves on purpose during start: it
 // keeps a buffer and a handle and frees a buffer id it never had, for the host's leak checks.
 // With PASSTHROUGH_REGISTER set it registers a persistent descriptor under that key during
-// start, for checks of the host's registry.
+// start, for checks of the host's registry. With PASSTHROUGH_WARN set it gives that text as a
+// warning after every tile, for checks of what the host says of the plug-in's warnings.
 #include "FilterAPI/FilterDescriptors.h"
 #include "FilterAPI/FilterRecord.h"
 
@@ -168,6 +169,12 @@ void RegisterUnder(const FilterRecord& record, const char* key) {
         record.sSPBasic->releaseSuite(FILTER_DESCRIPTOR_REGISTRY_SUITE, FILTER_DESCRIPTOR_REGISTRY_VERSION);
 }
 
+// A warning reaches the host only through a record that has the callback.
+void Warn(const FilterRecord& record, const char* message) {
+    if (message && record.recordVersion >= 2 && record.warningProc)
+        record.warningProc(message);
+}
+
 FilterResult InPlaceOfADialog(const FilterRecord& record) {
     const FilterDescriptorParameters* play = record.descriptorParameters;
     if (!play || play->playInfo != FILTER_DIALOG_REQUIRED || !record.colorServices)
@@ -202,6 +209,7 @@ FilterResult Start(FilterRecord& record, intptr_t* data) {
     const int32_t columns = (area.right - area.left + tileWidth - 1) / tileWidth;
     const int32_t rows = (area.bottom - area.top + tileHeight - 1) / tileHeight;
     const size_t pixelBytes = size_t(record.planes) * size_t(record.depth / 8);
+    const char* warning = std::getenv("PASSTHROUGH_WARN");
 
     record.wantLayout = FILTER_LAYOUT_INTERLEAVED;
     record.inLoPlane = record.outLoPlane = 0;
@@ -216,6 +224,7 @@ FilterResult Start(FilterRecord& record, intptr_t* data) {
             if (FilterResult result = record.advanceState())
                 return result;
             CopyTile(record, tile.bottom - tile.top, size_t(tile.right - tile.left) * pixelBytes);
+            Warn(record, warning);
             record.progressProc(++done, rows * columns);
             if (record.abortProc())
                 return FILTER_ERR_CANCEL;

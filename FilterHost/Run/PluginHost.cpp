@@ -67,6 +67,7 @@ PluginHost::PluginHost(FilterPluginMainProc entry, const HostOptions& options, H
       properties_(log),
       suites_(log),
       control_(options.cancelAfter, options.signalCancels, options.progress.value_or(isatty(STDERR_FILENO) != 0), log),
+      warnings_(log),
       server_(record_, CapabilitiesOf(options), options.failAdvance, log, stats_) {
     about_.sSPBasic = suites_.Basic();
 }
@@ -90,6 +91,7 @@ void PluginHost::PrepareRecord(const Document& input) {
     record_.abortProc = RunControl::AbortProc;
     record_.progressProc = RunControl::ProgressProc;
     record_.parameters = parameters;
+    record_.warningProc = PluginWarnings::WarningProc;
 
     const FilterRect32 area = FilterArea(input);
     record_.imageSize = {std::min(input.height, int32_t(INT16_MAX)), std::min(input.width, int32_t(INT16_MAX))};
@@ -128,6 +130,7 @@ void PluginHost::CallEntry(int16_t selector, void* record, int16_t& result) {
     const ActiveInstance<PropertyService> properties(properties_);
     const ActiveInstance<SuiteTable> suites(suites_);
     const ActiveInstance<RunControl> control(control_);
+    const ActiveInstance<PluginWarnings> warnings(warnings_);
     const ActiveInstance<AdvanceServer> server(server_);
     result = FILTER_OK;
     errorString_[0] = 0;
@@ -175,7 +178,7 @@ FilterResult PluginHost::CallContinueUntilDone() {
 }
 
 RunOutcome PluginHost::Run(const Document& input, bool fromMenu, Document storage) {
-    RunOutcome outcome{FILTER_OK, -1, {}, std::move(storage)};
+    RunOutcome outcome{FILTER_OK, -1, {}, std::move(storage), {}};
     OutputDocument output(input, outcome.output);
     PrepareRecord(input);
     for (HostExtension* extension : extensions_)
@@ -198,6 +201,7 @@ RunOutcome PluginHost::Run(const Document& input, bool fromMenu, Document storag
     for (HostExtension* extension : extensions_)
         extension->EndRun(record_);
     output.Complete();
+    outcome.warnings = warnings_.Take();
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Run/HostExtension.h"
 #include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Run/PluginWarnings.h"
 #include "FilterHost/Run/RunControl.h"
 #include "FilterHost/Run/RunStats.h"
 #include "FilterHost/Services/AllocationBudget.h"
@@ -21,12 +22,14 @@
 namespace FilterHost {
 
 // How a run ended: the first non-zero result (0 when every stage succeeded), the stage that
-// gave it, the plug-in's error string, and the filtered document.
+// gave it, the plug-in's error string, the filtered document, and the warnings the plug-in
+// gave on the way, in its order.
 struct RunOutcome {
     FilterResult result = FILTER_OK;
     int16_t stage = -1;
     std::string errorText;
     Document output;
+    std::vector<std::string> warnings;
 };
 
 // The host side of the plug-in interface for one plug-in entry: the filter record with its
@@ -84,6 +87,7 @@ private:
     PropertyService properties_;
     SuiteTable suites_;
     RunControl control_;
+    PluginWarnings warnings_;
     FilterRecord record_{};
     FilterBigDocument bigDocument_{};
     FilterPString errorString_{};

@@ -60,6 +60,7 @@ std::string RunStats::ToJson() const {
         {"bytesRead", bytesRead_},
         {"bytesWritten", bytesWritten_},
         {"peakHostBytes", peakHostBytes_},
+        {"warnings", warnings_},
         {"maxResidentKiB", usage.ru_maxrss},
     };
     return line.dump();

@@ -10,8 +10,9 @@ namespace FilterHost {
 // Figures of one run for `--stats`: wall time per stage and of the plug-in's first call (which
 // holds its start, the toolkit's among it), wall time of the host's own work (loading the
 // module, reading and writing the files, starting a private display), tiles (output areas)
-// served, bytes delivered to and written back from the plug-in, and the peak of host memory
-// (the plug-in's buffers and handles plus the host's delivery areas).
+// served, bytes delivered to and written back from the plug-in, the peak of host memory (the
+// plug-in's buffers and handles plus the host's delivery areas), and the plug-in's warnings
+// said on standard error.
 class RunStats {
 public:
     // Adds seconds to a stage's time (continue may run several times).
@@ -19,6 +20,7 @@ public:
     // Adds seconds to a piece of the host's own work.
     void AddHostTime(const std::string& work, double seconds);
     void CountTile() { ++tiles_; }
+    void CountWarning() { ++warnings_; }
     void AddBytesRead(uint64_t bytes) { bytesRead_ += bytes; }
     void AddBytesWritten(uint64_t bytes) { bytesWritten_ += bytes; }
     void ChangeHostBytes(int64_t delta);
@@ -31,7 +33,7 @@ public:
     double StageSeconds(const std::string& stage) const;
 
     // One line of JSON: {"stages":{...},"firstCallMs":..,"host":{...},"tiles":..,"bytesRead":..,
-    // "bytesWritten":..,"peakHostBytes":..,"maxResidentKiB":..}.
+    // "bytesWritten":..,"peakHostBytes":..,"warnings":..,"maxResidentKiB":..}.
     std::string ToJson() const;
     // The host's times alone, for once the files are written: {"host":{...}}.
     std::string HostTimesJson() const;
@@ -45,6 +47,7 @@ private:
     uint64_t bytesWritten_ = 0;
     int64_t hostBytes_ = 0;
     uint64_t peakHostBytes_ = 0;
+    uint64_t warnings_ = 0;
 };
 
 }  // namespace FilterHost

@@ -55,13 +55,15 @@ std::string TerminalMessage::Escape(const std::string& line) {
     return escaped;
 }
 
-void TerminalMessage::Say(const std::string& line) {
+bool TerminalMessage::Say(const std::string& line) {
     static std::mutex mutex;
     static std::set<std::string> said;
     const std::string escaped = Escape(line);
     const std::lock_guard lock(mutex);
-    if (said.insert(escaped).second)
-        std::fprintf(stderr, "filterhost: %s\n", escaped.c_str());
+    if (!said.insert(escaped).second)
+        return false;
+    std::fprintf(stderr, "filterhost: %s\n", escaped.c_str());
+    return true;
 }
 
 }  // namespace FilterHost

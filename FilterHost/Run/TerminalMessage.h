@@ -9,8 +9,9 @@ namespace FilterHost {
 // terminal would act on, are shown as \xHH; a line already said in this run is not said again.
 class TerminalMessage {
 public:
-    // "filterhost: " and the escaped line, on standard error.
-    static void Say(const std::string& line);
+    // "filterhost: " and the escaped line, on standard error; false, and nothing said, when the
+    // line was said before in this run.
+    static bool Say(const std::string& line);
     // line with every byte outside valid UTF-8 text (and every control character but tab and
     // line feed) written as \xHH.
     static std::string Escape(const std::string& line);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 namespace FilterHost {
 
@@ -9,6 +11,9 @@ namespace FilterHost {
 class SafeMemory {
 public:
     static bool Read(const void* address, void* target, size_t bytes);
+    // The NUL-terminated text at address, cut at longest bytes; none when a byte of it before
+    // the end or the cut is not readable.
+    static std::optional<std::string> ReadText(const char* address, size_t longest);
 };
 
 }  // namespace FilterHost

@@ -51,7 +51,7 @@ TEST(BatchRunTest, TheFilterTakesTheFilesOneAtATimeInOrderAndAFailureStaysWithIt
                               document.width = int32_t(index);
                               return document;
                           },
-                          [&](size_t index, const Document& input) {
+                          [&](size_t index, const Document& input, const BatchRun::Speaker&) {
                               overlaps += inFilter++ != 0;
                               EXPECT_EQ(std::this_thread::get_id(), caller);
                               EXPECT_EQ(size_t(input.width), index);
@@ -100,7 +100,7 @@ TEST(BatchRunTest, AStopEndsTheBatchAfterTheFileBeingFilteredAndItsOutputIsStill
             ++reads;
             return Document{};
         },
-        [&](size_t, const Document& input) {
+        [&](size_t, const Document& input, const BatchRun::Speaker&) {
             ++filteredCount;
             return input;
         },
@@ -164,7 +164,7 @@ TEST(BatchRunTest, AWriteWithoutRoomIsTriedAgainAloneOnce) {
         const std::vector<BatchFile> files = Files(2);
         NearlyFullDisk disk(errorNumber, files.size());
         BatchRun::Steps steps{[](const BatchFile&, std::string&) { return Document{}; },
-                              [](size_t, const Document& input) { return input; },
+                              [](size_t, const Document& input, const BatchRun::Speaker&) { return input; },
                               [&](const BatchFile& file, const Document&) { disk.Write(file); }, [] { return false; },
                               [](size_t, Outcome) {}};
         const std::vector<Outcome> outcomes = BatchRun(files, std::move(steps), 2, false).Run();

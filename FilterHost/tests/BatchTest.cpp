@@ -12,9 +12,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <set>
+#include <sstream>
 
 namespace FilterHost::Testing {
 namespace {
@@ -196,6 +198,28 @@ TEST_F(BatchTest, TheStateIsThePlugInsAfterTheLastFileWhoseOutputIsWritten) {
             EXPECT_FALSE(fs::exists(session));
         }
     }
+}
+
+// Each file's warning names that file, on a line of its own though the progress bar stands at
+// the file that failed before it, and --stats counts the warnings of the whole batch.
+TEST_F(BatchTest, EachFilesWarningNamesThatFile) {
+    temp.Write("in/notes.png", "not an image at all");
+    const std::vector<std::string> filtered{Image(PatternDocument(64, 48), "first.png"),
+                                            Image(PatternDocument(40, 30), "second.png")};
+    const ProgramResult ran =
+        Batch({(In() / "notes.png").string(), filtered[0], filtered[1]}, {"--stats", "--progress", "--tile", "16x16"},
+              [](ProgramRun& run) { run.environment.Set("PASSTHROUGH_WARN", "3 of 12 words are not drawn"); });
+    EXPECT_EQ(ran.status, 5) << ran.err;
+    std::vector<std::string> lines;
+    std::istringstream said(ran.err);
+    for (std::string line; std::getline(said, line);)
+        lines.push_back(line);
+    for (const std::string& input : filtered)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "filterhost: " + input + ": Passthrough: 3 of 12 words are not drawn"),
+                  1)
+            << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr("\"warnings\":2"));
 }
 
 TEST_F(BatchTest, CtrlCFinishesTheFileBeingFilteredAndStops) {

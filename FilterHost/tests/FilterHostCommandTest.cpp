@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace FilterHost::Testing {
@@ -170,6 +171,48 @@ TEST_F(FilterHostCommandTest, TheLogHasALinePerCall) {
          {"PluginMain(parameters) -> 0", "handleProcs.new(1) -> handle", "advanceState #1 in=(0,0,8,8)",
           "progressProc(1, 1)", "abortProc #1 -> 0", "PluginMain(finish) -> 0"})
         EXPECT_THAT(log, HasSubstr(line));
+}
+
+// How often text occurs in said.
+size_t Occurrences(const std::string& said, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+// A plug-in's warning is one line naming the input as the user gave it and the plug-in, said
+// once however many tiles give it, shown as text, and counted by --stats; the run ends as done.
+TEST_F(FilterHostCommandTest, APlugInsWarningIsSaidOnceNamingTheInputAndThePlugIn) {
+    const struct {
+        const char* what;
+        std::optional<std::string> warning;
+        std::string shown;
+        int count;
+    } cases[] = {
+        {"none", std::nullopt, "", 0},
+        {"a warning", "the text does not fit the balloon; 3 of 12 words are not drawn",
+         "the text does not fit the balloon; 3 of 12 words are not drawn", 1},
+        {"bytes that are not text", "no font \xff\x1b[2J", "no font \\xff\\x1b[2J", 1},
+    };
+    const Document input = PatternDocument(64, 64);
+    const std::string in = Image(input);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Output());
+        const ProgramResult ran =
+            Run({"apply", kPassthrough, in, Output(), "--tile", "32x32", "--stats"}, [&c](ProgramRun& run) {
+                if (c.warning)
+                    run.environment.Set("PASSTHROUGH_WARN", *c.warning);
+            });
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ImageFile::Read(Output()).pixels, input.pixels);
+        EXPECT_EQ(Occurrences(ran.err, ": Passthrough: "), size_t(c.count)) << ran.err;
+        if (c.warning) {
+            EXPECT_THAT(ran.err, HasSubstr("filterhost: " + in + ": Passthrough: " + c.shown + "\n"));
+        }
+        EXPECT_EQ(StatsOf(ran)["warnings"], c.count);
+    }
 }
 
 // Ctrl-C, SIGTERM and SIGHUP cancel the run up to the moment the output is renamed into place:

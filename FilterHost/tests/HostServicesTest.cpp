@@ -1,12 +1,17 @@
-// Buffer, handle and property services, the basic suite, the stage checks that report what
-// the plug-in leaked or freed wrongly, and the state kept across invocations.
+// Buffer, handle and property services, the basic suite, the warning callback, the stage checks
+// that report what the plug-in leaked or freed wrongly, and the state kept across invocations.
 #include "FilterHost/Services/ClassicHandle.h"
 #include "FilterHost/Testing/HostFixture.h"
 
 #include <gmock/gmock.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace FilterHost::Testing {
@@ -285,6 +290,66 @@ TEST_F(HostServicesTest, ExtensionsFillTheirPartOfTheRecord) {
     });
     EXPECT_EQ(extension.began, doc.width);
     EXPECT_TRUE(extension.ended);
+}
+
+// The warnings come back with the run's outcome in the order the plug-in gave them, repeats and
+// all (the command says each line once), also when the stage then fails; the next run starts
+// with none.
+TEST_F(HostServicesTest, WarningsComeBackWithTheirRunInTheirOrder) {
+    const RunOutcome warned = RunStart([](FilterRecord& r) {
+        for (const char* message : {"3 of 12 words are not drawn", "no font 'Arial'", "3 of 12 words are not drawn"})
+            EXPECT_TRUE(ScriptedPlugin::Warn(r, message));
+        return FilterResult(FILTER_ERR_HOST_CAPABILITY);
+    });
+    EXPECT_EQ(warned.result, FILTER_ERR_HOST_CAPABILITY);
+    EXPECT_THAT(warned.warnings,
+                ElementsAre("3 of 12 words are not drawn", "no font 'Arial'", "3 of 12 words are not drawn"));
+    EXPECT_TRUE(RunStart([](FilterRecord&) { return FilterResult(FILTER_OK); }).warnings.empty());
+}
+
+// The message's address comes from the plug-in: its text is read up to its end or the host's
+// limit, and an address that is not readable text is a problem, not a crash.
+TEST_F(HostServicesTest, AWarningIsReadAsFarAsItIsReadableText) {
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    // Pages readable and not in turn: a text that ends on the first one's last byte, and one
+    // that runs off the third one's end.
+    void* pages = mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const first = static_cast<char*>(pages) + page;
+    char* const second = first + 2 * page;
+    ASSERT_EQ(mprotect(first, page, PROT_NONE), 0);
+    ASSERT_EQ(mprotect(second, page, PROT_NONE), 0);
+    std::memcpy(first - 5, "edge", 5);
+    std::memcpy(second - 7, "runs on", 7);
+    const std::string longer(PluginWarnings::kLongest + 100, 'x');
+    const struct {
+        const char* what;
+        const char* message;
+        std::optional<std::string> kept;
+    } cases[] = {
+        {"a message", "the text does not fit", "the text does not fit"},
+        {"ending on a page's last byte", first - 5, "edge"},
+        {"running into unreadable memory", second - 7, std::nullopt},
+        {"no address", nullptr, std::nullopt},
+        {"longer than the host takes", longer.c_str(), longer.substr(0, PluginWarnings::kLongest)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        const RunOutcome ran = RunStart([&c](FilterRecord& r) {
+            ScriptedPlugin::Warn(r, c.message);
+            return FilterResult(FILTER_OK);
+        });
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ran.result, FILTER_OK);
+        if (c.kept) {
+            EXPECT_THAT(ran.warnings, ElementsAre(*c.kept));
+        } else {
+            EXPECT_TRUE(ran.warnings.empty());
+            EXPECT_THAT(said, HasSubstr("): the message is not readable text"));
+        }
+    }
+    munmap(pages, 4 * page);
 }
 
 }  // namespace

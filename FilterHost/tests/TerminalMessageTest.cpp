@@ -34,9 +34,9 @@ TEST(TerminalMessageTest, EscapesWhatIsNotUtf8TextAndKeepsWhatIs) {
 
 TEST(TerminalMessageTest, SaysEachLineOnce) {
     testing::internal::CaptureStderr();
-    TerminalMessage::Say("state: cannot create the state folder");
-    TerminalMessage::Say("state: cannot create the state folder");
-    TerminalMessage::Say("another \xff");
+    EXPECT_TRUE(TerminalMessage::Say("state: cannot create the state folder"));
+    EXPECT_FALSE(TerminalMessage::Say("state: cannot create the state folder"));
+    EXPECT_TRUE(TerminalMessage::Say("another \xff"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "filterhost: state: cannot create the state folder\nfilterhost: another \\xff\n");
 }
