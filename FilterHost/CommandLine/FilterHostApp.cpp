@@ -144,8 +144,9 @@ int FilterHostApp::Apply(bool fromMenu) {
     std::optional<ActionDescriptor> played = DescriptorServices::PlayFile(options, info.identifier);
     const auto log = OpenLog(options);
     RefuseDialogWithoutDisplay(options);
-    // A private display comes up while the module loads and the files are read.
-    PrivateDisplay::Launch displayLaunch(!options.noXvfb, *log);
+    // A private display, for a plug-in that draws on one, comes up while the module loads and the
+    // files are read.
+    PrivateDisplay::Launch displayLaunch(info.needsXDisplay && !options.noXvfb, *log);
     const Stopwatch loading;
     const FilterPluginMainProc entry = PluginModule::Load(info);
     const double loadSeconds = loading.Seconds();

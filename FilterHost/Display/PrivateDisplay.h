@@ -12,24 +12,25 @@
 namespace FilterHost {
 
 // An X server of the host's own for a run on a machine without a display, so a plug-in that
-// needs its toolkit works in batch use. Started when DISPLAY is unset or empty and Xvfb is
-// found on PATH: `Xvfb -displayfd FD -nolisten tcp`, where Xvfb picks a free display number
-// and reports it on FD once it accepts connections; DISPLAY is then set for the plug-in.
-// Destroying the object stops the server and unsets DISPLAY again, on every way out of the
-// run (errors and a Ctrl-C that cancels the run included). The server runs in its own
-// process group, so a Ctrl-C at the terminal reaches only the host, which cancels the run
-// first; should the host die, the server gets SIGTERM. The server has no OpenGL (GLX), and
-// while it runs NO_AT_BRIDGE=1 is set unless it was set already: the toolkit then starts
-// without looking for assistive tools, which could not reach a display nobody sees.
+// draws through an X display (its bundle says "needsXDisplay") works in batch use. Started when
+// wanted, DISPLAY is unset or empty and Xvfb is found on PATH: `Xvfb -displayfd FD -nolisten
+// tcp`, where Xvfb picks a free display number and reports it on FD once it accepts
+// connections; DISPLAY is then set for the plug-in. Destroying the object stops the server and
+// unsets DISPLAY again, on every way out of the run (errors and a Ctrl-C that cancels the run
+// included). The server runs in its own process group, so a Ctrl-C at the terminal reaches only
+// the host, which cancels the run first; should the host die, the server gets SIGTERM. The
+// server has no OpenGL (GLX), and while it runs NO_AT_BRIDGE=1 is set unless it was set
+// already: the toolkit then starts without looking for assistive tools, which could not reach
+// a display nobody sees.
 class PrivateDisplay {
 public:
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
-    // A display for the run, or none when one is there already, when not wanted
-    // (`--no-xvfb`), when Xvfb is not installed, or when it fails to start (said on log; the
-    // run goes on without a display).
+    // A display for the run, or none when one is there already, when not wanted (a plug-in
+    // that needs none, or `--no-xvfb`), when Xvfb is not installed, or when it fails to start
+    // (said on log; the run goes on without a display).
     static std::unique_ptr<PrivateDisplay> StartIfNeeded(bool wanted, HostLog& log);
 
     // The same in two steps, so that the server comes up while the host loads the plug-in and

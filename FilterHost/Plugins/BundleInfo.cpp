@@ -24,6 +24,16 @@ std::string Text(const Json& info, const char* key, bool required, const std::fi
     return field->get<std::string>();
 }
 
+// A field of true or false, false when absent.
+bool Flag(const Json& info, const char* key, const std::filesystem::path& file) {
+    const auto field = info.find(key);
+    if (field == info.end())
+        return false;
+    if (!field->is_boolean())
+        throw BundleError(file.string() + ": bad metadata: \"" + key + "\" must be true or false");
+    return field->get<bool>();
+}
+
 // The module must lie inside the bundle: a relative path without "..".
 void CheckModulePath(const std::string& module, const std::filesystem::path& file) {
     const std::filesystem::path path(module);
@@ -48,8 +58,9 @@ void CheckIdentifier(const std::string& identifier, const std::filesystem::path&
         partStarts = c == '.';
     }
     if (!sound || partStarts)
-        throw BundleError(file.string() + ": bad metadata: \"identifier\" must be of the reverse-domain form "
-                                          "(letters, digits, '-' and '_' in parts joined by dots)");
+        throw BundleError(file.string() +
+                          ": bad metadata: \"identifier\" must be of the reverse-domain form "
+                          "(letters, digits, '-' and '_' in parts joined by dots)");
 }
 
 }  // namespace
@@ -76,6 +87,7 @@ BundleInfo BundleInfo::Read(const std::filesystem::path& bundle) {
     result.entryPoint = Text(info, "entryPoint", true, file);
     result.module = Text(info, "module", true, file);
     CheckModulePath(result.module, file);
+    result.needsXDisplay = Flag(info, "needsXDisplay", file);
     if (const auto modes = info.find("modes"); modes != info.end()) {
         if (!modes->is_array())
             throw BundleError(file.string() + ": bad metadata: \"modes\" must be an array of strings");

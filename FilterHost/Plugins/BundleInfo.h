@@ -16,6 +16,9 @@ struct BundleInfo {
     std::string entryPoint;
     std::string module;  // relative to Contents/
     std::vector<std::string> modes;
+    // "needsXDisplay": the plug-in draws through an X display, so a run without one gets a
+    // private server; false when absent.
+    bool needsXDisplay = false;
 
     std::filesystem::path ModulePath() const { return bundle / "Contents" / module; }
 

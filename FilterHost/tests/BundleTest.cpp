@@ -68,6 +68,8 @@ TEST(BundleTest, BadMetadataIsAClearErrorNamingTheFile) {
         {Info("org.caf\u00e9", "X"), "\"identifier\" must be of the reverse-domain form"},
         {Info("x", "X", R"(, "modes": "rgb")"), "\"modes\" must be an array of strings"},
         {Info("x", "X", R"(, "modes": ["rgb", 3])"), "\"modes\" must be an array of strings"},
+        {Info("x", "X", R"(, "needsXDisplay": "yes")"), "\"needsXDisplay\" must be true or false"},
+        {Info("x", "X", R"(, "needsXDisplay": 1)"), "\"needsXDisplay\" must be true or false"},
         {R"({"identifier": "x", "name": "X", "version": "1", "entryPoint": "E", "module": "../../evil.so"})",
          "\"module\" must be a path inside the bundle"},
     };
@@ -99,6 +101,17 @@ TEST(BundleTest, AcceptsIdentifiersOfTheReverseDomainForm) {
         EXPECT_EQ(BundleInfo::Read(Bundle(temp, "good", "G", Info(identifier, "G"))).identifier, identifier);
 }
 
+TEST(BundleTest, APlugInNeedsAnXDisplayOnlyWhenItsBundleSaysSo) {
+    TempFolder temp;
+    const struct {
+        const char* extra;
+        bool needs;
+    } cases[] = {{"", false}, {R"(, "needsXDisplay": true)", true}, {R"(, "needsXDisplay": false)", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BundleInfo::Read(Bundle(temp, "display", "D", Info("x", "D", c.extra))).needsXDisplay, c.needs)
+            << c.extra;
+}
+
 TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
     BundleInfo info = BundleInfo::Read(kPassthrough);
     EXPECT_NE(PluginModule::Load(info), nullptr);
@@ -121,7 +134,8 @@ TEST(BundleTest, LoadsTheEntryPointOrSaysWhyNot) {
             PluginModule::Load(info);
             ADD_FAILURE() << borrowed << " accepted";
         } catch (const BundleError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(std::string("the module does not define the entry point \"") + borrowed));
+            EXPECT_THAT(error.what(),
+                        HasSubstr(std::string("the module does not define the entry point \"") + borrowed));
         }
     }
 

@@ -364,7 +364,7 @@ TEST_F(FilterHostCommandTest, AFileNamedTwiceIsRefusedBeforeTheRun) {
 }
 
 // Sets key of a bundle's Info.json to value.
-void SetInfo(const std::filesystem::path& bundle, const std::string& key, const std::string& value) {
+void SetInfo(const std::filesystem::path& bundle, const std::string& key, const nlohmann::json& value) {
     nlohmann::json info = nlohmann::json::parse(ReadText(bundle / "Contents/Info.json"));
     info[key] = value;
     std::ofstream(bundle / "Contents/Info.json") << info.dump();
@@ -412,6 +412,72 @@ TEST_F(FilterHostCommandTest, HostileBundlesAreRefusedBeforeAnythingRuns) {
         EXPECT_FALSE(std::filesystem::exists(temp / "state"));
         EXPECT_FALSE(std::filesystem::exists(escaped.string() + ".session"));
     }
+}
+
+// An Xvfb that leaves a file beside itself when it runs, and reports no display.
+std::filesystem::path MarkingServer(const TempFolder& temp) {
+    const std::filesystem::path server = temp.Write("marking/Xvfb", "#!/bin/sh\n: > \"$0.started\"\n");
+    std::filesystem::permissions(server, std::filesystem::perms::owner_all);
+    return server;
+}
+
+// A plug-in whose bundle does not ask for an X display gets none: apply, repeat and a batch run
+// with DISPLAY unset, whether or not an Xvfb is on PATH, and start no server.
+TEST_F(FilterHostCommandTest, APlugInThatNeedsNoDisplayRunsWithoutOne) {
+    const Document input = PatternDocument(16, 16);
+    const std::string in = Image(input);
+    const std::filesystem::path server = MarkingServer(temp);
+    std::filesystem::create_directories(temp / "empty");
+    std::filesystem::create_directories(temp / "batch");
+    const std::string log = (temp / "run.log").string();
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+        std::string output;
+    } commands[] = {
+        {"apply", {"apply", kPassthrough, in, Output()}, Output()},
+        {"repeat", {"repeat", kPassthrough, in, Output()}, Output()},
+        {"a batch",
+         {"apply", kPassthrough, "--out-dir", (temp / "batch").string(), in},
+         (temp / "batch/in.png").string()},
+    };
+    for (const std::filesystem::path& path : {temp / "empty", server.parent_path()}) {
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(c.what) + " with PATH=" + path.string());
+            std::filesystem::remove(c.output);
+            std::vector<std::string> words = c.words;
+            words.insert(words.end(), {"--log", log});
+            const ProgramResult ran =
+                Run(words, [&path](ProgramRun& run) { run.environment.Unset("DISPLAY").Set("PATH", path.string()); });
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            EXPECT_EQ(ImageFile::Read(c.output).pixels, input.pixels);
+            EXPECT_THAT(ran.err, Not(HasSubstr("display")));
+            EXPECT_THAT(ReadText(log), Not(HasSubstr("Xvfb")));
+            EXPECT_FALSE(std::filesystem::exists(server.string() + ".started"));
+        }
+    }
+}
+
+// A plug-in whose bundle asks for an X display gets the private server when DISPLAY is unset,
+// as before: Xvfb from PATH is started for the run.
+TEST_F(FilterHostCommandTest, APlugInThatNeedsADisplayGetsAPrivateOne) {
+    const std::filesystem::path bundle = temp / "Drawing.plugin";
+    std::filesystem::copy(kPassthrough, bundle, std::filesystem::copy_options::recursive);
+    SetInfo(bundle, "needsXDisplay", true);
+    const Document input = PatternDocument(16, 16);
+    const std::string in = Image(input);
+    const std::string log = (temp / "run.log").string();
+    const ProgramResult ran = Run({"apply", bundle.string(), in, Output(), "--log", log},
+                                  [](ProgramRun& run) { run.environment.Unset("DISPLAY"); });
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ImageFile::Read(Output()).pixels, input.pixels);
+    EXPECT_THAT(ReadText(log), HasSubstr("started Xvfb on display :"));
+
+    const std::filesystem::path server = MarkingServer(temp);
+    const ProgramResult marked = Run({"apply", bundle.string(), in, Output()}, [&server](ProgramRun& run) {
+        run.environment.Unset("DISPLAY").Set("PATH", server.parent_path().string());
+    });
+    EXPECT_TRUE(std::filesystem::exists(server.string() + ".started")) << marked.err;
 }
 
 TEST_F(FilterHostCommandTest, TheMaskSelectsTheFilterRectangle) {
