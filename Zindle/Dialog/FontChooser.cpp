@@ -2,13 +2,12 @@
 
 #include "Zindle/Dialog/FontSettings.h"
 #include "Zindle/Dialog/ModalPrompts.h"
-#include "Zindle/Render/BubbleDrawing.h"
 
 #include <wx/fontdlg.h>
 
 bool FontChooser::Choose(wxWindow& parent, OV::Host::Param::Parameters& set) {
     wxFontData initial;
-    initial.SetInitialFont(BubbleDrawing::MakeBubbleFont(set, 1.0f));
+    initial.SetInitialFont(FontSettings::Font(set));
     initial.SetColour(FontSettings::TextColour(set));
     const auto chosen = ModalPrompts::Current().ChooseFont(&parent, initial);
     if (!chosen)

@@ -1,8 +1,10 @@
 #include "Zindle/Dialog/FontSettings.h"
 
+#include "Zindle/Dialog/FaceNameText.h"
+#include "Zindle/Geometry/BubbleGeometry.h"
 #include "Zindle/Geometry/ColorByte.h"
-#include "Zindle/Render/FaceNameText.h"
 #include "Zindle/Settings/BubbleParameters.h"
+#include "Zindle/Settings/BubbleSettings.h"
 
 #include <optional>
 
@@ -67,7 +69,61 @@ void StoreCode(Parameters& set, BubbleParameters::Index index, std::optional<int
 
 double Component(unsigned char byte) { return byte / 255.0; }
 
+wxFontFamily FamilyOf(int32_t value) {
+    switch (value) {
+    case 1:
+        return wxFONTFAMILY_DECORATIVE;
+    case 2:
+        return wxFONTFAMILY_ROMAN;
+    case 3:
+        return wxFONTFAMILY_SCRIPT;
+    case 4:
+        return wxFONTFAMILY_SWISS;
+    case 5:
+        return wxFONTFAMILY_MODERN;
+    case 6:
+        return wxFONTFAMILY_TELETYPE;
+    case 7:
+        return wxFONTFAMILY_UNKNOWN;
+    default:
+        return wxFONTFAMILY_DEFAULT;
+    }
+}
+
+wxFontStyle StyleOf(int32_t value) {
+    switch (value) {
+    case 1:
+        return wxFONTSTYLE_ITALIC;
+    case 2:
+        return wxFONTSTYLE_SLANT;
+    default:
+        return wxFONTSTYLE_NORMAL;
+    }
+}
+
+wxFontWeight WeightOf(int32_t value) {
+    switch (value) {
+    case 1:
+        return wxFONTWEIGHT_LIGHT;
+    case 2:
+        return wxFONTWEIGHT_BOLD;
+    default:
+        return wxFONTWEIGHT_NORMAL;
+    }
+}
+
 }  // namespace
+
+wxFont FontSettings::Font(const Parameters& set) {
+    const BubbleSettings s = BubbleSettings::FromParameters(set);
+    return wxFont(wxFontInfo(BubbleGeometry::PointSize(s.fontSize, 1.0))
+                      .Family(FamilyOf(s.fontFamily))
+                      .Style(StyleOf(s.fontStyle))
+                      .Weight(WeightOf(s.fontWeight))
+                      .Underlined(s.fontUnderline)
+                      .FaceName(FaceNameText::Decode(s.fontFacename))
+                      .Encoding(wxFONTENCODING_DEFAULT));
+}
 
 void FontSettings::Store(Parameters& set, const wxFont& font) {
     set.entries[BubbleParameters::FontFacename].value.text = FaceNameText::Encode(font.GetFaceName());

@@ -6,10 +6,12 @@
 #include <wx/font.h>
 
 // The bubble's text font and colour as the font dialog shows and returns them. The codes are
-// those the drawing reads back (BubbleDrawing::MakeBubbleFont), so a font confirmed unchanged
-// keeps its style, family and weight.
+// those the drawing reads back (BubbleFont), so a font confirmed unchanged keeps its style,
+// family and weight.
 class FontSettings {
 public:
+    // The toolkit's font of the settings, as the font dialog starts with it.
+    static wxFont Font(const OV::Host::Param::Parameters& set);
     // The face name, point size (a whole number), underline, style, family and weight, in this
     // order; a style, family or weight without a code leaves its entry as it was.
     static void Store(OV::Host::Param::Parameters& set, const wxFont& font);

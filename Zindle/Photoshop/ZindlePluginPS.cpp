@@ -6,10 +6,6 @@
 #include "Zindle/Dialog/MakeBubbleDialog.h"
 #include "ZindleVersion.h"
 
-#include <wx/app.h>
-#include <wx/init.h>
-#include <wx/log.h>
-
 #include <cstdio>
 
 namespace {
@@ -17,16 +13,6 @@ namespace {
 constexpr size_t kAboutBufferSize = 2048;
 
 }  // namespace
-
-// The toolkit's own complaint about a missing display stays quiet: the stages report it.
-ZindlePluginPS::ZindlePluginPS() {
-    const wxLogNull quiet;
-    wxInitialize();
-}
-
-ZindlePluginPS::~ZindlePluginPS() { wxUninitialize(); }
-
-bool ZindlePluginPS::ToolkitStarted() { return wxTheApp && wxTheApp->IsGUI(); }
 
 std::string ZindlePluginPS::AboutText() {
     char text[kAboutBufferSize];

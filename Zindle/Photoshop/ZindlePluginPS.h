@@ -11,15 +11,6 @@ public:
     // The name under which the host's registry keeps the last-used settings.
     static constexpr const char* kPluginName = "Orvane Zindle";
 
-    // Starts the toolkit for the call (stopped again by the destructor, whatever the start
-    // gave: an unbalanced failed start would make the next one pass without starting).
-    ZindlePluginPS();
-    ~ZindlePluginPS() override;
-
-    // Whether the toolkit runs with a display; without one only the about stage can work.
-    static bool ToolkitStarted();
-    static constexpr const char* kNoDisplay = "No display: the plug-in needs an X display to draw (is DISPLAY set?)";
-
     void DoAbout() override;
     // The bubble dialog, run modally; true when it ended with OK. Colour swatches show gray on
     // a gray document.

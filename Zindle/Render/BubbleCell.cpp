@@ -1,73 +1,39 @@
 #include "Zindle/Render/BubbleCell.h"
 
+#include "Zindle/Canvas/Canvas.h"
 #include "Zindle/Geometry/BubbleExtent.h"
 #include "Zindle/Render/BubbleDrawing.h"
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/graphics.h>
-
-#include <memory>
-#include <new>
-#include <stdexcept>
-
 namespace {
 
-// A 32-bit bitmap of the given size with every pixel transparent: the toolkit's new bitmap is a
-// cleared image surface (nothing is converted into it before drawing).
-wxBitmap TransparentBitmap(int32_t width, int32_t height) {
-    wxBitmap bitmap;
-    if (!bitmap.Create(width, height, 32))
-        throw std::bad_alloc();
-    return bitmap;
-}
-
 // The lines that can reach rect: the others draw nothing in it.
-std::vector<BubbleTextLayout::PlacedLine> LinesMeeting(const std::vector<BubbleTextLayout::PlacedLine>& lines,
-                                                       const OV::Host::PS::Rect& rect) {
-    std::vector<BubbleTextLayout::PlacedLine> meeting;
-    for (const auto& line : lines)
-        if (BubbleExtent::TextLineMeets(line.x, line.y, line.width, line.height, rect))
-            meeting.push_back(line);
+std::vector<BubbleText::Line> LinesMeeting(const BubbleText& text, const std::vector<BubbleText::Box>& boxes,
+                                           const OV::Host::PS::Rect& rect) {
+    std::vector<BubbleText::Line> meeting;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (BubbleExtent::TextLineMeets(boxes[i].x, boxes[i].y, boxes[i].width, boxes[i].height, rect))
+            meeting.push_back(text.Lines()[i]);
     return meeting;
-}
-
-// The body, edge and pointer as DrawBubble draws them, then the lines as DrawBubbleText would.
-void DrawInto(wxMemoryDC& dc, const BubbleSettings& settings, const OV::Host::PS::Rect& rect,
-              const BubbleGeometry::Area& area, float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
-              const BubbleDrawing::CancelCheck& check) {
-    const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
-    if (!context)
-        throw std::runtime_error("The toolkit could not create a graphics context for the bubble.");
-    const BubbleDrawing::Origin origin{rect.left, rect.top};
-    BubbleDrawing::DrawBubble(*context, settings, origin, area, scale);
-    BubbleDrawing::DrawPlacedText(*context, dc, settings, LinesMeeting(lines, rect), origin, scale, check);
-}
-
-// Draws into a bitmap of rect's size; the graphics context is gone before the bitmap is read.
-wxImage Draw(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-             float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
-             const BubbleDrawing::CancelCheck& check) {
-    wxBitmap bitmap = TransparentBitmap(rect.Width(), rect.Height());
-    {
-        wxMemoryDC dc(bitmap);
-        DrawInto(dc, settings, rect, area, scale, lines, check);
-    }
-    wxImage drawn = bitmap.ConvertToImage();
-    if (!drawn.IsOk() || !drawn.HasAlpha())
-        throw std::runtime_error("The toolkit returned the bubble's bitmap without its transparency.");
-    return drawn;
 }
 
 }  // namespace
 
+// The body, edge and pointer as DrawBubble draws them, then the lines as DrawBubbleText would.
 BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-                       float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
-                       const BubbleDrawing::CancelCheck& check)
-    : rect_(rect), drawn_(Draw(settings, rect, area, scale, lines, check)) {}
+                       float scale, const BubbleText& text, const std::vector<BubbleText::Box>& boxes,
+                       const BubbleText::CancelCheck& check)
+    : rect_(rect),
+      rgb_(size_t(rect.Width()) * size_t(rect.Height()) * 3),
+      alpha_(size_t(rect.Width()) * size_t(rect.Height())) {
+    ZindleCanvas::Canvas canvas(rect.Width(), rect.Height());
+    const BubbleDrawing::Origin origin{rect.left, rect.top};
+    BubbleDrawing::DrawBubble(canvas, settings, origin, area, scale);
+    BubbleDrawing::DrawText(canvas, settings, text, LinesMeeting(text, boxes, rect), origin, area, scale, check);
+    canvas.ReadColorAndCoverage(rgb_.data(), alpha_.data());
+}
 
 TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const {
-    const ptrdiff_t rowPixels = drawn_.GetWidth();
+    const ptrdiff_t rowPixels = rect_.Width();
     const ptrdiff_t pixel = (ptrdiff_t(y) - rect_.top) * rowPixels + (ptrdiff_t(x) - rect_.left);
-    return {drawn_.GetData() + 3 * pixel, drawn_.GetAlpha() + pixel, rowPixels};
+    return {rgb_.data() + 3 * pixel, alpha_.data() + pixel, rowPixels};
 }

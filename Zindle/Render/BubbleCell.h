@@ -3,23 +3,21 @@
 #include "OVHostPS/Rect.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
 #include "Zindle/Geometry/TileCompositor.h"
-#include "Zindle/Render/BubbleDrawing.h"
-#include "Zindle/Render/BubbleTextLayout.h"
+#include "Zindle/Render/BubbleText.h"
 #include "Zindle/Settings/BubbleSettings.h"
-
-#include <wx/image.h>
 
 #include <vector>
 
-// The bubble drawn into one rectangle of the image (a cell of the grid): a transparent bitmap of
+// The bubble drawn into one rectangle of the image (a cell of the grid): a transparent canvas of
 // the rectangle's size, drawn with the rectangle's top-left corner as origin, read back as its
-// colour and coverage per pixel. lines is the bubble's text as BubbleDrawing::PlaceText placed it;
-// check is called before each line is drawn (BubbleDrawing::CancelCheck).
+// colour and coverage per pixel. text is the bubble's text laid out, boxes its lines' boxes in
+// image coordinates (BubbleBounds::LineBoxes); check is called before each line is drawn
+// (BubbleText::CancelCheck).
 class BubbleCell {
 public:
     BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect& rect, const BubbleGeometry::Area& area,
-               float scale, const std::vector<BubbleTextLayout::PlacedLine>& lines,
-               const BubbleDrawing::CancelCheck& check = {});
+               float scale, const BubbleText& text, const std::vector<BubbleText::Box>& boxes,
+               const BubbleText::CancelCheck& check = {});
 
     const OV::Host::PS::Rect& Bounds() const { return rect_; }
     // The drawn pixels from image pixel (x, y), which lies in the rectangle, on.
@@ -27,5 +25,6 @@ public:
 
 private:
     OV::Host::PS::Rect rect_;
-    wxImage drawn_;
+    std::vector<uint8_t> rgb_;
+    std::vector<uint8_t> alpha_;
 };

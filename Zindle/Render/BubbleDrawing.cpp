@@ -1,30 +1,36 @@
 #include "Zindle/Render/BubbleDrawing.h"
 
 #include "Zindle/Geometry/ColorByte.h"
-#include "Zindle/Render/FaceNameText.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
-#include <wx/dcmemory.h>
-#include <wx/graphics.h>
-
-#include <map>
-
 using OV::Host::Param::Parameters;
+using ZindleCanvas::Canvas;
+using ZindleCanvas::Path;
 
 namespace {
 
 // The corner radius of a rectangular body, the same at every scale.
 constexpr double kCornerRadius = 3.0;
 
-wxColour ColourOf(const OV::Host::Param::Color& color) {
-    return wxColour(ColorByte(color.red), ColorByte(color.green), ColorByte(color.blue));
+ZindleCanvas::Color ColorOf(const OV::Host::Param::Color& color) {
+    return {ColorByte(color.red), ColorByte(color.green), ColorByte(color.blue)};
 }
 
-wxPen MakePen(const BubbleGeometry::Pen& pen, const wxColour& colour) {
-    return pen.visible ? wxPen(colour, pen.width) : *wxTRANSPARENT_PEN;
+// A shape filled, then outlined with pen when it is visible. A pen of width 0 or of odd width
+// draws both half a pixel down and right, so that its outline covers whole pixels.
+void FillAndOutline(Canvas& canvas, const Path& path, ZindleCanvas::Color fill, const BubbleGeometry::Pen& pen,
+                    ZindleCanvas::Color edge) {
+    const bool shifted = pen.visible && (pen.width <= 0 || pen.width % 2 == 1);
+    canvas.Save();
+    if (shifted)
+        canvas.Translate(0.5, 0.5);
+    canvas.Fill(path, fill, Canvas::FillRule::EvenOdd);
+    if (pen.visible)
+        canvas.Stroke(path, {double(pen.width), edge});
+    canvas.Restore();
 }
 
-// The body's box, shifted to the context's coordinates.
+// The body's box, shifted to the canvas's coordinates.
 struct BodyBox {
     double x, y, width, height;
 };
@@ -33,174 +39,78 @@ BodyBox BodyIn(const BubbleGeometry& g, BubbleDrawing::Origin origin) {
     return {double(int64_t(g.left) - origin.x), double(int64_t(g.top) - origin.y), double(g.width), double(g.height)};
 }
 
-// First pass: fills and strokes the body with the edge pen; an unknown shape draws nothing.
-void DrawBodyWithEdge(wxGraphicsContext& context, int32_t shape, const BodyBox& body) {
+// First pass: the body with the edge pen; an unknown shape draws nothing.
+Path BodyWithEdge(int32_t shape, const BodyBox& body) {
+    Path path;
     if (shape == BubbleParameters::Ellipse)
-        context.DrawEllipse(body.x, body.y, body.width, body.height);
+        path.AddEllipse(body.x, body.y, body.width, body.height);
     else if (shape == BubbleParameters::Rectangle)
-        context.DrawRoundedRectangle(body.x, body.y, body.width, body.height, kCornerRadius);
+        path.AddRoundedRectangle(body.x, body.y, body.width, body.height, kCornerRadius);
+    return path;
 }
 
 // Second pass, without outline: covers the inner half of the edge and the pointer's base.
-void FillBody(wxGraphicsContext& context, int32_t shape, const BodyBox& body) {
+Path BodyFill(int32_t shape, const BodyBox& body) {
+    Path path;
     if (shape == BubbleParameters::Ellipse)
-        context.DrawEllipse(body.x, body.y, body.width, body.height);
+        path.AddEllipse(body.x, body.y, body.width, body.height);
     else
-        context.DrawRoundedRectangle(body.x, body.y, body.width - 1.0, body.height - 1.0, kCornerRadius);
+        path.AddRoundedRectangle(body.x, body.y, body.width - 1.0, body.height - 1.0, kCornerRadius);
+    return path;
 }
 
-void DrawPointer(wxGraphicsContext& context, const BubbleGeometry& g, BubbleDrawing::Origin origin) {
+// The triangle P1 → P2 → P3; its base, through the body's centre, is covered by the second pass.
+Path Pointer(const BubbleGeometry& g, BubbleDrawing::Origin origin) {
     const auto corners = g.Pointer(origin.x, origin.y);
-    const wxPoint2DDouble points[3] = {
-        {corners[0].x, corners[0].y}, {corners[1].x, corners[1].y}, {corners[2].x, corners[2].y}};
-    // The open path P1 → P2 → P3 is filled as a triangle; its base is not stroked.
-    context.DrawLines(3, points, wxODDEVEN_RULE);
-}
-
-wxFontFamily FamilyOf(int32_t value) {
-    switch (value) {
-    case 1:
-        return wxFONTFAMILY_DECORATIVE;
-    case 2:
-        return wxFONTFAMILY_ROMAN;
-    case 3:
-        return wxFONTFAMILY_SCRIPT;
-    case 4:
-        return wxFONTFAMILY_SWISS;
-    case 5:
-        return wxFONTFAMILY_MODERN;
-    case 6:
-        return wxFONTFAMILY_TELETYPE;
-    case 7:
-        return wxFONTFAMILY_UNKNOWN;
-    default:
-        return wxFONTFAMILY_DEFAULT;
-    }
-}
-
-wxFontStyle StyleOf(int32_t value) {
-    switch (value) {
-    case 1:
-        return wxFONTSTYLE_ITALIC;
-    case 2:
-        return wxFONTSTYLE_SLANT;
-    default:
-        return wxFONTSTYLE_NORMAL;
-    }
-}
-
-wxFontWeight WeightOf(int32_t value) {
-    switch (value) {
-    case 1:
-        return wxFONTWEIGHT_LIGHT;
-    case 2:
-        return wxFONTWEIGHT_BOLD;
-    default:
-        return wxFONTWEIGHT_NORMAL;
-    }
-}
-
-// The width of "g" in the dc's current font: the inset of a rectangular body's text box.
-int64_t CharWidth(wxMemoryDC& dc) {
-    wxCoord width = 0;
-    wxCoord height = 0;
-    dc.GetTextExtent(wxS("g"), &width, &height);
-    return width;
+    Path path;
+    path.AddPolygon({corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y});
+    return path;
 }
 
 }  // namespace
 
-void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const BubbleSettings& settings, Origin origin,
+void BubbleDrawing::DrawBubble(Canvas& canvas, const BubbleSettings& settings, Origin origin,
                                const BubbleGeometry::Area& area, float scale) {
     const BubbleGeometry g(settings, area, scale);
-    const wxBrush fill(ColourOf(settings.fillColor));
-    const wxColour edgeColour = ColourOf(settings.edgeColor);
-    const wxPen pointerPen = MakePen(g.pointerPen, edgeColour);
-    const wxPen edgePen = MakePen(g.edgePen, edgeColour);
+    const ZindleCanvas::Color fill = ColorOf(settings.fillColor);
+    const ZindleCanvas::Color edge = ColorOf(settings.edgeColor);
     const BodyBox body = BodyIn(g, origin);
-
-    context.SetBrush(fill);
-    context.SetPen(edgePen);
-    DrawBodyWithEdge(context, g.shape, body);
-    context.SetPen(pointerPen);
-    DrawPointer(context, g, origin);
-    context.SetPen(*wxTRANSPARENT_PEN);
-    context.SetBrush(fill);
-    FillBody(context, g.shape, body);
-    context.SetPen(edgePen);
+    FillAndOutline(canvas, BodyWithEdge(g.shape, body), fill, g.edgePen, edge);
+    FillAndOutline(canvas, Pointer(g, origin), fill, g.pointerPen, edge);
+    FillAndOutline(canvas, BodyFill(g.shape, body), fill, {}, edge);
 }
 
-void BubbleDrawing::DrawBubble(wxGraphicsContext& context, const Parameters& parameters, Origin origin,
+void BubbleDrawing::DrawBubble(Canvas& canvas, const Parameters& parameters, Origin origin,
                                const BubbleGeometry::Area& area, float scale) {
-    DrawBubble(context, BubbleSettings::FromParameters(parameters), origin, area, scale);
+    DrawBubble(canvas, BubbleSettings::FromParameters(parameters), origin, area, scale);
 }
 
-wxFont BubbleDrawing::MakeBubbleFont(const BubbleSettings& settings, float scale) {
-    return wxFont(wxFontInfo(BubbleGeometry::PointSize(settings.fontSize, scale))
-                      .Family(FamilyOf(settings.fontFamily))
-                      .Style(StyleOf(settings.fontStyle))
-                      .Weight(WeightOf(settings.fontWeight))
-                      .Underlined(settings.fontUnderline)
-                      .FaceName(FaceNameText::Decode(settings.fontFacename))
-                      .Encoding(wxFONTENCODING_DEFAULT));
-}
-
-wxFont BubbleDrawing::MakeBubbleFont(const Parameters& parameters, float scale) {
-    return MakeBubbleFont(BubbleSettings::FromParameters(parameters), scale);
-}
-
-std::vector<BubbleTextLayout::PlacedLine> BubbleDrawing::PlaceText(wxGraphicsContext& context, wxMemoryDC& dc,
-                                                                   const BubbleSettings& settings,
-                                                                   const BubbleGeometry::Area& area, float scale,
-                                                                   const CancelCheck& check) {
+// Lines placed in image coordinates and shifted land where they would be placed in the canvas's:
+// their coordinates are sums of integers and of halves of whole-pixel sizes, all exact.
+void BubbleDrawing::DrawText(Canvas& canvas, const BubbleSettings& settings, const BubbleText& text,
+                             const std::vector<BubbleText::Line>& lines, Origin origin,
+                             const BubbleGeometry::Area& area, float scale, const BubbleText::CancelCheck& check) {
     const BubbleGeometry g(settings, area, scale);
-    const int64_t inset = g.shape == BubbleParameters::Ellipse ? 0 : CharWidth(dc);
-    const BubbleGeometry::TextBox box = g.Text(inset);
-
-    const wxString text = wxString::FromUTF8(settings.text.data(), settings.text.size());
-    context.SetFont(MakeBubbleFont(settings, scale), ColourOf(settings.textColor));
-
-    // The layout measures a line again where it places it: each text is measured once.
-    std::map<wxString, BubbleTextLayout::Extent> measured;
-    const BubbleTextLayout::Measure measure = [&context, &measured, &check](const wxString& s) {
-        const auto known = measured.find(s);
-        if (known != measured.end())
-            return known->second;
-        if (check)
-            check();
-        BubbleTextLayout::Extent extent;
-        double descent = 0.0;
-        double leading = 0.0;
-        context.GetTextExtent(s, &extent.width, &extent.height, &descent, &leading);
-        return measured.emplace(s, extent).first->second;
-    };
-    const auto lines = BubbleTextLayout::BreakLines(text, box.width, box.top, box.Bottom(), measure);
-    return BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure);
-}
-
-// Placing in image coordinates and shifting each line gives the coordinates placing in the
-// context's would: they are sums of integers and of halves of measured sizes, all exact.
-void BubbleDrawing::DrawPlacedText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
-                                   const std::vector<BubbleTextLayout::PlacedLine>& lines, Origin origin, float scale,
-                                   const CancelCheck& check) {
-    const wxFont font = MakeBubbleFont(settings, scale);
-    const wxColour colour = ColourOf(settings.textColor);
-    dc.SetTextForeground(colour);
-    dc.SetFont(font);
-    context.SetFont(font, colour);
+    const ZindleCanvas::Color color = ColorOf(settings.textColor);
+    canvas.Save();
+    canvas.Translate(double(g.centreX - origin.x), double(g.centreY - origin.y));
+    if (scale != 1.0f)
+        canvas.Scale(scale);
     for (const auto& line : lines) {
         if (check)
             check();
-        context.DrawText(line.text, line.x - origin.x, line.y - origin.y);
+        canvas.DrawText(line.text, text.Font(), color, line.x, line.y);
     }
+    canvas.Restore();
 }
 
-void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const BubbleSettings& settings,
-                                   Origin origin, const BubbleGeometry::Area& area, float scale) {
-    DrawPlacedText(context, dc, settings, PlaceText(context, dc, settings, area, scale), origin, scale);
+void BubbleDrawing::DrawBubbleText(Canvas& canvas, const BubbleSettings& settings, Origin origin,
+                                   const BubbleGeometry::Area& area, float scale) {
+    const BubbleText text(settings);
+    DrawText(canvas, settings, text, text.Lines(), origin, area, scale);
 }
 
-void BubbleDrawing::DrawBubbleText(wxGraphicsContext& context, wxMemoryDC& dc, const Parameters& parameters,
-                                   Origin origin, const BubbleGeometry::Area& area, float scale) {
-    DrawBubbleText(context, dc, BubbleSettings::FromParameters(parameters), origin, area, scale);
+void BubbleDrawing::DrawBubbleText(Canvas& canvas, const Parameters& parameters, Origin origin,
+                                   const BubbleGeometry::Area& area, float scale) {
+    DrawBubbleText(canvas, BubbleSettings::FromParameters(parameters), origin, area, scale);
 }

@@ -36,7 +36,7 @@ TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out) {
 
 }  // namespace
 
-BubbleRenderer::BubbleRenderer(BubbleDrawing::CancelCheck check) : check_(std::move(check)) {}
+BubbleRenderer::BubbleRenderer(BubbleText::CancelCheck check) : check_(std::move(check)) {}
 
 void BubbleRenderer::Reset() {
     drawing_.reset();
@@ -75,7 +75,18 @@ void BubbleRenderer::Use(const Drawing& drawing) {
         return;
     Reset();
     drawing_ = drawing;
-    bounds_.emplace(drawing.settings, drawing.area, drawing.scale, check_);
+    bounds_.emplace(drawing.settings, drawing.area, drawing.scale,
+                    [this]() -> const BubbleText& { return TextOf(drawing_->settings); });
+}
+
+// A layout cut short by a cancel is not kept: the next drawing lays the text out again.
+const BubbleText& BubbleRenderer::TextOf(const BubbleSettings& settings) {
+    if (!text_ || textSettings_ != settings) {
+        text_.reset();
+        text_ = std::make_unique<BubbleText>(settings, check_);
+        textSettings_ = settings;
+    }
+    return *text_;
 }
 
 const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
@@ -85,8 +96,9 @@ const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
         return *kept;
     if (check_)
         check_();
-    const auto& lines = bounds_->Lines();
+    const BubbleText& text = bounds_->Text();
+    const auto& boxes = bounds_->LineBoxes();
     if (cells_.size() >= kMaxCells)
         cells_.pop_front();
-    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, lines, check_);
+    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, text, boxes, check_);
 }

@@ -6,10 +6,11 @@
 #include "Zindle/Geometry/TileCompositor.h"
 #include "Zindle/Render/BubbleBounds.h"
 #include "Zindle/Render/BubbleCell.h"
-#include "Zindle/Render/BubbleDrawing.h"
+#include "Zindle/Render/BubbleText.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
 #include <deque>
+#include <memory>
 #include <optional>
 
 // Renders the bubble over areas of the image: drawn in the cells of CellGrid, which are fixed to
@@ -20,7 +21,9 @@
 //
 // One filter run or one preview render is Reset, then Render (or RenderArea) for each of its
 // tiles: the text is laid out once, when the first tile that it can reach is drawn, and every
-// tile draws the lines of that layout.
+// tile draws the lines of that layout. The layout is kept for as long as the settings stay
+// the same, whatever the filter rectangle and the scale: a preview's zoom and pans lay out no
+// text again.
 class BubbleRenderer {
 public:
     // The most cells kept at once (256 KiB each).
@@ -28,8 +31,8 @@ public:
 
     BubbleRenderer() = default;
     // check is called before each cell is drawn and within the text's layout and drawing, so
-    // that a long text is stopped within a tile (BubbleDrawing::CancelCheck).
-    explicit BubbleRenderer(BubbleDrawing::CancelCheck check);
+    // that a long text is stopped within a tile (BubbleText::CancelCheck).
+    explicit BubbleRenderer(BubbleText::CancelCheck check);
 
     // Forgets the cells kept (a new filter run or preview starts).
     void Reset();
@@ -45,6 +48,9 @@ public:
     // How many cells are kept now.
     size_t CellsKept() const { return cells_.size(); }
 
+    // The text of settings laid out, kept from the last drawing when its settings were the same.
+    const BubbleText& TextOf(const BubbleSettings& settings);
+
 private:
     // What the cells kept were drawn from.
     struct Drawing {
@@ -59,7 +65,9 @@ private:
     // The kept cell, or the cell drawn now (in place of the oldest when as many as can be are kept).
     const BubbleCell& CellAt(const OV::Host::PS::Rect& cell);
 
-    BubbleDrawing::CancelCheck check_;
+    BubbleText::CancelCheck check_;
+    std::optional<BubbleSettings> textSettings_;
+    std::unique_ptr<BubbleText> text_;
     std::optional<Drawing> drawing_;
     std::optional<BubbleBounds> bounds_;
     std::deque<BubbleCell> cells_;  // oldest first

@@ -1,70 +1,98 @@
 #include "Zindle/Render/BubbleTextLayout.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
-// The position of the next space or line feed at or after pos, or the text's length.
-size_t WordEnd(const wxString& text, size_t pos) {
-    const size_t space = text.find(wxUniChar(' '), pos);
-    const size_t lineFeed = text.find(wxUniChar('\n'), pos);
-    return std::min({space, lineFeed, text.length()});
+// The first head of a word measured before the whole word: a long word that cannot fit on a
+// line is found to be too wide without measuring all of it.
+constexpr size_t kFirstHead = 64;
+// The head of the first line whose height decides whether the first line is tried: a longer
+// line cannot fit the box, and its own measurement decides then.
+constexpr size_t kHeightHead = 1024;
+
+// The position of the next space or line feed at or after pos, or limit when there is none
+// before it.
+size_t WordEnd(const std::u32string& text, size_t pos, size_t limit) {
+    const auto end = text.begin() + std::ptrdiff_t(limit);
+    return size_t(
+        std::find_if(text.begin() + std::ptrdiff_t(pos), end, [](char32_t c) { return c == U' ' || c == U'\n'; }) -
+        text.begin());
 }
 
-size_t SkipSpaces(const wxString& text, size_t pos) {
-    while (pos < text.length() && text[pos] == ' ')
+size_t SkipSpaces(const std::u32string& text, size_t pos) {
+    while (pos < text.length() && text[pos] == U' ')
         ++pos;
     return pos;
 }
 
+// Whether text[start, end) is wider than the box. Heads growing fourfold are measured first, so
+// that a long word is found too wide at the cost of a head near the box's width.
+bool TooWide(const std::u32string& text, size_t start, size_t end, int64_t boxWidth,
+             const BubbleTextLayout::Measure& measure) {
+    const size_t length = end - start;
+    for (size_t head = std::min(kFirstHead, length);; head = std::min(head * 4, length)) {
+        if (measure(text.substr(start, head)).width > double(boxWidth))
+            return true;
+        if (head == length)
+            return false;
+    }
+}
+
 }  // namespace
 
-BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const wxString& text, int64_t boxWidth, int64_t boxTop,
+BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop,
                                                      int64_t boxBottom, const Measure& measure) {
     Lines result;
     if (boxWidth <= 0)
         return result;
-    result.lineHeight = TextHeight(text, double(boxBottom - boxTop), measure);
+    const std::u32string& characters = text.characters;
+    result.lineHeight = FirstLineHeight(characters, measure);
     size_t start = 0;
     double y = double(boxTop);
-    while (start < text.length() && double(boxBottom) > y + result.lineHeight) {
+    while (start < characters.length() && double(boxBottom) > y + result.lineHeight) {
         const Break line = NextLine(text, start, boxWidth, measure, result.lineHeight);
-        result.lines.push_back(text.substr(start, line.lineEnd - start));
+        if (line.restStart == start)
+            break;  // not one character fits on a line
+        result.lines.push_back(characters.substr(start, line.lineEnd - start));
         start = line.restStart;
         y += result.lineHeight;
     }
+    result.shownEnd = start;
     return result;
 }
 
-// The whole text's height decides only whether the first line is tried: it is, when the text is
-// lower than the box. A long text is measured in growing heads instead, cut at any character: a
-// head never stands taller than the whole, so one as tall as the box decides as the whole would;
-// a head of kLongestMeasure characters that is still lower stands for the whole.
-double BubbleTextLayout::TextHeight(const wxString& text, double boxHeight, const Measure& measure) {
-    if (text.length() <= kLongestMeasure)
-        return measure(text).height;
-    double height = 0.0;
-    for (size_t head = kLongestMeasure / 16; head <= kLongestMeasure && height < boxHeight; head *= 2)
-        height = measure(text.substr(0, head)).height;
-    return height;
+// The height of the text's first line decides whether the first line is tried (a text of many
+// lines may show those that fit). Only the head of a long line is measured.
+double BubbleTextLayout::FirstLineHeight(const std::u32string& text, const Measure& measure) {
+    const size_t end = std::min({text.find(U'\n'), text.length(), kHeightHead});
+    return measure(text.substr(0, end)).height;
 }
 
 // Takes words while the line is narrower than the box. A break at the line's start counts as
-// none, so the first word is always taken, however wide; a line feed after a word ends the line.
-BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t start, int64_t boxWidth,
+// none, so the first word is always taken when it is no wider than the box, and split when it
+// is; a line feed after a word ends the line.
+BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t start, int64_t boxWidth,
                                                    const Measure& measure, double& lineHeight) {
+    const std::u32string& characters = text.characters;
     double width = 0.0;
     size_t lastBreak = start;
     size_t pos = start;
-    while (double(boxWidth) > width && pos < text.length()) {
-        const size_t end = std::min(WordEnd(text, pos), start + kLongestMeasure);
-        const Extent prefix = measure(text.substr(start, end - start));
+    while (double(boxWidth) > width && pos < characters.length()) {
+        const size_t end = WordEnd(characters, pos, std::min(characters.length(), start + kLongestMeasure));
+        const bool firstWord = lastBreak == start;
+        if (firstWord && TooWide(characters, start, end, boxWidth, measure)) {
+            const size_t split = SplitWord(text, start, pos, end, boxWidth, measure);
+            return {split, split};
+        }
+        const Extent prefix = measure(characters.substr(start, end - start));
         width = prefix.width;
         lineHeight = prefix.height;
-        if (lastBreak != start && width >= double(boxWidth))
+        if (!firstWord && width >= double(boxWidth))
             return {lastBreak, pos};
-        const size_t next = SkipSpaces(text, end);
-        if (next < text.length() && text[next] == '\n')
+        const size_t next = SkipSpaces(characters, end);
+        if (next < characters.length() && characters[next] == U'\n')
             return {end, next + 1};
         if (end - start == kLongestMeasure)
             return {end, next};
@@ -74,12 +102,60 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const wxString& text, size_t 
     return {lastBreak, pos};
 }
 
+// The end of the longest head of text[start, end) that fits the box, split after the word's
+// first character pos at most: where its script allows a line break, else between grapheme
+// clusters. start when not even one cluster fits.
+size_t BubbleTextLayout::SplitWord(const Text& text, size_t start, size_t pos, size_t end, int64_t boxWidth,
+                                   const Measure& measure) {
+    for (const Split kind : {kLineBreak, kCluster}) {
+        const size_t fit = LongestFitting(text, start, pos, end, kind, boxWidth, measure);
+        if (fit != start)
+            return fit;
+    }
+    return start;
+}
+
+// The last of the split positions of at least kind in (pos, end) whose head from start fits
+// the box, found by galloping over the positions and then halving: a long word costs a number
+// of measurements that grows with the logarithm of what fits, and the positions are collected
+// only as far as they are looked at.
+size_t BubbleTextLayout::LongestFitting(const Text& text, size_t start, size_t pos, size_t end, Split kind,
+                                        int64_t boxWidth, const Measure& measure) {
+    std::vector<size_t> ends;
+    size_t scanned = pos + 1;
+    const auto endAt = [&](size_t index) {
+        for (; ends.size() <= index && scanned < end; ++scanned)
+            if (text.splits[scanned] >= kind)
+                ends.push_back(scanned);
+        return index < ends.size() ? ends[index] : end;
+    };
+    const auto fits = [&](size_t index) {
+        const size_t headEnd = endAt(index);
+        return headEnd < end && measure(text.characters.substr(start, headEnd - start)).width <= double(boxWidth);
+    };
+    size_t fitting = 0;  // how many of the first positions are known to fit
+    size_t probe = 0;
+    for (size_t stride = 1; fits(probe); stride *= 2) {
+        fitting = probe + 1;
+        probe += stride;
+    }
+    size_t tooWide = probe;  // the first position known not to fit (or to lie past the word)
+    while (fitting < tooWide) {
+        const size_t middle = fitting + (tooWide - fitting) / 2;
+        if (fits(middle))
+            fitting = middle + 1;
+        else
+            tooWide = middle;
+    }
+    return fitting == 0 ? start : ends[fitting - 1];
+}
+
 std::vector<BubbleTextLayout::PlacedLine> BubbleTextLayout::Place(const Lines& lines, int64_t boxLeft, int64_t boxTop,
                                                                   int64_t boxWidth, int64_t boxHeight,
                                                                   const Measure& measure) {
     std::vector<PlacedLine> placed;
     double y = double(boxTop) + (double(boxHeight) - double(lines.lines.size()) * lines.lineHeight) * 0.5;
-    for (const wxString& line : lines.lines) {
+    for (const std::u32string& line : lines.lines) {
         const Extent extent = measure(line);
         placed.push_back(
             {line, (double(boxWidth) - extent.width) * 0.5 + double(boxLeft), y, extent.width, extent.height});

@@ -1,30 +1,42 @@
 #pragma once
 
-#include <wx/string.h>
-
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The bubble's text broken into lines for a box, greedily by words, and the lines placed
-// centred in the box. Measuring is left to the caller, so the drawing measures with its
-// graphics context and tests can measure however they need.
+// centred in the box. A word too wide for a line of its own is split where its script allows a
+// break, else between grapheme clusters, so that no line is wider than the box. Measuring and
+// the text's break opportunities are left to the caller, so the drawing measures with its
+// fonts and tests can measure however they need.
 class BubbleTextLayout {
 public:
     struct Extent {
         double width = 0.0;
         double height = 0.0;
     };
-    using Measure = std::function<Extent(const wxString&)>;
+    using Measure = std::function<Extent(const std::u32string&)>;
+
+    // The text as characters, with where a word of it may be split: splits[i] is
+    // kLineBreak where a line may break before character i, kCluster where only a grapheme
+    // cluster starts there, kNone inside a cluster. One entry per character, and one more.
+    enum Split : uint8_t { kNone, kCluster, kLineBreak };
+    struct Text {
+        std::u32string characters;
+        std::vector<Split> splits;
+    };
 
     struct Lines {
-        std::vector<wxString> lines;
+        std::vector<std::u32string> lines;
         double lineHeight = 0.0;  // as left by the last measurement
+        // Where the text not shown starts: the text's length when every character is shown.
+        size_t shownEnd = 0;
     };
 
     // A line with its top-left corner and measured size.
     struct PlacedLine {
-        wxString text;
+        std::u32string text;
         double x = 0.0;
         double y = 0.0;
         double width = 0.0;
@@ -36,7 +48,7 @@ public:
     // lines would never fill the box. Only what can be shown is measured: a text longer than
     // kLongestMeasure characters has its height taken from its head, and no line grows longer
     // than kLongestMeasure characters (a longer word is cut there).
-    static Lines BreakLines(const wxString& text, int64_t boxWidth, int64_t boxTop, int64_t boxBottom,
+    static Lines BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop, int64_t boxBottom,
                             const Measure& measure);
 
     // Each line centred horizontally in the box, the block of lines centred vertically.
@@ -51,7 +63,10 @@ private:
         size_t restStart;  // the remaining text starts here
     };
 
-    static double TextHeight(const wxString& text, double boxHeight, const Measure& measure);
-    static Break NextLine(const wxString& text, size_t start, int64_t boxWidth, const Measure& measure,
-                          double& lineHeight);
+    static double FirstLineHeight(const std::u32string& text, const Measure& measure);
+    static Break NextLine(const Text& text, size_t start, int64_t boxWidth, const Measure& measure, double& lineHeight);
+    static size_t SplitWord(const Text& text, size_t start, size_t pos, size_t end, int64_t boxWidth,
+                            const Measure& measure);
+    static size_t LongestFitting(const Text& text, size_t start, size_t pos, size_t end, Split kind, int64_t boxWidth,
+                                 const Measure& measure);
 };

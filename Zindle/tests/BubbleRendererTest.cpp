@@ -6,11 +6,9 @@
 #include "Zindle/Render/BubbleRenderer.h"
 #include "Zindle/Render/BubbleTextLayout.h"
 
+#include "Zindle/Canvas/Canvas.h"
+
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/graphics.h>
-#include <wx/image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -291,7 +289,7 @@ TEST_F(BubbleRendererTest, BoundsAreFalseOnlyFarFromEverythingDrawn) {
     };
     EXPECT_TRUE(touches(Rect(130, 130, 140, 140)));   // the body
     EXPECT_TRUE(touches(Rect(225, 135, 235, 145)));   // the pointer near its tip
-    EXPECT_TRUE(touches(Rect(135, 60, 145, 75)));     // the word, wider than the body
+    EXPECT_FALSE(touches(Rect(135, 60, 145, 75)));    // left of the body: the word is split inside it
     EXPECT_FALSE(touches(Rect(20, 10, 60, 330)));     // above all
     EXPECT_FALSE(touches(Rect(180, 250, 260, 330)));  // beside the body, right of the word
     EXPECT_FALSE(touches(Rect(20, 10, 260, 30)));     // left of the word
@@ -424,23 +422,25 @@ TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel) {
     EXPECT_GT(skipped, tiles / 4);
 }
 
-// The drawing's entry points on the parameter set, into a bitmap of the cell's own.
-wxImage DrawnByTheEntryPoints(const OV::Host::PS::Parameters& set, const Rect& cell, const BubbleGeometry::Area& area,
-                              float scale) {
-    wxBitmap bitmap;
-    bitmap.Create(cell.Width(), cell.Height(), 32);
-    {
-        wxMemoryDC dc(bitmap);
-        const std::unique_ptr<wxGraphicsContext> context(wxGraphicsRenderer::GetDefaultRenderer()->CreateContext(dc));
-        const BubbleDrawing::Origin origin{cell.left, cell.top};
-        BubbleDrawing::DrawBubble(*context, set, origin, area, scale);
-        BubbleDrawing::DrawBubbleText(*context, dc, set, origin, area, scale);
-    }
-    return bitmap.ConvertToImage();
+// The drawing's entry points on the parameter set, into a canvas of the cell's own: its colour
+// and coverage.
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> DrawnByTheEntryPoints(const OV::Host::PS::Parameters& set,
+                                                                            const Rect& cell,
+                                                                            const BubbleGeometry::Area& area,
+                                                                            float scale) {
+    ZindleCanvas::Canvas canvas(cell.Width(), cell.Height());
+    const BubbleDrawing::Origin origin{cell.left, cell.top};
+    BubbleDrawing::DrawBubble(canvas, set, origin, area, scale);
+    BubbleDrawing::DrawBubbleText(canvas, set, origin, area, scale);
+    const size_t pixels = size_t(cell.Width()) * size_t(cell.Height());
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> drawn{std::vector<uint8_t>(3 * pixels),
+                                                                std::vector<uint8_t>(pixels)};
+    canvas.ReadColorAndCoverage(drawn.first.data(), drawn.second.data());
+    return drawn;
 }
 
-// A cell draws what DrawBubble and DrawBubbleText draw: its text, placed once for all cells in a
-// context of its own, lands where DrawBubbleText places it in each bitmap.
+// A cell draws what DrawBubble and DrawBubbleText draw: its text, laid out once for all cells,
+// lands where DrawBubbleText places it in each canvas.
 TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw) {
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -450,13 +450,12 @@ TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw) {
         const BubbleSettings settings = BubbleSettings::FromParameters(*set);
         BubbleBounds bounds(settings, area, scale);
         CellGrid::ForEachCell(kArea, [&](const Rect& cell, const Rect&) {
-            const wxImage expected = DrawnByTheEntryPoints(*set, cell, area, scale);
-            const BubbleCell drawnCell(settings, cell, area, scale, bounds.Lines());
+            const auto [rgb, alpha] = DrawnByTheEntryPoints(*set, cell, area, scale);
+            const BubbleCell drawnCell(settings, cell, area, scale, bounds.Text(), bounds.LineBoxes());
             const TileCompositor::Bubble drawn = drawnCell.At(cell.left, cell.top);
-            const size_t pixels = size_t(cell.Width()) * size_t(cell.Height());
-            ASSERT_EQ(drawn.rowPixels, expected.GetWidth());
-            EXPECT_EQ(std::memcmp(drawn.rgb, expected.GetData(), 3 * pixels), 0) << "bubble " << seed;
-            EXPECT_EQ(std::memcmp(drawn.alpha, expected.GetAlpha(), pixels), 0) << "bubble " << seed;
+            ASSERT_EQ(drawn.rowPixels, cell.Width());
+            EXPECT_EQ(std::memcmp(drawn.rgb, rgb.data(), rgb.size()), 0) << "bubble " << seed;
+            EXPECT_EQ(std::memcmp(drawn.alpha, alpha.data(), alpha.size()), 0) << "bubble " << seed;
         });
     }
 }
@@ -486,7 +485,7 @@ TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
 }
 
 // A text longer than the layout measures draws as its head does when the head holds all the
-// lines that fit; a long text of short lines that overfill the box draws no text, as a short one.
+// lines that fit; a long text of short lines that overfill the box draws the lines that fit.
 TEST_F(BubbleRendererTest, LongTextDrawsAsItsHead) {
     Body(BP::Ellipse, 40, 30, 200, 120);
     Tip(300, 220);
@@ -508,7 +507,7 @@ TEST_F(BubbleRendererTest, LongTextDrawsAsItsHead) {
     while (shortLines.size() < 1000000)
         shortLines += "line\n";
     EXPECT_EQ(pixels(shortLines), pixels(shortLines.substr(0, 100)));
-    EXPECT_EQ(pixels(shortLines), pixels(""));
+    EXPECT_NE(pixels(shortLines), pixels(""));
 }
 
 }  // namespace

@@ -4,13 +4,10 @@
 // text on 600 × 400 against the same text on 6000 × 4000, in the sample balloon's 300 × 170
 // ellipse and in a 6000 × 4000 rectangle from the top-left corner (the whole of the large
 // document, and far beyond the small one): the text is laid out once per run, so the large
-// document may cost only the few times more that its pixels and its drawn lines do. Run under a
-// display (xvfb-run). Last, a 10 MB text on 1000 × 800: only what the bubble can show is measured.
+// document may cost only the few times more that its pixels and its drawn lines do. Last, a 10 MB text on 1000 × 800:
+// only what the bubble can show is measured.
 
 #include "Zindle/tests/RenderFixture.h"
-
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <benchmark/benchmark.h>
 
@@ -134,15 +131,4 @@ BENCHMARK(RenderHugeText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(toolkitArgc, toolkitArgv))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -102,7 +102,7 @@ inline void DrawEveryCell(const BubbleSettings& settings, const TestImage& in, T
                           const BubbleGeometry::Area& area, float scale) {
     BubbleBounds bounds(settings, area, scale);
     CellGrid::ForEachCell(out.rect, [&](const Rect& cell, const Rect& part) {
-        const BubbleCell drawn(settings, cell, area, scale, bounds.Lines());
+        const BubbleCell drawn(settings, cell, area, scale, bounds.Text(), bounds.LineBoxes());
         TileCompositor::Composite(out.Target(in, part), drawn.At(part.left, part.top));
     });
 }

@@ -244,11 +244,26 @@ TEST_F(ZindleStages, DialogEditedThenOkGivesWhatTheSameActionGivesAndCancelWrite
     EXPECT_FALSE(fs::exists(temp / "cancelled.png"));
 }
 
-TEST_F(ZindleStages, WithoutDisplayEveryFilterStageSaysSo) {
-    const ProgramResult ran = Run("state", {"apply", kZindle, In(), Path("out.png"), "--no-xvfb"}, WithoutDisplay);
-    EXPECT_EQ(ran.status, 1);
-    EXPECT_NE(ran.err.find("No display: the plug-in needs an X display"), std::string::npos) << ran.err;
-    EXPECT_FALSE(fs::exists(temp / "out.png"));
+// No display, no Xvfb on the path, no --no-xvfb: apply, repeat and a batch draw the balloon as
+// a run with a display does.
+TEST_F(ZindleStages, WithoutAnyDisplayApplyRepeatAndBatchDrawTheBalloon) {
+    const auto noServer = [](ProgramRun& run) {
+        WithoutDisplay(run);
+        run.environment.Set("PATH", "/nonexistent");
+    };
+    const Document withDisplay = Filter("shown", "apply", "shown.png", {"--play", Balloon()});
+    const ProgramResult applied =
+        Run("state", {"apply", kZindle, In(), Path("applied.png"), "--play", Balloon()}, noServer);
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "applied.png"), withDisplay));
+    const ProgramResult repeated = Run("state", {"repeat", kZindle, In(), Path("repeated.png")}, noServer);
+    ASSERT_EQ(repeated.status, 0) << repeated.err;
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "repeated.png"), withDisplay));
+    fs::create_directory(temp / "batch");
+    const ProgramResult batch =
+        Run("state", {"apply", kZindle, "--out-dir", Path("batch"), In(), "--play", Balloon()}, noServer);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "batch" / fs::path(In()).filename()), withDisplay));
 }
 
 TEST_F(ZindleStages, RepeatWithoutTheDialogReproducesTheApply) {
@@ -573,21 +588,21 @@ TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {
     EXPECT_FALSE(fs::exists(temp / "out.png"));
 }
 
-// On the private display nobody sees a window: the about box goes to standard error, and runs
-// that would open a dialog or an alert panel are refused instead of waiting for ever.
-TEST_F(ZindleStages, NothingWaitsForAWindowOnThePrivateDisplay) {
+// Without a display nobody sees a window: the about box goes to standard error, a run that
+// would open the dialog is refused, and a host without an error string still filters (the
+// plug-in opens no window to filter, so no alert panel can wait for ever).
+TEST_F(ZindleStages, NothingWaitsForAWindowWithoutADisplay) {
     const ProgramResult about = Run("state", {"about", kZindle}, WithoutDisplay);
     EXPECT_EQ(about.status, 0) << about.err;
     EXPECT_NE(about.err.find("Zindle 1.0.5"), std::string::npos) << about.err;
-    for (const std::vector<std::string>& extra :
-         {std::vector<std::string>{"--dialog"}, std::vector<std::string>{"--without", "error-string"}}) {
-        std::vector<std::string> words{"apply", kZindle, In(), Path("out.png")};
-        words.insert(words.end(), extra.begin(), extra.end());
-        const ProgramResult ran = Run("state", words, WithoutDisplay);
-        EXPECT_EQ(ran.status, 2) << ran.err;
-        EXPECT_NE(ran.err.find("needs a display the user can see"), std::string::npos) << ran.err;
-        EXPECT_FALSE(fs::exists(temp / "out.png"));
-    }
+    const ProgramResult dialog = Run("state", {"apply", kZindle, In(), Path("out.png"), "--dialog"}, WithoutDisplay);
+    EXPECT_EQ(dialog.status, 2) << dialog.err;
+    EXPECT_NE(dialog.err.find("needs a display the user can see"), std::string::npos) << dialog.err;
+    EXPECT_FALSE(fs::exists(temp / "out.png"));
+    const ProgramResult quiet =
+        Run("state", {"apply", kZindle, In(), Path("out.png"), "--without", "error-string"}, WithoutDisplay);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_TRUE(fs::exists(temp / "out.png"));
 }
 
 // A conversion the plug-in cannot make without the host's ColorSpace suite ends the run with

@@ -50,6 +50,7 @@ GROUP_PATTERNS = {
     "exif": lambda name: name.startswith("exiv2/"),
     "toolkit": lambda name: name.startswith("wx/"),
     "gtk": lambda name: name.startswith(("gtk/", "gdk/", "cairo", "glib", "gio/", "pango")),
+    "text": lambda name: name.startswith(("cairo", "pango/")) or name == "glib.h",
     "test": lambda name: name.startswith(("gtest/", "gmock/", "benchmark/", "fuzzer/")),
 }
 # What test code may include besides its layer's headers: the test frameworks, the standard

@@ -1,29 +1,15 @@
 #include "OVHostParam_wxUI/RunDialog.h"
 
 #include "OVHostPS/Host.h"
+#include "OVHostSystem/ToolkitReference.h"
 
 #include <wx/dialog.h>
-#include <wx/init.h>
 
 #include <stdexcept>
 
 namespace OV::Host::PS {
 
 namespace {
-
-// One toolkit reference, dropped again even when taking it failed (the toolkit counts both).
-class ToolkitReference {
-public:
-    ToolkitReference() : started_(wxInitialize()) {}
-    ~ToolkitReference() { wxUninitialize(); }
-    ToolkitReference(const ToolkitReference&) = delete;
-    ToolkitReference& operator=(const ToolkitReference&) = delete;
-
-    bool Started() const { return started_; }
-
-private:
-    bool started_;
-};
 
 // The host held by the main thread while a dialog lives; released, then the dialog destroyed.
 class HeldDialog {
@@ -46,7 +32,7 @@ private:
 }  // namespace
 
 bool RunDialog(Host& host, Parameters& set, const DialogFactory& factory) {
-    const ToolkitReference toolkit;
+    const System::ToolkitReference toolkit;
     if (!toolkit.Started())
         throw std::runtime_error("No display: the dialog cannot be shown");
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);

@@ -1,6 +1,7 @@
 #include "OVHostSystem/Alert.h"
 
-#include <wx/app.h>
+#include "OVHostSystem/ToolkitReference.h"
+
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
@@ -21,11 +22,6 @@ AlertPanel PanelFor(unsigned style) {
     if ((style & kAlertCritical) && !(style & kAlertWarning))
         return AlertPanel::Critical;
     return AlertPanel::Warning;
-}
-
-bool ToolkitRunning() {
-    // A failed start leaves no application object behind; a console one cannot show panels.
-    return wxTheApp && wxTheApp->IsGUI();
 }
 
 long IconFor(AlertPanel panel) {
@@ -116,7 +112,8 @@ int Alert(const std::string& message, const std::string& caption, unsigned style
     const auto layout = AlertLayoutFor(style);
     if (!layout)
         return kOtherAnswer;
-    if (!ToolkitRunning()) {
+    const ToolkitReference toolkit;
+    if (!toolkit.Started()) {
         std::cerr << caption << ": " << message << std::endl;
         return kOtherAnswer;
     }

@@ -33,8 +33,9 @@ struct AlertLayout {
 std::optional<AlertLayout> AlertLayoutFor(unsigned style);
 
 // Shows message (verbatim) under caption and returns 1 for the default button, 3 for the
-// alternate, 2 for the other. A style without buttons shows nothing and answers 2; without a
-// running toolkit caption and message go to standard error and the answer is 2.
+// alternate, 2 for the other. The toolkit is started for the alert's time. A style without
+// buttons shows nothing and answers 2; where the toolkit cannot start (no display) caption and
+// message go to standard error and the answer is 2.
 int Alert(const std::string& message, const std::string& caption, unsigned style);
 
 }  // namespace OV::Host::System

@@ -1,7 +1,6 @@
 #include "Zindle/Dialog/FontSettings.h"
 
-#include "Zindle/Render/BubbleDrawing.h"
-#include "Zindle/Render/FaceNameText.h"
+#include "Zindle/Dialog/FaceNameText.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +28,7 @@ TEST_F(FontSettingsTest, UnchangedFontRoundTripsThroughTheDialogsForms) {
     set.entries[BubbleParameters::FontWeight].value.SetInt(2);
     set.entries[BubbleParameters::FontUnderline].value.SetBool(true);
 
-    const wxFont font = BubbleDrawing::MakeBubbleFont(set, 1.0f);
+    const wxFont font = FontSettings::Font(set);
     FontSettings::Store(set, font);
     FontSettings::StoreTextColour(set, FontSettings::TextColour(set));
 
@@ -45,7 +44,7 @@ TEST_F(FontSettingsTest, UnchangedFontRoundTripsThroughTheDialogsForms) {
 // A weight the drawing has no code for (semibold) leaves the stored weight alone.
 TEST_F(FontSettingsTest, UncodedWeightKeepsTheEntry) {
     set.entries[BubbleParameters::FontWeight].value.SetInt(1);
-    wxFont font = BubbleDrawing::MakeBubbleFont(set, 1.0f);
+    wxFont font = FontSettings::Font(set);
     font.SetWeight(wxFONTWEIGHT_SEMIBOLD);
     FontSettings::Store(set, font);
     EXPECT_EQ(Int(BubbleParameters::FontWeight), 1);
@@ -55,7 +54,7 @@ TEST_F(FontSettingsTest, UncodedWeightKeepsTheEntry) {
 // is stored back is valid text; a face the platform's encoding cannot hold survives the trip.
 TEST_F(FontSettingsTest, FaceNamesThatAreNotValidText) {
     set.entries[BubbleParameters::FontFacename].value.text = "\xff\xfe\x80";
-    FontSettings::Store(set, BubbleDrawing::MakeBubbleFont(set, 1.0f));
+    FontSettings::Store(set, FontSettings::Font(set));
     const std::string stored = set.entries[BubbleParameters::FontFacename].value.text;
     EXPECT_EQ(std::string(wxString::FromUTF8(stored).utf8_str()), stored);
 

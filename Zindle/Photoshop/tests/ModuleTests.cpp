@@ -74,21 +74,21 @@ TEST_F(LoadedModule, AboutShowsTheAboutText) {
     EXPECT_EQ(result, 0);
 }
 
-// Without a display the toolkit cannot start: every stage but the about stage says so, the
-// same on every call (a failed start must not count as a running toolkit next time).
-TEST_F(LoadedModule, WithoutDisplayStagesReportItAndAboutStillWorks) {
+// Without a display a stage that shows no window never asks for one: the parameters stage
+// makes the settings, and the about stage, whose box cannot open, prints its text instead; the
+// same on every call.
+TEST_F(LoadedModule, WithoutDisplayStagesRunAndAboutPrintsItsText) {
     for (int call = 0; call < 2; ++call) {
         SCOPED_TRACE(call);
         uint8_t errorString[256] = {};
         FilterRecord record{};
+        record.recordVersion = FILTER_RECORD_VERSION;
         record.errorString = errorString;
         intptr_t data = 0;
         int16_t result = 0;
-        entry(FILTER_SELECTOR_START, &record, &data, &result);
-        EXPECT_EQ(result, FILTER_ERR_STRING);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(errorString + 1), errorString[0]),
-                  "No display: the plug-in needs an X display to draw (is DISPLAY set?)");
-        EXPECT_EQ(data, 0);  // nothing ran
+        entry(FILTER_SELECTOR_PARAMETERS, &record, &data, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(errorString[0], 0);
         FilterAboutRecord about{nullptr, nullptr, nullptr};
         result = 0;
         testing::internal::CaptureStderr();

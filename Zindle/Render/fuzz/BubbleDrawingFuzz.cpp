@@ -5,11 +5,8 @@
 #include "Zindle/Render/BubbleRenderer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -66,17 +63,6 @@ BubbleSettings SettingsFrom(FuzzedDataProvider& input) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
-    wxApp::SetInstance(new wxApp);
-    int argc = 1;
-    char* toolkitArgv[] = {(*argv)[0], nullptr};
-    if (!wxEntryStart(argc, toolkitArgv)) {
-        std::fputs("BubbleDrawingFuzz: the toolkit needs a display\n", stderr);
-        std::abort();
-    }
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);

@@ -1,4 +1,4 @@
-#include "Zindle/Render/FaceNameText.h"
+#include "Zindle/Dialog/FaceNameText.h"
 
 std::string FaceNameText::Encode(const wxString& faceName) {
     const wxCharBuffer bytes = faceName.mb_str(wxConvLibc);
