@@ -1,0 +1,77 @@
+#include "Zindle/Canvas/FontFamilies.h"
+#include "Zindle/Canvas/TextBreaks.h"
+#include "Zindle/Canvas/TextMeasure.h"
+#include "Zindle/Canvas/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using ZindleCanvas::TextBreaks;
+using ZindleCanvas::Utf8;
+
+TEST(Utf8, DecodesEncodesAndRefusesWhatIsNotUtf8) {
+    EXPECT_EQ(Utf8::Decode("Gr\xc3\xbc\xc3\x9f dich \xe6\x97\xa5"), std::u32string(U"Grüß dich 日"));
+    EXPECT_EQ(Utf8::Encode(U"Grüß dich 日"), "Gr\xc3\xbc\xc3\x9f dich \xe6\x97\xa5");
+    for (const std::string& bad : std::vector<std::string>{"\xff", "ab\xc3", "\xed\xa0\x80", std::string("a\0b", 3)})
+        EXPECT_FALSE(Utf8::Decode(bad).has_value()) << bad.size();
+    EXPECT_EQ(Utf8::FromLocale("Caf\xc3\xa9"), "Caf\xc3\xa9");
+    EXPECT_EQ(Utf8::FromLocale("\xff\xfe"), "");
+}
+
+// The positions before each character where a line may break, and those where a cluster
+// starts.
+std::vector<size_t> Where(const std::u32string& text, TextBreaks::Flag flag) {
+    const TextBreaks breaks(text);
+    std::vector<size_t> positions;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (breaks.Has(i, flag))
+            positions.push_back(i);
+    return positions;
+}
+
+TEST(TextBreaks, FollowTheRulesOfEachScript) {
+    EXPECT_EQ(Where(U"Hi there", TextBreaks::kLineBreak), (std::vector<size_t>{3}));
+    EXPECT_EQ(Where(U"well-known", TextBreaks::kLineBreak), (std::vector<size_t>{5}));
+    EXPECT_EQ(Where(U"日本語", TextBreaks::kLineBreak), (std::vector<size_t>{1, 2}));
+    EXPECT_EQ(Where(U"名前。は", TextBreaks::kLineBreak), (std::vector<size_t>{1, 3}));  // none before "。"
+    EXPECT_EQ(Where(U"e\u0301a", TextBreaks::kCluster), (std::vector<size_t>{2}));       // an accent stays on
+}
+
+TEST(TextBreaks, CountWords) {
+    const TextBreaks breaks(U"one two, three\nfour");
+    EXPECT_EQ(breaks.Words(), 4u);
+    EXPECT_EQ(breaks.WordsEndingAfter(0), 4u);
+    EXPECT_EQ(breaks.WordsEndingAfter(3), 3u);  // "one" ends there
+    EXPECT_EQ(breaks.WordsEndingAfter(5), 3u);  // "two" is cut
+    EXPECT_EQ(breaks.WordsEndingAfter(19), 0u);
+    EXPECT_EQ(TextBreaks(U"").Words(), 0u);
+}
+
+TEST(TextMeasure, MeasuresLogicalBoxesInWholePixels) {
+    const ZindleCanvas::TextMeasure measure;
+    ZindleCanvas::Font font;
+    font.family = "DejaVu Sans";
+    const auto one = measure.Measure("Text", font);
+    const auto two = measure.Measure("Text Text", font);
+    const auto lines = measure.Measure("Text\nText", font);
+    EXPECT_GT(one.width, 0.0);
+    EXPECT_GT(two.width, one.width);
+    EXPECT_EQ(lines.width, one.width);
+    EXPECT_GT(lines.height, 1.9 * one.height);
+    EXPECT_EQ(one.width, double(int(one.width)));
+    EXPECT_EQ(measure.Measure("", font).width, 0.0);
+    font.points = 24;
+    EXPECT_GT(measure.Measure("Text", font).width, 1.5 * one.width);
+}
+
+TEST(FontFamilies, KnowsInstalledFamiliesWhateverTheirCase) {
+    EXPECT_TRUE(ZindleCanvas::FontFamilies::Has("DejaVu Sans"));
+    EXPECT_TRUE(ZindleCanvas::FontFamilies::Has("dejavu sans"));
+    EXPECT_TRUE(ZindleCanvas::FontFamilies::Has("Sans"));
+    EXPECT_FALSE(ZindleCanvas::FontFamilies::Has("No Such Family"));
+}
+
+}  // namespace
