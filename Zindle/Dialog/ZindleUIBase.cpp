@@ -22,26 +22,29 @@
 using OV::Host::Param::Parameters;
 using Id = BubbleDialogLayout::Id;
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(ZindleUIBase, OV::Host::Param::ParamDialog)
     EVT_BUTTON(BubbleDialogLayout::kFont, ZindleUIBase::OnFontDialog)
-        EVT_TOGGLEBUTTON(BubbleDialogLayout::kBoundingBox, ZindleUIBase::OnBoundingBox)
-            EVT_BUTTON(BubbleDialogLayout::kSavePreset, ZindleUIBase::OnSavePreset)
-                EVT_BUTTON(BubbleDialogLayout::kApplyPreset, ZindleUIBase::OnApplyPreset)
-                    EVT_LISTBOX(BubbleDialogLayout::kPresetList, ZindleUIBase::OnPresetSelected)
-                        EVT_LISTBOX_DCLICK(BubbleDialogLayout::kPresetList, ZindleUIBase::OnApplyPreset)
-                            EVT_COMMAND(wxID_ANY, OV::Host::Param::ParamEditing, ZindleUIBase::OnEditing)
-                                wxEND_EVENT_TABLE()
+    EVT_TOGGLEBUTTON(BubbleDialogLayout::kBoundingBox, ZindleUIBase::OnBoundingBox)
+    EVT_BUTTON(BubbleDialogLayout::kSavePreset, ZindleUIBase::OnSavePreset)
+    EVT_BUTTON(BubbleDialogLayout::kApplyPreset, ZindleUIBase::OnApplyPreset)
+    EVT_LISTBOX(BubbleDialogLayout::kPresetList, ZindleUIBase::OnPresetSelected)
+    EVT_LISTBOX_DCLICK(BubbleDialogLayout::kPresetList, ZindleUIBase::OnApplyPreset)
+    EVT_COMMAND(wxID_ANY, OV::Host::Param::ParamEditing, ZindleUIBase::OnEditing)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-                                    namespace {
-    constexpr int kAcceleratorRoom = 64;
+namespace {
 
-    // The registration is repeated on every dialog; the toolkit keeps the first of each type.
-    void RegisterImageHandlers() {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-            wxImage::AddHandler(new wxJPEGHandler);
-    }
+constexpr int kAcceleratorRoom = 64;
+
+// The registration is repeated on every dialog; the toolkit keeps the first of each type.
+void RegisterImageHandlers() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+}
 
 }  // namespace
 

@@ -11,12 +11,20 @@
 using OV::Host::Param::Parameters;
 using OV::Host::Param::ViewerBase;
 
-wxBEGIN_EVENT_TABLE(ImagePreview, OV::Host::Param::ViewerPanel) EVT_KEY_DOWN(ImagePreview::OnKeyDown)
-    EVT_KEY_UP(ImagePreview::OnKeyUp) EVT_LEFT_DOWN(ImagePreview::OnLeftDown) EVT_LEFT_UP(ImagePreview::OnLeftUp)
-        EVT_RIGHT_DOWN(ImagePreview::OnRightDown) EVT_MOTION(ImagePreview::OnMotion) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(ImagePreview, OV::Host::Param::ViewerPanel)
+    EVT_KEY_DOWN(ImagePreview::OnKeyDown)
+    EVT_KEY_UP(ImagePreview::OnKeyUp)
+    EVT_LEFT_DOWN(ImagePreview::OnLeftDown)
+    EVT_LEFT_UP(ImagePreview::OnLeftUp)
+    EVT_RIGHT_DOWN(ImagePreview::OnRightDown)
+    EVT_MOTION(ImagePreview::OnMotion)
+wxEND_EVENT_TABLE();
+// clang-format on
 
-            namespace {
-    int32_t Trunc(double value) { return static_cast<int32_t>(value); }
+namespace {
+
+int32_t Trunc(double value) { return static_cast<int32_t>(value); }
 
 }  // namespace
 
