@@ -12,12 +12,21 @@ constexpr size_t kFirstHead = 64;
 // line cannot fit the box, and its own measurement decides then.
 constexpr size_t kHeightHead = 1024;
 
-// The position of the next space or line feed at or after pos, or limit when there is none
+// Whether c ends a line: a line feed, a carriage return and the line and paragraph separators,
+// each of which the text engine would draw as a new line inside the line.
+bool EndsLine(char32_t c) { return c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029'; }
+
+// Where the text after the line end at pos starts: a carriage return and a line feed end one line.
+size_t AfterLineEnd(const std::u32string& text, size_t pos) {
+    return text.compare(pos, 2, U"\r\n") == 0 ? pos + 2 : pos + 1;
+}
+
+// The position of the next space or line end at or after pos, or limit when there is none
 // before it.
 size_t WordEnd(const std::u32string& text, size_t pos, size_t limit) {
     const auto end = text.begin() + std::ptrdiff_t(limit);
     return size_t(
-        std::find_if(text.begin() + std::ptrdiff_t(pos), end, [](char32_t c) { return c == U' ' || c == U'\n'; }) -
+        std::find_if(text.begin() + std::ptrdiff_t(pos), end, [](char32_t c) { return c == U' ' || EndsLine(c); }) -
         text.begin());
 }
 
@@ -66,13 +75,13 @@ BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const Text& text, int64_t b
 // The height of the text's first line decides whether the first line is tried (a text of many
 // lines may show those that fit). Only the head of a long line is measured.
 double BubbleTextLayout::FirstLineHeight(const std::u32string& text, const Measure& measure) {
-    const size_t end = std::min({text.find(U'\n'), text.length(), kHeightHead});
+    const size_t end = std::min(size_t(std::find_if(text.begin(), text.end(), EndsLine) - text.begin()), kHeightHead);
     return measure(text.substr(0, end)).height;
 }
 
 // Takes words while the line is narrower than the box. A break at the line's start counts as
 // none, so the first word is always taken when it is no wider than the box, and split when it
-// is; a line feed after a word ends the line.
+// is; a line end after a word ends the line.
 BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t start, int64_t boxWidth,
                                                    const Measure& measure, double& lineHeight) {
     const std::u32string& characters = text.characters;
@@ -92,8 +101,8 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t star
         if (!firstWord && width >= double(boxWidth))
             return {lastBreak, pos};
         const size_t next = SkipSpaces(characters, end);
-        if (next < characters.length() && characters[next] == U'\n')
-            return {end, next + 1};
+        if (next < characters.length() && EndsLine(characters[next]))
+            return {end, AfterLineEnd(characters, next)};
         if (end - start == kLongestMeasure)
             return {end, next};
         lastBreak = end;
