@@ -4,6 +4,7 @@
 #include "Zindle/Render/BubbleCell.h"
 #include "Zindle/Render/BubbleDrawing.h"
 #include "Zindle/Render/BubbleRenderer.h"
+#include "Zindle/Render/BubbleText.h"
 #include "Zindle/Render/BubbleTextLayout.h"
 
 #include "Zindle/Canvas/Canvas.h"
@@ -479,6 +480,68 @@ TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
                 RenderTiles(in, tiled, width, height);
                 EXPECT_EQ(reference.bytes, tiled.bytes) << "bubble " << seed << ", " << planes << " planes, depth "
                                                         << depth << ", tiles " << width << " x " << height;
+            }
+        }
+    }
+}
+
+// At every zoom of a preview the random bubbles draw the lines of the filter run: the same
+// text, each line where the run's line lies scaled about the body's centre and as wide (the ink
+// of a line of a few letters reaches the last quarter of its box), and nothing of the text
+// anywhere else. The text is red, the body green, the outline and pointer blue, so that
+// the text's pixels can be told apart.
+TEST_F(BubbleRendererTest, EveryZoomDrawsTheLinesOfTheFilterRun) {
+    const double zooms[] = {0.01, 0.1, 0.215, 0.5, 1.0, 2.0, 8.0};
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        RandomBubble bubble(seed);
+        bubble.Fill(*set);
+        set->StoreColor({1, 0, 0}, BP::TextColor);
+        set->StoreColor({0, 1, 0}, BP::FillColor);
+        set->StoreColor({0, 0, 1}, BP::EdgeColor);
+        const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+        const BubbleText output(settings);
+        for (const double zoom : zooms) {
+            const float scale = float(zoom);
+            const Rect shown(int32_t(kArea.top * zoom), int32_t(kArea.left * zoom), int32_t(kArea.bottom * zoom),
+                             int32_t(kArea.right * zoom));
+            const BubbleGeometry::Area area{shown.Width(), shown.Height(), shown.left, shown.top};
+            BubbleRenderer renderer;
+            const BubbleText& drawn = renderer.TextOf(settings);
+            ASSERT_EQ(drawn.Lines().size(), output.Lines().size()) << "bubble " << seed << " at " << zoom;
+            for (size_t i = 0; i < drawn.Lines().size(); ++i)
+                EXPECT_EQ(drawn.Lines()[i].text, output.Lines()[i].text) << "bubble " << seed << " at " << zoom;
+
+            TestImage in(plugin, shown, shown, 3, 8);
+            TestImage out(plugin, shown, shown, 3, 8);
+            renderer.RenderArea(settings, out.Target(in, shown), shown, area, scale);
+            const BubbleGeometry geometry(settings, area, scale);
+            std::vector<BubbleText::Box> boxes;
+            for (const auto& line : output.Lines())
+                boxes.push_back(BubbleText::Placed(line, geometry, scale));
+            const double margin = 2.0 + 0.5 * output.Font().points * zoom;
+            std::vector<bool> reachesItsEnd(boxes.size(), false);
+            for (int32_t y = shown.top; y < shown.bottom; ++y)
+                for (int32_t x = shown.left; x < shown.right; ++x) {
+                    const uint8_t* pixel = out.SampleAt(x, y);
+                    if (pixel[0] < pixel[1] + 40 || pixel[0] < pixel[2] + 40)
+                        continue;  // none of the text's red
+                    bool inALine = false;
+                    for (size_t i = 0; i < boxes.size(); ++i) {
+                        const BubbleText::Box& b = boxes[i];
+                        if (x < b.x - margin || x > b.x + b.width + margin || y < b.y - margin ||
+                            y > b.y + b.height + margin)
+                            continue;
+                        inALine = true;
+                        reachesItsEnd[i] = reachesItsEnd[i] || x >= b.x + 0.75 * b.width;
+                    }
+                    ASSERT_TRUE(inALine) << "bubble " << seed << " at " << zoom << ": text at " << x << ", " << y;
+                }
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                const BubbleText::Box& b = boxes[i];
+                const bool seen = b.height >= 8.0 && b.x >= shown.left && b.y >= shown.top &&
+                                  b.x + b.width <= shown.right && b.y + b.height <= shown.bottom &&
+                                  output.Lines()[i].text.size() >= 3;
+                EXPECT_TRUE(!seen || reachesItsEnd[i]) << "bubble " << seed << " at " << zoom << ", line " << i;
             }
         }
     }

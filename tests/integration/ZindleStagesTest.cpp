@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -77,7 +78,7 @@ double SampleOf(const Document& doc, int32_t x, int32_t y, int32_t plane) {
     return *at;
 }
 
-// A run on a machine without a display, where filterhost starts a private one.
+// A run on a machine without a display.
 void WithoutDisplay(ProgramRun& run) { run.environment.Unset("DISPLAY").Unset("XAUTHORITY"); }
 
 class ZindleStages : public ::testing::Test {
@@ -264,6 +265,39 @@ TEST_F(ZindleStages, WithoutAnyDisplayApplyRepeatAndBatchDrawTheBalloon) {
         Run("state", {"apply", kZindle, "--out-dir", Path("batch"), In(), "--play", Balloon()}, noServer);
     ASSERT_EQ(batch.status, 0) << batch.err;
     EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "batch" / fs::path(In()).filename()), withDisplay));
+}
+
+// A text the balloon has no room for is cut, never silently: the run names the file, the
+// plug-in and how many words are missing, still writes the picture and exits 0, and --stats
+// counts the warning. A text that fits says nothing.
+TEST_F(ZindleStages, TextThatDoesNotFitIsReportedForEachFile) {
+    const auto withText = [&](const std::string& name, const std::string& text) {
+        nlohmann::json action = nlohmann::json::parse(BalloonAction());
+        action["descriptor"]["Znak"] = {{"text", text}};
+        temp.Write(name, action.dump());
+        return Path(name);
+    };
+    const std::string tooLong = withText("long.json", "one two three four five six seven eight nine ten");
+    const ProgramResult ran =
+        Run("state", {"apply", kZindle, In(), Path("out.png"), "--play", tooLong, "--stats"}, WithoutDisplay);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(fs::exists(temp / "out.png"));
+    const std::regex warning(In() + ": Zindle: the text does not fit the balloon; ([1-9]) of 10 words are not drawn");
+    EXPECT_TRUE(std::regex_search(ran.err, warning)) << ran.err;
+    EXPECT_NE(ran.err.find("\"warnings\":1"), std::string::npos) << ran.err;
+
+    fs::copy_file(In(), temp / "second.png");
+    fs::create_directory(temp / "batch");
+    const ProgramResult batch =
+        Run("state", {"apply", kZindle, "--out-dir", Path("batch"), In(), Path("second.png"), "--play", tooLong});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    for (const std::string& file : {In(), Path("second.png")})
+        EXPECT_NE(batch.err.find(file + ": Zindle: the text does not fit the balloon"), std::string::npos) << batch.err;
+
+    const ProgramResult fits =
+        Run("state", {"apply", kZindle, In(), Path("fits.png"), "--play", withText("short.json", "Hi")});
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.err.find("does not fit"), std::string::npos) << fits.err;
 }
 
 TEST_F(ZindleStages, RepeatWithoutTheDialogReproducesTheApply) {
