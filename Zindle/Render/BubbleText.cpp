@@ -14,12 +14,14 @@ using ZindleCanvas::Utf8;
 
 namespace {
 
+// A word splits only where a grapheme cluster starts: the text engine's line breaks fall inside
+// some clusters too (before a skin tone modifier after a letter, after an Arabic number sign).
 BubbleTextLayout::Text SplittableText(const std::u32string& characters, const TextBreaks& breaks) {
     BubbleTextLayout::Text text{characters, std::vector<BubbleTextLayout::Split>(characters.size() + 1)};
     for (size_t i = 0; i <= characters.size(); ++i)
-        text.splits[i] = breaks.Has(i, TextBreaks::kLineBreak) ? BubbleTextLayout::kLineBreak
-                         : breaks.Has(i, TextBreaks::kCluster) ? BubbleTextLayout::kCluster
-                                                               : BubbleTextLayout::kNone;
+        text.splits[i] = !breaks.Has(i, TextBreaks::kCluster)    ? BubbleTextLayout::kNone
+                         : breaks.Has(i, TextBreaks::kLineBreak) ? BubbleTextLayout::kLineBreak
+                                                                 : BubbleTextLayout::kCluster;
     return text;
 }
 
