@@ -20,8 +20,10 @@ TextBreaks::TextBreaks(const std::u32string& text) : flags_(text.size() + 1, 0) 
     }
 }
 
+// Words are counted by their ends, as WordsEndingAfter counts them: Pango marks the end of every
+// word of a Japanese sentence but not every start ("吾輩は猫である" has four ends and one start).
 size_t TextBreaks::Words() const {
-    return size_t(std::count_if(flags_.begin(), flags_.end(), [](uint8_t f) { return (f & kWordStart) != 0; }));
+    return size_t(std::count_if(flags_.begin(), flags_.end(), [](uint8_t f) { return (f & kWordEnd) != 0; }));
 }
 
 size_t TextBreaks::WordsEndingAfter(size_t position) const {

@@ -50,6 +50,21 @@ TEST(TextBreaks, CountWords) {
     EXPECT_EQ(TextBreaks(U"").Words(), 0u);
 }
 
+// However a text of any script is cut, no more of its words are cut off than it has, and all of
+// them when it is cut before its first character.
+TEST(TextBreaks, CountTheWordsCutOffAmongTheWordsInEveryScript) {
+    for (const std::u32string& text :
+         {std::u32string(U"one two, three"), std::u32string(U"吾輩は猫である。名前はまだ無い。"),
+          std::u32string(U"我能吞下玻璃而不伤身体。"), std::u32string(U"ภาษาไทยไม่มีช่องว่าง"),
+          std::u32string(U"مرحبا بالعالم")}) {
+        const TextBreaks breaks(text);
+        EXPECT_GT(breaks.Words(), 0u) << Utf8::Encode(text);
+        EXPECT_EQ(breaks.WordsEndingAfter(0), breaks.Words()) << Utf8::Encode(text);
+        for (size_t cut = 0; cut <= text.size(); ++cut)
+            EXPECT_LE(breaks.WordsEndingAfter(cut), breaks.Words()) << Utf8::Encode(text) << " cut at " << cut;
+    }
+}
+
 TEST(TextMeasure, MeasuresLogicalBoxesInWholePixels) {
     const ZindleCanvas::TextMeasure measure;
     ZindleCanvas::Font font;
