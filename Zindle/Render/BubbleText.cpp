@@ -12,21 +12,6 @@
 using ZindleCanvas::TextBreaks;
 using ZindleCanvas::Utf8;
 
-namespace {
-
-// A word splits only where a grapheme cluster starts: the text engine's line breaks fall inside
-// some clusters too (before a skin tone modifier after a letter, after an Arabic number sign).
-BubbleTextLayout::Text SplittableText(const std::u32string& characters, const TextBreaks& breaks) {
-    BubbleTextLayout::Text text{characters, std::vector<BubbleTextLayout::Split>(characters.size() + 1)};
-    for (size_t i = 0; i <= characters.size(); ++i)
-        text.splits[i] = !breaks.Has(i, TextBreaks::kCluster)    ? BubbleTextLayout::kNone
-                         : breaks.Has(i, TextBreaks::kLineBreak) ? BubbleTextLayout::kLineBreak
-                                                                 : BubbleTextLayout::kCluster;
-    return text;
-}
-
-}  // namespace
-
 BubbleText::BubbleText(const BubbleSettings& settings, const CancelCheck& check) : font_(BubbleFont::Of(settings)) {
     const std::optional<std::u32string> characters = Utf8::Decode(settings.text);
     if (!characters || characters->empty())
@@ -48,8 +33,8 @@ BubbleText::BubbleText(const BubbleSettings& settings, const CancelCheck& check)
         const auto extent = measurer.Measure(Utf8::Encode(s), font_);
         return measured.emplace(s, BubbleTextLayout::Extent{extent.width, extent.height}).first->second;
     };
-    const auto lines =
-        BubbleTextLayout::BreakLines(SplittableText(*characters, breaks), box.width, box.top, box.Bottom(), measure);
+    const auto lines = BubbleTextLayout::BreakLines(BubbleTextLayout::Splittable(*characters, breaks), box.width,
+                                                    box.top, box.Bottom(), measure);
     hiddenWords_ = breaks.WordsEndingAfter(lines.shownEnd);
     for (const auto& placed : BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure))
         lines_.push_back({Utf8::Encode(placed.text), placed.x - double(geometry.centreX),

@@ -1,5 +1,7 @@
 #include "Zindle/Render/BubbleTextLayout.h"
 
+#include "Zindle/Canvas/TextBreaks.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -50,6 +52,17 @@ bool TooWide(const std::u32string& text, size_t start, size_t end, int64_t boxWi
 }
 
 }  // namespace
+
+BubbleTextLayout::Text BubbleTextLayout::Splittable(const std::u32string& characters,
+                                                    const ZindleCanvas::TextBreaks& breaks) {
+    using ZindleCanvas::TextBreaks;
+    Text text{characters, std::vector<Split>(characters.size() + 1)};
+    for (size_t i = 0; i <= characters.size(); ++i)
+        text.splits[i] = !breaks.Has(i, TextBreaks::kCluster)    ? kNone
+                         : breaks.Has(i, TextBreaks::kLineBreak) ? kLineBreak
+                                                                 : kCluster;
+    return text;
+}
 
 BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop,
                                                      int64_t boxBottom, const Measure& measure) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace ZindleCanvas {
+class TextBreaks;
+}
+
 // The bubble's text broken into lines for a box, greedily by words, and the lines placed
 // centred in the box. A word too wide for a line of its own is split where its script allows a
 // break, else between grapheme clusters, so that no line is wider than the box. Measuring and
@@ -26,6 +30,11 @@ public:
         std::u32string characters;
         std::vector<Split> splits;
     };
+
+    // The characters with the splits the text engine's breaks allow: a line break where a
+    // grapheme cluster starts (the engine's line breaks fall inside some clusters too: before a
+    // skin tone modifier after a letter, after an Arabic number sign), else a cluster's start.
+    static Text Splittable(const std::u32string& characters, const ZindleCanvas::TextBreaks& breaks);
 
     struct Lines {
         std::vector<std::u32string> lines;

@@ -18,13 +18,7 @@ using Lines = std::vector<std::u32string>;
 
 // The text with the break opportunities the text engine finds in it.
 BubbleTextLayout::Text Splittable(const std::u32string& characters) {
-    const ZindleCanvas::TextBreaks breaks(characters);
-    BubbleTextLayout::Text text{characters, std::vector<BubbleTextLayout::Split>(characters.size() + 1)};
-    for (size_t i = 0; i <= characters.size(); ++i)
-        text.splits[i] = breaks.Has(i, ZindleCanvas::TextBreaks::kLineBreak) ? BubbleTextLayout::kLineBreak
-                         : breaks.Has(i, ZindleCanvas::TextBreaks::kCluster) ? BubbleTextLayout::kCluster
-                                                                             : BubbleTextLayout::kNone;
-    return text;
+    return BubbleTextLayout::Splittable(characters, ZindleCanvas::TextBreaks(characters));
 }
 
 // Measures in the bubble's default font ("Arial", 12 points).
