@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <new>
+#include <vector>
 
 namespace ZindleCanvas {
 
@@ -162,8 +163,16 @@ void Canvas::Save() { cairo_save(native_->context); }
 
 void Canvas::Restore() { cairo_restore(native_->context); }
 
-// Rounded to the nearest byte, as GDK reads cairo's pixels back: c = (C × 255 + a / 2) / a.
+// Rounded to the nearest byte, as GDK reads cairo's pixels back: c = (C × 255 + a / 2) / a, from
+// a table of every premultiplied byte C at every coverage a (64 KiB, made once).
 void Canvas::ReadColorAndCoverage(uint8_t* rgb, uint8_t* alpha) const {
+    static const std::vector<uint8_t> unpremultiplied = [] {
+        std::vector<uint8_t> table(256 * 256, 0);
+        for (uint32_t a = 1; a < 256; ++a)
+            for (uint32_t c = 0; c <= a; ++c)
+                table[a * 256 + c] = uint8_t((c * 255 + a / 2) / a);
+        return table;
+    }();
     cairo_surface_flush(native_->surface);
     const uint8_t* data = cairo_image_surface_get_data(native_->surface);
     const int stride = cairo_image_surface_get_stride(native_->surface);
@@ -171,14 +180,13 @@ void Canvas::ReadColorAndCoverage(uint8_t* rgb, uint8_t* alpha) const {
     const int32_t height = Height();
     for (int32_t y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
-        for (int32_t x = 0; x < width; ++x) {
+        for (int32_t x = 0; x < width; ++x, rgb += 3) {
             const uint32_t pixel = row[x];
-            const uint32_t a = pixel >> 24;
-            for (int shift : {16, 8, 0}) {
-                const uint32_t c = (pixel >> shift) & 0xFF;
-                *rgb++ = a == 0 ? 0 : uint8_t((c * 255 + a / 2) / a);
-            }
-            *alpha++ = uint8_t(a);
+            const uint8_t* toColor = unpremultiplied.data() + (pixel >> 24) * 256;
+            rgb[0] = toColor[(pixel >> 16) & 0xFF];
+            rgb[1] = toColor[(pixel >> 8) & 0xFF];
+            rgb[2] = toColor[pixel & 0xFF];
+            *alpha++ = uint8_t(pixel >> 24);
         }
     }
 }

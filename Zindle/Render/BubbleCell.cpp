@@ -23,17 +23,17 @@ BubbleCell::BubbleCell(const BubbleSettings& settings, const OV::Host::PS::Rect&
                        float scale, const BubbleText& text, const std::vector<BubbleText::Box>& boxes,
                        const BubbleText::CancelCheck& check)
     : rect_(rect),
-      rgb_(size_t(rect.Width()) * size_t(rect.Height()) * 3),
-      alpha_(size_t(rect.Width()) * size_t(rect.Height())) {
+      rgb_(std::make_unique_for_overwrite<uint8_t[]>(size_t(rect.Width()) * size_t(rect.Height()) * 3)),
+      alpha_(std::make_unique_for_overwrite<uint8_t[]>(size_t(rect.Width()) * size_t(rect.Height()))) {
     ZindleCanvas::Canvas canvas(rect.Width(), rect.Height());
     const BubbleDrawing::Origin origin{rect.left, rect.top};
     BubbleDrawing::DrawBubble(canvas, settings, origin, area, scale);
     BubbleDrawing::DrawText(canvas, settings, text, LinesMeeting(text, boxes, rect), origin, area, scale, check);
-    canvas.ReadColorAndCoverage(rgb_.data(), alpha_.data());
+    canvas.ReadColorAndCoverage(rgb_.get(), alpha_.get());
 }
 
 TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const {
     const ptrdiff_t rowPixels = rect_.Width();
     const ptrdiff_t pixel = (ptrdiff_t(y) - rect_.top) * rowPixels + (ptrdiff_t(x) - rect_.left);
-    return {rgb_.data() + 3 * pixel, alpha_.data() + pixel, rowPixels};
+    return {rgb_.get() + 3 * pixel, alpha_.get() + pixel, rowPixels};
 }

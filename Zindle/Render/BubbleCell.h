@@ -6,6 +6,7 @@
 #include "Zindle/Render/BubbleText.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
+#include <memory>
 #include <vector>
 
 // The bubble drawn into one rectangle of the image (a cell of the grid): a transparent canvas of
@@ -25,6 +26,6 @@ public:
 
 private:
     OV::Host::PS::Rect rect_;
-    std::vector<uint8_t> rgb_;
-    std::vector<uint8_t> alpha_;
+    std::unique_ptr<uint8_t[]> rgb_;
+    std::unique_ptr<uint8_t[]> alpha_;
 };
