@@ -23,17 +23,22 @@ size_t AfterLineEnd(const std::u32string& text, size_t pos) {
     return text.compare(pos, 2, U"\r\n") == 0 ? pos + 2 : pos + 1;
 }
 
-// The position of the next space or line end at or after pos, or limit when there is none
-// before it.
-size_t WordEnd(const std::u32string& text, size_t pos, size_t limit) {
-    const auto end = text.begin() + std::ptrdiff_t(limit);
-    return size_t(
-        std::find_if(text.begin() + std::ptrdiff_t(pos), end, [](char32_t c) { return c == U' ' || EndsLine(c); }) -
-        text.begin());
+// Whether a line may break at the space at pos: one that is a grapheme cluster of its own (a
+// space that carries a combining mark or a modifier belongs to the word after it).
+bool BreakingSpace(const BubbleTextLayout::Text& text, size_t pos) {
+    return text.characters[pos] == U' ' && text.splits[pos + 1] != BubbleTextLayout::kNone;
 }
 
-size_t SkipSpaces(const std::u32string& text, size_t pos) {
-    while (pos < text.length() && text[pos] == U' ')
+// The position of the next space or line end at or after pos, or limit when there is none
+// before it.
+size_t WordEnd(const BubbleTextLayout::Text& text, size_t pos, size_t limit) {
+    while (pos < limit && !BreakingSpace(text, pos) && !EndsLine(text.characters[pos]))
+        ++pos;
+    return pos;
+}
+
+size_t SkipSpaces(const BubbleTextLayout::Text& text, size_t pos) {
+    while (pos < text.characters.length() && BreakingSpace(text, pos))
         ++pos;
     return pos;
 }
@@ -102,7 +107,7 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t star
     size_t lastBreak = start;
     size_t pos = start;
     while (double(boxWidth) > width && pos < characters.length()) {
-        const size_t end = WordEnd(characters, pos, std::min(characters.length(), start + kLongestMeasure));
+        const size_t end = WordEnd(text, pos, std::min(characters.length(), start + kLongestMeasure));
         const bool firstWord = lastBreak == start;
         if (firstWord && TooWide(characters, start, end, boxWidth, measure)) {
             const size_t split = SplitWord(text, start, pos, end, boxWidth, measure);
@@ -113,7 +118,7 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t star
         lineHeight = prefix.height;
         if (!firstWord && width >= double(boxWidth))
             return {lastBreak, pos};
-        const size_t next = SkipSpaces(characters, end);
+        const size_t next = SkipSpaces(text, end);
         if (next < characters.length() && EndsLine(characters[next]))
             return {end, AfterLineEnd(characters, next)};
         if (end - start == kLongestMeasure)

@@ -106,6 +106,7 @@ TEST_F(BubbleTextLayoutTest, WordsWiderThanTheBoxAreSplitSoThatEveryLineFits) {
         {"Japanese without spaces", U"吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。", 50},
         {"Chinese without spaces", U"我能吞下玻璃而不伤身体。我能吞下玻璃而不伤身体。", 40},
         {"combining accents", U"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", 20},
+        {"spaces that carry an accent", U"Text \u0301Text \u0301Text \u0301Text", Width(U"Text") + 2},
     };
     for (const auto& c : cases) {
         const auto layout = Layout(c.text, c.boxWidth, 100000);
