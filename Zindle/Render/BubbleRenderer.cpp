@@ -81,7 +81,7 @@ void BubbleRenderer::Use(const Drawing& drawing) {
 
 // A layout cut short by a cancel is not kept: the next drawing lays the text out again.
 const BubbleText& BubbleRenderer::TextOf(const BubbleSettings& settings) {
-    if (!text_ || textSettings_ != settings) {
+    if (!text_ || !BubbleText::LaidOutAlike(*textSettings_, settings)) {
         text_.reset();
         text_ = std::make_unique<BubbleText>(settings, check_);
         textSettings_ = settings;

@@ -21,9 +21,9 @@
 //
 // One filter run or one preview render is Reset, then Render (or RenderArea) for each of its
 // tiles: the text is laid out once, when the first tile that it can reach is drawn, and every
-// tile draws the lines of that layout. The layout is kept for as long as the settings stay
-// the same, whatever the filter rectangle and the scale: a preview's zoom and pans lay out no
-// text again.
+// tile draws the lines of that layout. The layout is kept for as long as the text, its font and
+// the body's size stay the same, whatever the filter rectangle, the scale and the body's place:
+// a preview's zoom, pans and a drag of the bubble lay out no text again.
 class BubbleRenderer {
 public:
     // The most cells kept at once (256 KiB each).
@@ -48,7 +48,7 @@ public:
     // How many cells are kept now.
     size_t CellsKept() const { return cells_.size(); }
 
-    // The text of settings laid out, kept from the last drawing when its settings were the same.
+    // The text of settings laid out, kept from the last drawing when it is laid out alike.
     const BubbleText& TextOf(const BubbleSettings& settings);
 
 private:

@@ -8,6 +8,7 @@
 #include "Zindle/Settings/BubbleParameters.h"
 
 #include <map>
+#include <tuple>
 
 using ZindleCanvas::TextBreaks;
 using ZindleCanvas::Utf8;
@@ -39,6 +40,14 @@ BubbleText::BubbleText(const BubbleSettings& settings, const CancelCheck& check)
     for (const auto& placed : BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure))
         lines_.push_back({Utf8::Encode(placed.text), placed.x - double(geometry.centreX),
                           placed.y - double(geometry.centreY), placed.width, placed.height});
+}
+
+bool BubbleText::LaidOutAlike(const BubbleSettings& a, const BubbleSettings& b) {
+    const auto key = [](const BubbleSettings& s) {
+        return std::tie(s.text, s.shape, s.width, s.height, s.fontSize, s.fontFacename, s.fontFamily, s.fontStyle,
+                        s.fontWeight, s.fontUnderline);
+    };
+    return key(a) == key(b);
 }
 
 BubbleGeometry::TextBox BubbleText::BoxOf(const BubbleSettings& settings) {

@@ -45,6 +45,9 @@ public:
     size_t Words() const { return words_; }
     size_t HiddenWords() const { return hiddenWords_; }
 
+    // Whether the text of a and that of b are laid out alike: the same text, font, body size and
+    // shape (where the body lies does not matter).
+    static bool LaidOutAlike(const BubbleSettings& a, const BubbleSettings& b);
     // The body's text box at the document's scale (its place is that of a body at the area's
     // origin: only its size matters).
     static BubbleGeometry::TextBox BoxOf(const BubbleSettings& settings);

@@ -54,9 +54,10 @@ public:
 
     // The lines of text that fit entirely above boxBottom, from boxTop down. A box of width 0
     // or less gives no lines: every line would be empty, and with a line height of 0 the
-    // lines would never fill the box. Only what can be shown is measured: a text longer than
-    // kLongestMeasure characters has its height taken from its head, and no line grows longer
-    // than kLongestMeasure characters (a longer word is cut there).
+    // lines would never fill the box. Only what can be shown is measured: the first line's
+    // height is taken from its head, a long word is found too wide from a head near the box's
+    // width, and no line grows longer than kLongestMeasure characters (a longer word is cut
+    // there).
     static Lines BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop, int64_t boxBottom,
                             const Measure& measure);
 

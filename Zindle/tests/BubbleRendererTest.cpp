@@ -373,13 +373,17 @@ TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing) {
     const BubbleSettings first = BubbleSettings::FromParameters(*set);
     set->StoreString("Other words", BP::Text);
     const BubbleSettings second = BubbleSettings::FromParameters(*set);
+    BubbleSettings placed = first;  // the same text elsewhere: its layout is kept
+    placed.xPosition = 20.0;
     const struct {
         const char* what;
         const BubbleSettings& settings;
         const BubbleGeometry::Area& area;
         float scale;
-    } cases[] = {
-        {"settings", second, area, 1.0f}, {"filter rectangle", first, moved, 1.0f}, {"scale", first, area, 0.5f}};
+    } cases[] = {{"settings", second, area, 1.0f},
+                 {"filter rectangle", first, moved, 1.0f},
+                 {"scale", first, area, 0.5f},
+                 {"the body's place", placed, area, 1.0f}};
     TestImage in(plugin, kArea, kArea, 3, 8);
     Noise(in, 5);
     for (const auto& c : cases) {
