@@ -1,4 +1,5 @@
 #include "FilterAPI/FilterRecord.h"
+#include "OVHostSystem_wxUI/AlertDialog.h"
 #include "Zindle/Photoshop/ZindlePluginPS.h"
 
 #include <new>
@@ -7,10 +8,11 @@
 // destroyed before returning. Dispatch turns every failure of the stage into a result code;
 // a failure to build the object itself (out of memory) is caught here, so no exception leaves.
 // No stage starts the toolkit unless it shows a window (the dialog, the About box, an alert):
-// filtering needs no display.
+// filtering needs no display. The framework's alerts are shown in the toolkit's dialog.
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
                                                                   int16_t* result) {
     try {
+        OV::Host::System::SetAlertWindow(&OV::Host::System::ShowAlertDialog);
         ZindlePluginPS plugin;
         plugin.Attach(selector == FILTER_SELECTOR_ABOUT, record, data, result, ZindlePluginPS::kPluginName);
         plugin.Dispatch(selector);

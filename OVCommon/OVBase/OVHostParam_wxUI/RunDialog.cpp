@@ -1,7 +1,7 @@
 #include "OVHostParam_wxUI/RunDialog.h"
 
 #include "OVHostPS/Host.h"
-#include "OVHostSystem/ToolkitReference.h"
+#include "OVHostSystem_wxUI/ToolkitReference.h"
 
 #include <wx/dialog.h>
 

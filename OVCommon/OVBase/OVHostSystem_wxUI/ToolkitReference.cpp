@@ -1,4 +1,4 @@
-#include "OVHostSystem/ToolkitReference.h"
+#include "OVHostSystem_wxUI/ToolkitReference.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using namespace OV::Host::System;
@@ -54,6 +57,57 @@ TEST(Alert, WithoutToolkitWritesCaptionAndMessageVerbatim) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Alert("100% done %s %d", "Error", kAlertOk | kAlertCritical), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: 100% done %s %d\n");
+}
+
+// What the installed alert window was last shown.
+struct ShownAlert {
+    std::string message;
+    std::string caption;
+    AlertLayout layout;
+};
+ShownAlert shown;
+
+std::optional<int> AnsweringWindow(const std::string& message, const std::string& caption, const AlertLayout& layout) {
+    shown = {message, caption, layout};
+    return kAnswerAlternate;
+}
+
+std::optional<int> WindowWithoutDisplay(const std::string&, const std::string&, const AlertLayout&) {
+    return std::nullopt;
+}
+
+// The installed window for the rest of a test; none again after it.
+struct InstalledWindow {
+    explicit InstalledWindow(AlertWindow window) { SetAlertWindow(window); }
+    ~InstalledWindow() { SetAlertWindow(nullptr); }
+};
+
+TEST(Alert, AnInstalledWindowShowsTheAlertAndGivesItsAnswer) {
+    const InstalledWindow installed(&AnsweringWindow);
+    shown = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Alert("Save the preset?", "Zindle", kAlertYesNo | kAlertCancel | kAlertWarning), kAnswerAlternate);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(shown.message, "Save the preset?");
+    EXPECT_EQ(shown.caption, "Zindle");
+    EXPECT_EQ(shown.layout.defaultButton, "Yes");
+    EXPECT_EQ(shown.layout.alternateButton, "No");
+    EXPECT_EQ(shown.layout.otherButton, "Cancel");
+    EXPECT_EQ(shown.layout.panel, AlertPanel::Warning);
+}
+
+TEST(Alert, AWindowThatCannotBeShownLeavesTheAlertToStandardError) {
+    const InstalledWindow installed(&WindowWithoutDisplay);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Alert("text", "caption", kAlertOk), kAnswerOther);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "caption: text\n");
+}
+
+TEST(Alert, AStyleWithoutButtonsReachesNoWindow) {
+    const InstalledWindow installed(&AnsweringWindow);
+    shown = {};
+    EXPECT_EQ(Alert("text", "caption", 0), kAnswerOther);
+    EXPECT_EQ(shown.message, "");
 }
 
 }  // namespace
