@@ -45,7 +45,7 @@ void DrawOriginalLabel(wxDC& dc, int width) {
 wxPen FramePen(int status) {
     if (status == kUnprocessed)
         return wxPen(kOriginalYellow, 1, wxPENSTYLE_SOLID);
-    return status == kFailed ? *wxRED_PEN : *wxGREY_PEN;
+    return status == kFailed ? wxPen(ViewerPanel::ProblemColour(), 1, wxPENSTYLE_SOLID) : *wxGREY_PEN;
 }
 
 }  // namespace
@@ -149,6 +149,8 @@ void ViewerPanel::Paint(wxDC& dc) {
     dc.DrawRectangle(x - kImageInset, y - kImageInset, drawnWidth + 2 * kImageInset, drawnHeight + 2 * kImageInset);
 }
 
+wxColour ViewerPanel::ProblemColour() { return *wxRED; }
+
 void ViewerPanel::OnPaint(wxPaintEvent&) {
     if (!viewer || painting || viewer->inDisplay)
         return;
@@ -242,7 +244,7 @@ void ViewerPanel::PaintMessage(wxDC& dc, const wxString& text) {
     const wxSize size = GetClientSize();
     FillBlack(dc, size.GetWidth(), size.GetHeight());
     dc.SetTextBackground(*wxBLACK);
-    dc.SetTextForeground(*wxRED);
+    dc.SetTextForeground(ProblemColour());
     const wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, (size.GetWidth() - extent.GetWidth()) / 2, (size.GetHeight() - extent.GetHeight()) / 2);
 }

@@ -5,6 +5,7 @@
 #include "OVHostParam_wxUI/HandCursors.h"
 
 #include <wx/accel.h>
+#include <wx/colour.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -42,6 +43,8 @@ public:
     virtual int GetAccelerators(wxAcceleratorEntry* entries);
     // Paints the whole panel: the preview through the viewer, with its frame and messages.
     virtual void Paint(wxDC& dc);
+    // The colour that tells of a problem: the frame and the message of a failed render.
+    static wxColour ProblemColour();
 
     // The viewer to show (not owned); null until the dialog sets it.
     void SetViewer(ViewerBase* shown) { viewer = shown; }
