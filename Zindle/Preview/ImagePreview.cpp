@@ -4,7 +4,9 @@
 #include "OVHostParam_wxUI/ParamEvents.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
+#include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/pen.h>
 
 #include <chrono>
 
@@ -24,7 +26,44 @@ wxEND_EVENT_TABLE();
 
 namespace {
 
+// The "…" badge of cut text: its size and its three dots, in logical units.
+constexpr int kBadgeWidth = 17;
+constexpr int kBadgeHeight = 9;
+constexpr int kBadgeRadius = 3;
+constexpr int kDotSize = 3;
+constexpr int kDotStep = 5;
+
 int32_t Trunc(double value) { return static_cast<int32_t>(value); }
+
+// The box in the pen the viewer panel's frame left set (grey, yellow showing the original,
+// red after a failure), the handles green with a black outline.
+void DrawBox(wxDC& dc, const BoxEditor::Box& box) {
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(Trunc(box.x), Trunc(box.y), Trunc(box.width), Trunc(box.height));
+    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(*wxGREEN_BRUSH);
+    for (const auto corner : {BoxEditor::Grip::TopLeft, BoxEditor::Grip::TopRight, BoxEditor::Grip::BottomLeft,
+                              BoxEditor::Grip::BottomRight}) {
+        const BoxEditor::Square handle = BoxEditor::Handle(box, corner);
+        dc.DrawRectangle(handle.x, handle.y, handle.size, handle.size);
+    }
+}
+
+// A badge in the panel's problem colour with three white dots, centred on the middle of the
+// box's bottom edge.
+void DrawCutMark(wxDC& dc, const BoxEditor::Box& box) {
+    const int left = Trunc(box.x + box.width / 2.0) - kBadgeWidth / 2;
+    const int top = Trunc(box.y + box.height) - kBadgeHeight / 2;
+    const wxColour problem = OV::Host::Param::ViewerPanel::ProblemColour();
+    dc.SetPen(wxPen(problem, 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(problem, wxBRUSHSTYLE_SOLID));
+    dc.DrawRoundedRectangle(left, top, kBadgeWidth, kBadgeHeight, kBadgeRadius);
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    const int dotsLeft = left + (kBadgeWidth - 2 * kDotStep - kDotSize) / 2;
+    for (int dot = 0; dot < 3; ++dot)
+        dc.DrawRectangle(dotsLeft + dot * kDotStep, top + (kBadgeHeight - kDotSize) / 2, kDotSize, kDotSize);
+}
 
 }  // namespace
 
@@ -47,8 +86,6 @@ bool ImagePreview::ImageShown() const {
     return viewer && viewer->paramSet.params && viewer->GetDisplayWidth() > 0 && viewer->GetDisplayHeight() > 0;
 }
 
-// The box in the pen the viewer panel's frame left set (grey, yellow showing the original, red
-// after a failure), the handles green with a black outline.
 void ImagePreview::Paint(wxDC& dc) {
     // A render of changed settings over pixels already fetched: what a drag's frames cost.
     const bool renders = viewer && viewer->paramSet.dirty && viewer->sourceValid;
@@ -59,18 +96,18 @@ void ImagePreview::Paint(wxDC& dc) {
     if (!ImageShown())
         return;
     const Parameters& set = *viewer->paramSet.params;
-    if (!set.entries[BubbleParameters::BoundingBox].value.AsBool())
-        return;
     const BoxEditor::Box box = BoxEditor::BubbleRect(set, CurrentView());
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(Trunc(box.x), Trunc(box.y), Trunc(box.width), Trunc(box.height));
-    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
-    dc.SetBrush(*wxGREEN_BRUSH);
-    for (const auto corner : {BoxEditor::Grip::TopLeft, BoxEditor::Grip::TopRight, BoxEditor::Grip::BottomLeft,
-                              BoxEditor::Grip::BottomRight}) {
-        const BoxEditor::Square handle = BoxEditor::Handle(box, corner);
-        dc.DrawRectangle(handle.x, handle.y, handle.size, handle.size);
-    }
+    if (set.entries[BubbleParameters::BoundingBox].value.AsBool())
+        DrawBox(dc, box);
+    if (textCut)
+        DrawCutMark(dc, box);
+}
+
+void ImagePreview::SetTextCut(bool cut) {
+    if (cut == textCut)
+        return;
+    textCut = cut;
+    Refresh(false);
 }
 
 void ImagePreview::Announce(wxEventType type) {

@@ -6,10 +6,12 @@
 #include <cstdint>
 
 // The bubble dialog's preview: the viewer panel with the bubble's bounding box and its four
-// corner handles drawn over the preview. Dragging a handle resizes the bubble, dragging inside
-// the box moves it, and pressing or dragging outside places the pointer's tip; with the space
-// bar held the left button pans. Edits go straight into the previewed settings, announced to
-// the dialog with the framework's edit events (ParamEditBegin, ParamEditing, ParamEditEnd).
+// corner handles drawn over the preview, and a mark at the middle of the body's bottom edge
+// while the balloon has no room for all of its text (whether the box is shown or not).
+// Dragging a handle resizes the bubble, dragging inside the box moves it, and pressing or
+// dragging outside places the pointer's tip; with the space bar held the left button pans.
+// Edits go straight into the previewed settings, announced to the dialog with the framework's
+// edit events (ParamEditBegin, ParamEditing, ParamEditEnd).
 class ImagePreview : public OV::Host::Param::ViewerPanel {
 public:
     // The edit events carry these payloads: the indices of "X Position" and "Y Position".
@@ -25,6 +27,8 @@ public:
     // bubble's size is measured on the shown image, whatever its source scale and zoom. Without
     // it the zoom is taken.
     void SetDocumentWidth(double width) { documentWidth = width; }
+    // Whether the balloon leaves words of its text undrawn: the mark is shown while it does.
+    void SetTextCut(bool cut);
     // Where the shown image lies, in the panel's logical units.
     BoxEditor::View CurrentView() const;
     // How long the last paint that rendered changed settings over the fetched document took
@@ -49,6 +53,7 @@ private:
     bool spacePanning = false;
     double documentWidth = 0.0;
     double lastRenderSeconds = 0.0;
+    bool textCut = false;
 
     wxDECLARE_EVENT_TABLE();
 };
