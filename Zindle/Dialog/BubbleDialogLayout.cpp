@@ -90,10 +90,22 @@ wxSizer* PresetsPanel(wxWindow* parent) {
     return column;
 }
 
+// The status line keeps the height of one line when it is empty, so the preview does not move
+// when it fills.
+wxSizer* PreviewColumn(wxWindow* parent) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new ImagePreview(parent, BubbleDialogLayout::kPreview, wxDefaultPosition, wxDefaultSize, 0, "panel"), 1,
+                wxEXPAND);
+    auto* status = new wxStaticText(parent, BubbleDialogLayout::kTextFit, wxEmptyString, wxDefaultPosition,
+                                    wxDefaultSize, wxST_NO_AUTORESIZE, "staticText");
+    status->SetMinSize(wxSize(-1, status->GetCharHeight()));
+    column->Add(status, 0, wxEXPAND | wxTOP, kBorder);
+    return column;
+}
+
 wxSizer* UpperArea(wxWindow* parent) {
     auto* upper = new wxBoxSizer(wxHORIZONTAL);
-    Add(*upper, new ImagePreview(parent, BubbleDialogLayout::kPreview, wxDefaultPosition, wxDefaultSize, 0, "panel"), 1,
-        F2);
+    Add(*upper, PreviewColumn(parent), 1, F2);
     Add(*upper, PresetsPanel(parent), 0, F2);
     return upper;
 }

@@ -6,6 +6,8 @@
 
 #include <wx/intl.h>
 
+#include <utility>
+
 wxString PluginFolder() {
     const auto bundle = OV::Host::System::Bundle::OfThisModule();
     if (!bundle)
@@ -15,10 +17,12 @@ wxString PluginFolder() {
 
 wxString PresetsFolder() { return PluginFolder() + "Presets/"; }
 
-wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& set, wxWindow* parent) {
+wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& set, wxWindow* parent,
+                           ZindleUIBase::TextLayout layout) {
     auto* dialog = new ZindleUI<OV::Host::PS::Host, OV::Host::PS::Viewer>(&set, &host, parent, wxID_ANY, _("Zindle"),
                                                                           wxDefaultPosition, wxDefaultSize,
                                                                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dialog->SetTextLayout(std::move(layout));
     dialog->SetPresetFolder(PresetsFolder());
     dialog->Maximize(true);
     return dialog;

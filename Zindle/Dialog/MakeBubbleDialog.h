@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Zindle/Dialog/ZindleUIBase.h"
+
 #include <wx/string.h>
 
 class wxDialog;
@@ -11,8 +13,10 @@ class Parameters;
 }  // namespace OV::Host::PS
 
 // The bubble dialog over host's set, maximised, with the presets folder beside the bundle
-// listed: the factory the dialog runner shows.
-wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& set, wxWindow* parent);
+// listed, counting the words that do not fit in layout, the effect's layout of the text: what
+// the dialog runner's factory makes.
+wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& set, wxWindow* parent,
+                           ZindleUIBase::TextLayout layout);
 
 // The folder that holds the plug-in's bundle, with a trailing "/"; empty when the module lies in
 // no bundle.

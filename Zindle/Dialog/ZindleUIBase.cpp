@@ -8,16 +8,21 @@
 #include "Zindle/Dialog/FontChooser.h"
 #include "Zindle/Dialog/PresetsPanel.h"
 #include "Zindle/Preview/ImagePreview.h"
+#include "Zindle/Render/BubbleText.h"
 #include "Zindle/Settings/BubbleParameters.h"
+#include "Zindle/Settings/BubbleSettings.h"
 
 #include <wx/accel.h>
 #include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
+#include <wx/intl.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
 #include <array>
+#include <cstddef>
 
 using OV::Host::Param::Parameters;
 using Id = BubbleDialogLayout::Id;
@@ -46,6 +51,34 @@ void RegisterImageHandlers() {
         wxImage::AddHandler(new wxJPEGHandler);
 }
 
+// How many of the text's words the balloon leaves out.
+struct TextFit {
+    size_t hidden = 0;
+    size_t words = 0;
+};
+
+// Without a layout, or when it fails, nothing is told: a failed layout fails the preview's
+// render of the same settings too, and the preview says so.
+TextFit FitOf(const ZindleUIBase::TextLayout& layout, const Parameters& set) {
+    if (!layout)
+        return {};
+    try {
+        const BubbleText& text = layout(BubbleSettings::FromParameters(set));
+        return {text.HiddenWords(), text.Words()};
+    } catch (...) {
+        return {};
+    }
+}
+
+// "The balloon has no room for 3 of 12 words", empty when every word fits.
+wxString FitMessage(const TextFit& fit) {
+    if (fit.hidden == 0)
+        return wxString();
+    return wxString::Format(wxPLURAL("The balloon has no room for %zu of %zu word",
+                                     "The balloon has no room for %zu of %zu words", unsigned(fit.words)),
+                            fit.hidden, fit.words);
+}
+
 }  // namespace
 
 ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -58,6 +91,7 @@ ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, con
     BindControls();
     boundingBoxToggle = static_cast<wxToggleButton*>(FindWindow(Id::kBoundingBox));
     presetList = static_cast<wxListBox*>(FindWindow(Id::kPresetList));
+    textFitLine = static_cast<wxStaticText*>(FindWindow(Id::kTextFit));
     presetList->Bind(wxEVT_KEY_DOWN, &ZindleUIBase::OnPresetKey, this);
 }
 
@@ -100,9 +134,20 @@ void ZindleUIBase::SetPresetFolder(const wxString& folder) {
 
 void ZindleUIBase::ListPresets() { PresetsPanel(*this, *presetList, presetFolder, *params).List(); }
 
+void ZindleUIBase::AfterParamsChanged() { ShowTextFit(); }
+
 void ZindleUIBase::Rerender() {
     GetViewer().ParametersChanged();
     GetViewer().Invalidate();
+    ShowTextFit();
+}
+
+void ZindleUIBase::ShowTextFit() {
+    const TextFit fit = FitOf(textLayout, *params);
+    const wxString message = FitMessage(fit);
+    if (textFitLine->GetLabel() != message)
+        textFitLine->SetLabel(message);
+    static_cast<ImagePreview*>(FindWindow(Id::kPreview))->SetTextCut(fit.hidden > 0);
 }
 
 // Not recorded for undo and no edit events: the dialog's answer is stored as it is.

@@ -25,5 +25,10 @@ void ZindlePluginPS::DoAbout() { OV::Host::System::Alert(AboutText(), "Zindle", 
 
 bool ZindlePluginPS::ShowDialog(OV::Host::PS::Parameters& set) {
     OV::Host::Param::ColorButton::grayDocument = IsGrayDocument();
-    return OV::Host::PS::RunDialog(*this, set, MakeBubbleDialog);
+    // The dialog counts the words that do not fit in the layout this effect's renderer keeps.
+    const auto layout = [this](const BubbleSettings& settings) -> const BubbleText& { return TextOf(settings); };
+    return OV::Host::PS::RunDialog(
+        *this, set, [&layout](OV::Host::PS::Host& host, OV::Host::PS::Parameters& edited, wxWindow* parent) {
+            return MakeBubbleDialog(host, edited, parent, layout);
+        });
 }

@@ -1,16 +1,21 @@
 #pragma once
 
 // The bubble dialog over the fake host and a 400 × 300 RGB document, shown (not modal) so
-// that its preview paints; modal boxes are answered by scripted prompts.
+// that its preview paints; modal boxes are answered by scripted prompts. The dialog counts the
+// words that do not fit in the host's layout of the text, as it does in the effect's.
 
 #include "OVHostPS/Testing/FakeDocument.h"
 #include "OVHostPS/Testing/FakeHost.h"
 #include "OVHostParam_wxUI/Photoshop/Viewer.h"
 #include "Zindle/Dialog/ZindleUI.h"
 #include "Zindle/Dialog/tests/ScriptedPrompts.h"
+#include "Zindle/Render/BubbleRenderer.h"
 #include "Zindle/Settings/BubbleParameters.h"
+#include "Zindle/Settings/BubbleSettings.h"
 
 #include <wx/app.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <memory>
 
@@ -19,10 +24,14 @@ namespace DialogTesting {
 using OV::Host::PS::Testing::FakeDocument;
 using OV::Host::PS::Testing::FakeServices;
 
-// The fake host with the bubble's settings.
+// The fake host with the bubble's settings and, as the effect keeps it, the layout of its text.
 class BubbleHost : public OV::Host::PS::Testing::TestHost {
 public:
     void DefineParameters(OV::Host::PS::Parameters& set) override { BubbleParameters::Define(set); }
+    const BubbleText& TextOf(const BubbleSettings& settings) { return renderer.TextOf(settings); }
+
+private:
+    BubbleRenderer renderer;
 };
 
 using Dialog = ZindleUI<BubbleHost, OV::Host::PS::Viewer>;
@@ -39,11 +48,16 @@ struct DialogFixture {
         services.highResolution = highResolution;
         host.Attach(false, &services.record, &dataSlot, &result, "Orvane Zindle");
         host.inDialog = true;
-        host.hostLock.MainHold();  // as the dialog runner holds it
+        // As the dialog runner holds the host and has only the windows that ask for them updated
+        // at idle time.
+        host.hostLock.MainHold();
+        wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
         set = host.NewParameters();
         host.DefineParameters(*set);
         dialog = new Dialog(set.get(), &host, nullptr, wxID_ANY, "Zindle", wxDefaultPosition, wxDefaultSize,
                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        dialog->SetTextLayout(
+            [this](const BubbleSettings& settings) -> const BubbleText& { return host.TextOf(settings); });
     }
     ~DialogFixture() {
         // Deleted now, while the host its viewer's buffers belong to still lives.
@@ -69,6 +83,22 @@ struct DialogFixture {
         wxTheApp->Yield(true);
     }
 
+    // The text of a field, then Return, as the field delivers them; the dialog then paints and
+    // has its idle time.
+    void Commit(int id, const wxString& text) {
+        auto* field = Find<wxTextCtrl>(id);
+        field->SetValue(text);
+        wxCommandEvent entered(wxEVT_TEXT_ENTER, id);
+        entered.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(entered);
+        Settle();
+    }
+    // Paints, then lets the dialog have its idle time.
+    void Settle() {
+        Paint();
+        wxTheApp->ProcessIdle();
+    }
+
     // A mouse event on the preview at a point of the panel, the left button held or not.
     void Mouse(wxEventType type, wxPoint at, bool leftDown) {
         wxMouseEvent event(type);
@@ -84,6 +114,15 @@ struct DialogFixture {
         return dynamic_cast<T*>(dialog->FindWindow(id));
     }
     double Value(BubbleParameters::Index index) const { return set->entries[index].value.AsFloat(); }
+    // The host's layout of the text as the settings stand.
+    const BubbleText& Text() { return host.TextOf(BubbleSettings::FromParameters(*set)); }
+    // The line under the preview that tells how much of the text fits.
+    wxString TextFitLine() const { return Find<wxStaticText>(10022)->GetLabel(); }
+    // What that line says of the host's layout of the text when words are hidden.
+    wxString HiddenWordsLine() {
+        return wxString::Format("The balloon has no room for %zu of %zu %s", Text().HiddenWords(), Text().Words(),
+                                Text().Words() == 1 ? "word" : "words");
+    }
 
     ScriptedPrompts prompts;
     FakeServices services;

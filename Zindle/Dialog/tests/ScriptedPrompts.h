@@ -29,18 +29,22 @@ public:
         saveWildcard = wildcard.utf8_string();
         return savePath;
     }
-    // Confirms the font dialog without a change unless a font is scripted.
+    // Confirms the font dialog without a change, or with the scripted size.
     std::optional<wxFontData> ChooseFont(wxWindow*, const wxFontData& initial) override {
         if (!confirmFont)
             return std::nullopt;
         wxFontData chosen(initial);
-        chosen.SetChosenFont(initial.GetInitialFont());
+        wxFont font = initial.GetInitialFont();
+        if (fontPointSize)
+            font.SetPointSize(*fontPointSize);
+        chosen.SetChosenFont(font);
         return chosen;
     }
 
     int answer = wxID_OK;
     std::optional<wxString> savePath;
     bool confirmFont = true;
+    std::optional<int> fontPointSize;
 
     std::vector<std::string> messages, captions, questions;
     std::vector<long> styles;

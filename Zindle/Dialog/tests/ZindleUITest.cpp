@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -38,6 +40,13 @@ protected:
         event.SetEventObject(&slider);
         slider.GetEventHandler()->ProcessEvent(event);
     }
+    void Command(wxEventType type, int id) {
+        wxCommandEvent event(type, id);
+        event.SetEventObject(dialog->FindWindow(id));
+        dialog->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
     // The bottom-right corner of the bubble's box, in the panel.
     wxPoint BottomRight() const {
         const BoxEditor::Box box = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
@@ -76,6 +85,7 @@ TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
         {10019, "slider", "", true},
         {10020, "text", "", true},
         {10021, "slider", "", true},
+        {10022, "staticText", "", false},
         {wxID_ZOOM_OUT, "button", "-", false},
         {wxID_ZOOM_IN, "button", "+", false},
         {wxID_RESET, "button", "Reset", false},
@@ -188,6 +198,80 @@ TEST_F(ZindleUITest, SlowRenderLetsOnlyTheBoxFollowTheDrag) {
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 110.0);
     Mouse(wxEVT_LEFT_UP, corner + wxPoint(10, 0), false);
     EXPECT_TRUE(dialog->GetViewer().paramSet.dirty);
+}
+
+// The line under the preview follows every edit that changes how much of the text fits, also
+// while a handle or a slider's thumb is held: the text typed, the body's size in its fields, by
+// a handle and by a slider, the font's size, Reset and the history. It gives the count of the
+// host's layout, and is empty whenever every word fits.
+TEST_F(ZindleUITest, TextFitLineFollowsEveryEditOfTheTextTheFontAndTheSize) {
+    Show();
+    dialog->SetFrameBudget(60.0);  // a drag renders at every motion, however loaded the machine
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        bool cut;
+    } steps[] = {
+        {"a long text typed",
+         [this] {
+             Commit(10014,
+                    "one two three four five six seven eight nine ten eleven twelve "
+                    "thirteen fourteen fifteen sixteen seventeen");
+         },
+         true},
+        {"the body made 400 x 400",
+         [this] {
+             Commit(10008, "400");
+             Commit(10012, "400");
+         },
+         false},
+        {"a font of 60 points chosen",
+         [this] {
+             prompts.fontPointSize = 60;
+             Command(wxEVT_BUTTON, 10015);
+         },
+         true},
+        {"Reset", [this] { Command(wxEVT_BUTTON, wxID_RESET); }, false},
+        {"Undo", [this] { Command(wxEVT_MENU, wxID_UNDO); }, true},
+        {"Redo", [this] { Command(wxEVT_MENU, wxID_REDO); }, false},
+        {"the bottom-right handle held and dragged close to the top-left one",
+         [this] {
+             const BoxEditor::Box box = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
+             Mouse(wxEVT_LEFT_DOWN, BottomRight(), true);
+             Mouse(wxEVT_MOTION, wxPoint(int(box.x) + 10, int(box.y) + 10), true);
+             Settle();
+         },
+         true},
+        {"the handle let go",
+         [this] {
+             Mouse(wxEVT_LEFT_UP, BottomRight(), false);
+             Settle();
+         },
+         true},
+        {"Undo", [this] { Command(wxEVT_MENU, wxID_UNDO); }, false},
+        {"the height slider's thumb held at 0",
+         [this] {
+             Scroll(*Find<wxSlider>(10013), wxEVT_SCROLL_THUMBTRACK, 0);
+             Settle();
+         },
+         true},
+    };
+    EXPECT_EQ(TextFitLine(), "");
+    for (const auto& step : steps) {
+        step.make();
+        ASSERT_EQ(Text().HiddenWords() > 0, step.cut) << step.edit;
+        EXPECT_EQ(TextFitLine(), step.cut ? HiddenWordsLine() : wxString()) << step.edit;
+    }
+}
+
+// A layout that fails leaves the line empty, and the failure stays inside the dialog.
+TEST_F(ZindleUITest, FailedTextLayoutTellsNothing) {
+    Show();
+    Commit(10014, "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen");
+    ASSERT_NE(TextFitLine(), "");
+    dialog->SetTextLayout([](const BubbleSettings&) -> const BubbleText& { throw std::runtime_error("no layout"); });
+    Commit(10014, "one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
+    EXPECT_EQ(TextFitLine(), "");
 }
 
 // A press outside the box aims the pointer there at once; with the space bar held a drag pans
