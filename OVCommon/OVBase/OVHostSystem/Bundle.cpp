@@ -32,10 +32,17 @@ Bundle::Bundle(std::filesystem::path root, std::string identifier)
     : root_(std::move(root)), identifier_(std::move(identifier)) {}
 
 std::optional<Bundle> Bundle::OfThisModule() {
+    const auto module = ThisModuleFile();
+    if (!module)
+        return std::nullopt;
+    return OfModule(*module);
+}
+
+std::optional<std::filesystem::path> Bundle::ThisModuleFile() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) == 0 || !info.dli_fname)
         return std::nullopt;
-    return OfModule(info.dli_fname);
+    return std::filesystem::path(info.dli_fname);
 }
 
 std::optional<Bundle> Bundle::OfModule(const std::filesystem::path& modulePath) {

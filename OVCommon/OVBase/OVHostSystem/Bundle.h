@@ -12,6 +12,9 @@ public:
     // The bundle of the module this code is linked into, or none when the module does not
     // lie inside a bundle with a readable Contents/Info.json that names an identifier.
     static std::optional<Bundle> OfThisModule();
+    // The file of the module (or program) this code is linked into, as the loader names it; none
+    // when the loader cannot tell.
+    static std::optional<std::filesystem::path> ThisModuleFile();
     // The bundle around a module path (the module sits three levels below the bundle root).
     static std::optional<Bundle> OfModule(const std::filesystem::path& modulePath);
 

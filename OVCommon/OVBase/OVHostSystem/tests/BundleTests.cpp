@@ -44,4 +44,11 @@ TEST_F(BundleTest, AnyFailingStepMeansNoBundle) {
 
 TEST(BundleOfThisModule, TestProgramIsNotInsideABundle) { EXPECT_FALSE(Bundle::OfThisModule().has_value()); }
 
+// Linked into the test program, the code's module is the program itself.
+TEST(BundleOfThisModule, ThisModuleFileIsTheTestProgram) {
+    const auto file = Bundle::ThisModuleFile();
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(fs::canonical(*file), fs::canonical("/proc/self/exe"));
+}
+
 }  // namespace
