@@ -1,5 +1,6 @@
 #include "FilterAPI/FilterRecord.h"
-#include "OVHostSystem_wxUI/AlertDialog.h"
+#include "OVHostSystem/Alert.h"
+#include "Zindle/Photoshop/PluginWindows.h"
 #include "Zindle/Photoshop/ZindlePluginPS.h"
 
 #include <new>
@@ -7,12 +8,13 @@
 // The module's one entry point: a fresh plug-in object per stage, bound to the host's records,
 // destroyed before returning. Dispatch turns every failure of the stage into a result code;
 // a failure to build the object itself (out of memory) is caught here, so no exception leaves.
-// No stage starts the toolkit unless it shows a window (the dialog, the About box, an alert):
-// filtering needs no display. The framework's alerts are shown in the toolkit's dialog.
+// No stage loads the toolkit unless it shows a window (the dialog, the About box, an alert): the
+// module links none, and its windows (PluginWindows) are loaded at the first; filtering needs
+// neither the toolkit nor a display. The framework's alerts are shown there too.
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
                                                                   int16_t* result) {
     try {
-        OV::Host::System::SetAlertWindow(&OV::Host::System::ShowAlertDialog);
+        OV::Host::System::SetAlertWindow(&PluginWindows::ShowAlert);
         ZindlePluginPS plugin;
         plugin.Attach(selector == FILTER_SELECTOR_ABOUT, record, data, result, ZindlePluginPS::kPluginName);
         plugin.Dispatch(selector);

@@ -12,8 +12,7 @@ public:
     static constexpr const char* kPluginName = "Orvane Zindle";
 
     void DoAbout() override;
-    // The bubble dialog, run modally; true when it ended with OK. Colour swatches show gray on
-    // a gray document.
+    // The bubble dialog, run modally in the plug-in's windows; true when it ended with OK.
     bool ShowDialog(OV::Host::PS::Parameters& set) override;
 
     // The four lines of the About box.

@@ -8,10 +8,11 @@
 // The call points to the module's own C++ objects: its host object, the parameter set and the
 // effect's text layout. The windows object uses them directly, and its viewer calls the host
 // object's virtual functions (Render and the others), which run the module's code. That is sound
-// because both objects are linked from the same static libraries of one build, with the same
-// compiler, flags and headers: every type has one layout and one vtable order on both sides.
-// Each object keeps its own copies of the framework's statics (all symbols are hidden and each
-// is loaded RTLD_LOCAL), so the windows object takes what it needs from the call at each entry
+// because both objects are linked in one build from the same compiled static libraries, and code
+// on either side that uses a type compiles the same header with the same compiler: every type
+// has one layout and one vtable order on both sides, as when one module held both. Each object
+// keeps its own copies of the framework's statics (all symbols are hidden and each object is
+// loaded RTLD_LOCAL), so the windows object takes what it needs from the call at each entry
 // (CallScope).
 
 #include "OVHostSystem/Alert.h"

@@ -1,4 +1,4 @@
-#include "Zindle/Photoshop/MyApp.h"
+#include "Zindle/Windows/MyApp.h"
 
 bool MyApp::OnInit() { return wxApp::OnInit(); }
 
