@@ -96,9 +96,24 @@ struct FilterCall {
     std::string Error() const { return std::string(reinterpret_cast<const char*>(errorString + 1), errorString[0]); }
 };
 
+// A host without handle procedures gets the plug-in's data handle from the classic memory
+// manager (a block and its bytes, both malloc'd), and disposes of it when done with the plug-in.
+struct ClassicDataHandle {
+    intptr_t data = 0;
+
+    ~ClassicDataHandle() {
+        auto* block = reinterpret_cast<FilterHandleBlock*>(data);
+        if (!block || block->magic != FILTER_HANDLE_MAGIC_CLASSIC)
+            return;
+        std::free(block->data);
+        std::free(block);
+    }
+};
+
 // The parameters stage, then the start stage, which asks for the dialog: the error it ends with.
 std::string DialogFailure(FilterPluginMainProc entry) {
-    intptr_t data = 0;
+    ClassicDataHandle handle;
+    intptr_t& data = handle.data;
     FilterCall parameters;
     entry(FILTER_SELECTOR_PARAMETERS, &parameters.record, &data, &parameters.result);
     EXPECT_EQ(parameters.result, 0);
@@ -180,7 +195,8 @@ TEST_F(LoadedModule, WithoutDisplayStagesRunAndAboutPrintsItsText) {
         FilterRecord record{};
         record.recordVersion = FILTER_RECORD_VERSION;
         record.errorString = errorString;
-        intptr_t data = 0;
+        ClassicDataHandle handle;
+        intptr_t& data = handle.data;
         int16_t result = 0;
         entry(FILTER_SELECTOR_PARAMETERS, &record, &data, &result);
         EXPECT_EQ(result, 0);
