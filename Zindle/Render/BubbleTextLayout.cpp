@@ -30,11 +30,12 @@ bool BreakingSpace(const BubbleTextLayout::Text& text, size_t pos) {
 }
 
 // The position of the next space or line end at or after pos, or limit when there is none
-// before it.
+// before it (also when pos lies beyond limit, past spaces that outgrew the longest measure).
 size_t WordEnd(const BubbleTextLayout::Text& text, size_t pos, size_t limit) {
-    while (pos < limit && !BreakingSpace(text, pos) && !EndsLine(text.characters[pos]))
-        ++pos;
-    return pos;
+    for (; pos < limit; ++pos)
+        if (BreakingSpace(text, pos) || EndsLine(text.characters[pos]))
+            return pos;
+    return limit;
 }
 
 size_t SkipSpaces(const BubbleTextLayout::Text& text, size_t pos) {

@@ -199,6 +199,15 @@ TEST(BubbleTextLayout, HugeTextIsMeasuredOnlyInPieces) {
     EXPECT_EQ(longestMeasured, longest);
 }
 
+// Spaces longer than the longest measure at a line's start end that line there, as a word does.
+TEST(BubbleTextLayout, SpacesLongerThanTheLongestMeasureEndALine) {
+    const size_t longest = BubbleTextLayout::kLongestMeasure;
+    const std::u32string text = std::u32string(longest + 5, U' ') + U"ab";
+    const auto lines = BubbleTextLayout::BreakLines(Plain(text), 1000000000, 0, 45, Monospaced);
+    EXPECT_EQ(lines.lines, (Lines{std::u32string(longest, U' '), U"ab"}));
+    EXPECT_EQ(lines.shownEnd, text.size());
+}
+
 // Splitting a long word costs measurements that grow with the logarithm of what fits on a line,
 // not with the word's length.
 TEST(BubbleTextLayout, SplittingALongWordMeasuresLittle) {
