@@ -13,6 +13,7 @@
 #include "Zindle/Settings/BubbleSettings.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
 #include <wx/intl.h>
@@ -86,7 +87,10 @@ ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, con
     : ParamDialog(set, parent, id, title, pos, size, style) {
     RegisterImageHandlers();
     BubbleDialogLayout::Build(this, true, true);
+    // OK stays the toolkit's default button, which Return in a field presses; the window keeps
+    // no default item.
     SetDefaultItem(nullptr);
+    SetReturnButton(static_cast<wxButton*>(FindWindow(wxID_OK)));
     Accelerate();
     BindControls();
     boundingBoxToggle = static_cast<wxToggleButton*>(FindWindow(Id::kBoundingBox));

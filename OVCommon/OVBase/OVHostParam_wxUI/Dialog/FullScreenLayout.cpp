@@ -2,6 +2,7 @@
 
 #include "OVHostParam_wxUI/ViewerPanel.h"
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 
@@ -15,8 +16,12 @@ constexpr long AllDecorations = wxFULLSCREEN_ALL;
 
 }  // namespace
 
-FullScreenLayout::FullScreenLayout(wxWindow& panel, wxDialog& dialog)
-    : panel_(panel), dialog_(dialog), affirmativeId_(dialog.GetAffirmativeId()), escapeId_(dialog.GetEscapeId()) {
+FullScreenLayout::FullScreenLayout(wxWindow& panel, wxDialog& dialog, wxButton* returnButton)
+    : panel_(panel),
+      dialog_(dialog),
+      returnButton_(returnButton),
+      affirmativeId_(dialog.GetAffirmativeId()),
+      escapeId_(dialog.GetEscapeId()) {
     dialog_.SetAffirmativeId(wxID_NONE);
     dialog_.SetEscapeId(wxID_NONE);
     if (wxSizer* top = dialog_.GetSizer())
@@ -53,14 +58,25 @@ void FullScreenLayout::Restore() {
         if (!item->IsSizer())
             item->Show(true);
     }
+    RestoreReturnButton();
     dialog_.Layout();
+}
+
+// Making a button the toolkit's default also makes it the window's default item: the item the
+// window had is put back.
+void FullScreenLayout::RestoreReturnButton() {
+    if (!returnButton_)
+        return;
+    wxWindow* const defaultItem = dialog_.GetDefaultItem();
+    returnButton_->SetDefault();
+    dialog_.SetDefaultItem(defaultItem);
 }
 
 const wxTopLevelWindow& FullScreenLayout::SavedWindow() const { return dialog_; }
 
-void EnterFullScreen(ViewerPanel& panel, wxDialog& dialog) {
+void EnterFullScreen(ViewerPanel& panel, wxDialog& dialog, wxButton* returnButton) {
     if (!panel.GetFullScreenState())
-        panel.SetFullScreenState(std::make_unique<FullScreenLayout>(panel, dialog));
+        panel.SetFullScreenState(std::make_unique<FullScreenLayout>(panel, dialog, returnButton));
 }
 
 void LeaveFullScreen(ViewerPanel& panel) {

@@ -146,7 +146,7 @@ void ParamDialog::OnFullScreen(wxCommandEvent&) {
     if (IsFullScreen() || panel->GetFullScreenState())
         LeaveFullScreen(*panel);
     else
-        EnterFullScreen(*panel, *this);
+        EnterFullScreen(*panel, *this, returnButton);
 }
 
 }  // namespace OV::Host::Param

@@ -2,6 +2,8 @@
 
 #include <wx/dialog.h>
 
+class wxButton;
+
 namespace OV::Host::Param {
 
 class Param;
@@ -30,10 +32,16 @@ public:
     // The viewer that previews params; the derived dialog owns it.
     virtual ViewerBase& GetViewer() = 0;
 
+    // The button that Return in a field presses, the toolkit's default button (made so with
+    // its SetDefault); full screen hides it, and it is made the default again afterwards.
+    void SetReturnButton(wxButton* button) { returnButton = button; }
+
 protected:
     Parameters* params;
 
 private:
+    wxButton* returnButton = nullptr;
+
     bool IsParamIndex(int id) const;
     bool ChangesOthers(const Param* param) const;
     void AskForUpdates();
