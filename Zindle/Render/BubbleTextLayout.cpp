@@ -112,6 +112,7 @@ BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t star
         const bool firstWord = lastBreak == start;
         if (firstWord && TooWide(characters, start, end, boxWidth, measure)) {
             const size_t split = SplitWord(text, start, pos, end, boxWidth, measure);
+            lineHeight = measure(characters.substr(start, split - start)).height;
             return {split, split};
         }
         const Extent prefix = measure(characters.substr(start, end - start));

@@ -183,6 +183,19 @@ TEST(BubbleTextLayout, LineHeightZeroEndsWithTheText) {
     EXPECT_EQ(lines.lines, (Lines{U"ab", U"cd", U"ef"}));
 }
 
+// The lines of a word split over them take their own height, also after an empty line, which
+// the text engine measures as no height at all: they are cut at the box's bottom.
+TEST(BubbleTextLayout, AWordSplitAfterAnEmptyLineIsCutAtTheBoxBottom) {
+    const BubbleTextLayout::Measure measure = [](const std::u32string& text) {
+        return BubbleTextLayout::Extent{10.0 * double(text.length()), text.empty() ? 0.0 : 10.0};
+    };
+    const std::u32string text = U"\n" + std::u32string(100, U'w');
+    const auto lines = BubbleTextLayout::BreakLines(Plain(text), 200, 0, 35, measure);
+    const std::u32string line(20, U'w');
+    EXPECT_EQ(lines.lines, (Lines{U"", line, line, line}));
+    EXPECT_EQ(lines.shownEnd, 61u);
+}
+
 // A huge text is measured only as far as it can be shown: a word longer than the longest
 // measure is cut there, and the lines after it are broken as usual.
 TEST(BubbleTextLayout, HugeTextIsMeasuredOnlyInPieces) {
