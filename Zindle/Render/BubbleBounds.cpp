@@ -7,15 +7,19 @@ using OV::Host::PS::Rect;
 BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale,
                            TextSource text)
     : scale_(scale),
-      text_(std::move(text)),
+      source_(std::move(text)),
       geometry_(settings, area, scale),
       pointSize_(BubbleGeometry::PointSize(settings.fontSize, scale)),
       shapes_(geometry_) {}
 
 BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale)
-    : BubbleBounds(settings, area, scale, [this, settings]() -> const BubbleText& {
-          return ownText_ ? *ownText_ : ownText_.emplace(settings);
-      }) {}
+    : BubbleBounds(settings, area, scale, [settings] { return std::make_shared<const BubbleText>(settings); }) {}
+
+const BubbleText& BubbleBounds::Text() {
+    if (!text_)
+        text_ = source_();
+    return *text_;
+}
 
 bool BubbleBounds::Touches(const Rect& rect) {
     if (shapes_.Meets(rect))

@@ -7,6 +7,7 @@
 #include "Zindle/Settings/BubbleSettings.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,9 @@
 // for, and its lines are what the drawing of every part of the bubble places.
 class BubbleBounds {
 public:
-    // Gives the bubble's text laid out (once: it may keep it from an earlier drawing).
-    using TextSource = std::function<const BubbleText&()>;
+    // Gives the bubble's text laid out (it may keep it from an earlier drawing). It is asked
+    // once; the bounds hold what it gave for as long as they live.
+    using TextSource = std::function<std::shared_ptr<const BubbleText>()>;
 
     BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale, TextSource text);
     // With a text laid out by itself, the first time it is needed.
@@ -27,7 +29,7 @@ public:
     // line of text, with room for anti-aliasing and glyphs beyond their boxes) reaches rect.
     bool Touches(const OV::Host::PS::Rect& rect);
 
-    const BubbleText& Text() { return text_(); }
+    const BubbleText& Text();
     // The boxes of the text's lines in image coordinates, in the order of its lines.
     const std::vector<BubbleText::Box>& LineBoxes();
 
@@ -35,8 +37,8 @@ private:
     const BubbleExtent& WithText();
 
     float scale_;
-    std::optional<BubbleText> ownText_;
-    TextSource text_;
+    TextSource source_;
+    std::shared_ptr<const BubbleText> text_;
     BubbleGeometry geometry_;
     int32_t pointSize_;
     BubbleExtent shapes_;

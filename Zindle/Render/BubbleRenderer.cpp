@@ -75,18 +75,17 @@ void BubbleRenderer::Use(const Drawing& drawing) {
         return;
     Reset();
     drawing_ = drawing;
-    bounds_.emplace(drawing.settings, drawing.area, drawing.scale,
-                    [this]() -> const BubbleText& { return TextOf(drawing_->settings); });
+    bounds_.emplace(drawing.settings, drawing.area, drawing.scale, [this] { return SharedTextOf(drawing_->settings); });
 }
 
 // A layout cut short by a cancel is not kept: the next drawing lays the text out again.
-const BubbleText& BubbleRenderer::TextOf(const BubbleSettings& settings) {
+std::shared_ptr<const BubbleText> BubbleRenderer::SharedTextOf(const BubbleSettings& settings) {
     if (!text_ || !BubbleText::LaidOutAlike(*textSettings_, settings)) {
         text_.reset();
-        text_ = std::make_unique<BubbleText>(settings, check_);
+        text_ = std::make_shared<const BubbleText>(settings, check_);
         textSettings_ = settings;
     }
-    return *text_;
+    return text_;
 }
 
 const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {

@@ -48,8 +48,9 @@ public:
     // How many cells are kept now.
     size_t CellsKept() const { return cells_.size(); }
 
-    // The text of settings laid out, kept from the last drawing when it is laid out alike.
-    const BubbleText& TextOf(const BubbleSettings& settings);
+    // The text of settings laid out, kept from the last drawing when it is laid out alike. The
+    // reference holds until the next call; the drawing keeps the text it drew with.
+    const BubbleText& TextOf(const BubbleSettings& settings) { return *SharedTextOf(settings); }
 
 private:
     // What the cells kept were drawn from.
@@ -62,12 +63,13 @@ private:
     };
 
     void Use(const Drawing& drawing);
+    std::shared_ptr<const BubbleText> SharedTextOf(const BubbleSettings& settings);
     // The kept cell, or the cell drawn now (in place of the oldest when as many as can be are kept).
     const BubbleCell& CellAt(const OV::Host::PS::Rect& cell);
 
     BubbleText::CancelCheck check_;
     std::optional<BubbleSettings> textSettings_;
-    std::unique_ptr<BubbleText> text_;
+    std::shared_ptr<const BubbleText> text_;
     std::optional<Drawing> drawing_;
     std::optional<BubbleBounds> bounds_;
     std::deque<BubbleCell> cells_;  // oldest first

@@ -397,6 +397,28 @@ TEST_F(BubbleRendererTest, CellsAreNotUsedForAnotherDrawing) {
     }
 }
 
+// The text asked for other settings between two tiles of a drawing (as the dialog asks while it
+// edits) leaves the drawing its own text: the tiles after it draw what they would have.
+TEST_F(BubbleRendererTest, AskingForAnotherTextLeavesTheDrawingItsOwn) {
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    Body(BP::Ellipse, 40, 30, 200, 120);
+    CrossingBubble(*set);
+    const BubbleSettings drawn = BubbleSettings::FromParameters(*set);
+    BubbleSettings other = drawn;
+    other.text = "Other words";
+    TestImage in(plugin, kArea, kArea, 3, 8);
+    Noise(in, 3);
+    TestImage expected(plugin, kArea, kArea, 3, 8);
+    BubbleRenderer().RenderArea(drawn, expected.Target(in, kArea), kArea, area, 1.0f);
+    TestImage out(plugin, kArea, kArea, 3, 8);
+    BubbleRenderer renderer;
+    ForEachTile(kArea, 64, 48, [&](const Rect& tile) {
+        renderer.RenderArea(drawn, out.Target(in, tile), tile, area, 1.0f);
+        EXPECT_EQ(renderer.TextOf(other).Lines().front().text, "Other words");
+    });
+    EXPECT_EQ(out.bytes, expected.bytes);
+}
+
 // Random bubbles over random pixels: rendering with the skip of untouched tiles gives every
 // pixel exactly as drawing every tile does.
 TEST_F(BubbleRendererTest, SkippingUntouchedCellsChangesNoPixel) {
