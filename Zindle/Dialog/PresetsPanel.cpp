@@ -103,6 +103,8 @@ void PresetsPanel::KeyDown(wxKeyEvent& event) {
         event.Skip();
         return;
     }
+    if (list_.GetSelection() == wxNOT_FOUND)
+        return;
     if (ModalPrompts::Current().Ask(_("Delete Preset?"), wxEmptyString, wxOK | wxCANCEL | wxICON_QUESTION) == wxID_OK)
         DeleteSelected();
 }
@@ -110,8 +112,6 @@ void PresetsPanel::KeyDown(wxKeyEvent& event) {
 // A file that cannot be removed is not reported: its entry comes back at the next listing.
 void PresetsPanel::DeleteSelected() {
     const int selection = list_.GetSelection();
-    if (selection == wxNOT_FOUND)
-        return;
     PresetFolder(Folder()).Remove(BytesOf(Selected(list_)));
     list_.Delete(static_cast<unsigned int>(selection));
 }

@@ -26,15 +26,17 @@ public:
     void List();
     // The save dialog, then the preset written and the list filled again.
     void Save();
-    // True when the selected preset was read into the settings (one undo step).
+    // True when the selected preset was read into the settings (one undo step); false, and
+    // nothing changes, when none is selected.
     bool Apply();
     // Ctrl+Backspace (Command+Delete on a Macintosh keyboard) asks, then deletes the selected
-    // preset; every other key is skipped on to the list.
+    // preset; with none selected it does nothing. Every other key is skipped on to the list.
     void KeyDown(wxKeyEvent& event);
 
 private:
     std::filesystem::path Folder() const;
     void SaveTo(const wxString& chosen);
+    // The selected preset's file and entry; a preset is selected.
     void DeleteSelected();
 
     wxWindow& owner_;

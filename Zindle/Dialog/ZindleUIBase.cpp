@@ -97,6 +97,9 @@ ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, con
     presetList = static_cast<wxListBox*>(FindWindow(Id::kPresetList));
     textFitLine = static_cast<wxStaticText*>(FindWindow(Id::kTextFit));
     presetList->Bind(wxEVT_KEY_DOWN, &ZindleUIBase::OnPresetKey, this);
+    // Left to the toolkit, the focus would go to the presets list when the dialog opens, and
+    // the list selects its first preset as it takes the focus.
+    FindWindow(Id::kPreview)->SetFocus();
 }
 
 // The preview's commands work wherever the focus is in the dialog.

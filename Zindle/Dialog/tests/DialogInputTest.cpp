@@ -3,11 +3,18 @@
 // and the focus are the display's; the display has no window manager, so the focus is given.
 
 #include "OVHostParam_wxUI/Testing/PanelFrame.h"
+#include "Zindle/Dialog/PresetFolder.h"
+#include "Zindle/Dialog/PresetsPanel.h"
 #include "Zindle/Dialog/tests/DialogFixture.h"
+#include "Zindle/Dialog/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/listbox.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,6 +22,8 @@ namespace {
 using DialogTesting::DialogFixture;
 using OV::Host::Param::Testing::PumpEvents;
 
+constexpr int kPresetList = 10001;
+constexpr int kApplyPreset = 10003;
 constexpr int kWidthField = 10008;
 
 class DialogInputTest : public ::testing::Test, public DialogFixture {
@@ -26,19 +35,27 @@ protected:
         });
     }
 
+    // The dialog shown as the host shows it, with no idle time between making and showing it.
     void ShowAtTheFront() {
         Show();
+        input.emplace();
         dialog->Raise();
         PumpEvents();
     }
     // The pointer over the control, which is given the focus.
     void FocusOn(wxWindow& control) {
-        input.MouseMove(control.GetScreenRect().GetPosition() + wxPoint(10, 8));
+        input->MouseMove(control.GetScreenRect().GetPosition() + wxPoint(10, 8));
         control.SetFocus();
         PumpEvents();
     }
+    // A click 10 × 8 pixels inside the control's top-left corner.
+    void ClickOn(wxWindow& control) {
+        input->MouseMove(control.GetScreenRect().GetPosition() + wxPoint(10, 8));
+        input->MouseClick();
+        PumpEvents();
+    }
     void Key(int code, int modifiers = wxMOD_NONE) {
-        input.Char(code, modifiers);
+        input->Char(code, modifiers);
         PumpEvents();
     }
     // Return or Escape: the toolkit shows the button pressed for a moment before it clicks it.
@@ -48,7 +65,8 @@ protected:
             PumpEvents();
     }
 
-    wxUIActionSimulator input;
+    // Made once the dialog is shown: making one gives the toolkit idle time.
+    std::optional<wxUIActionSimulator> input;
     std::vector<int> clicked;  // the buttons clicked, in order
 };
 
@@ -84,6 +102,48 @@ TEST_F(DialogInputTest, EscapeInAFieldEndsTheDialogWithCancelAfterFullScreen) {
     EndingKey(WXK_ESCAPE);
     EXPECT_EQ(clicked, std::vector<int>{wxID_CANCEL});
     EXPECT_FALSE(dialog->IsShown());
+}
+
+// The dialog opens over a presets folder of two presets, wider than the settings, with nothing
+// selected in the list and the focus elsewhere; with no preset selected neither "Apply Preset"
+// nor Ctrl+Backspace in the list does anything. Once a preset is clicked, both work on it.
+TEST_F(DialogInputTest, PresetsListOpensWithNothingSelectedAndNoneIsAppliedOrDeleted) {
+    const TemporaryFolder temporary("DialogInputTest");
+    const std::filesystem::path folder = temporary.Path() / "Presets";
+    PresetFolder(folder).Create();
+    set->entries[BubbleParameters::Width].value.SetFloat(222.0);
+    for (const char* name : {"Big", "Wide"})
+        PresetFolder::Save(*set, folder / (std::string(name) + PresetFolder::kExtension), PresetsPanel::kPluginName,
+                           PresetsPanel::kPresetVersion);
+    set->entries[BubbleParameters::Width].value.SetFloat(100.0);
+    dialog->SetPresetFolder(wxString::FromUTF8(folder.string() + "/"));
+    ShowAtTheFront();
+    auto* list = Find<wxListBox>(kPresetList);
+    ASSERT_EQ(list->GetCount(), 2u);
+    EXPECT_NE(wxWindow::FindFocus(), list);
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+
+    ClickOn(*Find<wxWindow>(kApplyPreset));
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 100.0) << "no preset applied";
+    EXPECT_TRUE(set->undoGroups.empty());
+
+    FocusOn(*list);
+    list->SetSelection(wxNOT_FOUND);  // the list selects its first row as it takes the focus
+    PumpEvents();
+    Key(WXK_BACK, wxMOD_CONTROL);
+    EXPECT_TRUE(prompts.questions.empty()) << "no deletion offered";
+    EXPECT_EQ(list->GetCount(), 2u);
+
+    ClickOn(*list);  // on its first row
+    ASSERT_EQ(list->GetSelection(), 0);
+    ClickOn(*Find<wxWindow>(kApplyPreset));
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 222.0);
+    EXPECT_EQ(set->undoGroups.size(), 1u);
+    FocusOn(*list);
+    Key(WXK_BACK, wxMOD_CONTROL);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"Delete Preset?"});
+    EXPECT_EQ(list->GetCount(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "Big.txt"));
 }
 
 }  // namespace
