@@ -24,7 +24,6 @@ public:
           zoomControl(*FindWindow(BubbleDialogLayout::kZoomField)) {
         auto* preview = Preview();
         preview->SetViewer(&viewer);
-        preview->SetDocumentWidth(double(host->GetFilterRect().right - host->GetFilterRect().left));
         viewer.panel = preview;
         viewer.zoomControls = {&zoomControl, nullptr};
         OV::Host::Param::BindParam(&viewer.zoomParam, kZoomIndex, FindWindow(BubbleDialogLayout::kZoomField));

@@ -76,10 +76,8 @@ ImagePreview::ImagePreview(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 BoxEditor::View ImagePreview::CurrentView() const {
     int32_t offsetX = 0, offsetY = 0;
     viewer->GetOffset(offsetX, offsetY);
-    const double shownWidth = double(viewer->GetDisplayWidth());
-    const double shownHeight = double(viewer->GetDisplayHeight());
-    const double backingPerPixel = documentWidth > 0.0 ? shownWidth / documentWidth : double(viewer->zoom);
-    return BoxEditor::ViewOf(offsetX, offsetY, shownWidth, shownHeight, backingPerPixel, viewer->GetContentScale());
+    return BoxEditor::ViewOf(offsetX, offsetY, double(viewer->GetDisplayWidth()), double(viewer->GetDisplayHeight()),
+                             viewer->DocumentPixelSize(), viewer->GetContentScale());
 }
 
 bool ImagePreview::ImageShown() const {

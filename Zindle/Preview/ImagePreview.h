@@ -23,13 +23,10 @@ public:
 
     void Paint(wxDC& dc) override;
 
-    // The size of the document's filter rectangle in pixels: with it a document pixel of the
-    // bubble's size is measured on the shown image, whatever its source scale and zoom. Without
-    // it the zoom is taken.
-    void SetDocumentWidth(double width) { documentWidth = width; }
     // Whether the balloon leaves words of its text undrawn: the mark is shown while it does.
     void SetTextCut(bool cut);
-    // Where the shown image lies, in the panel's logical units.
+    // Where the shown image lies, in the panel's logical units, with the size of a document
+    // pixel on it (the viewer's zoom of its source).
     BoxEditor::View CurrentView() const;
     // How long the last paint that rendered changed settings over the fetched document took
     // (0 before the first).
@@ -51,7 +48,6 @@ private:
     int32_t pressY = 0;
     BoxEditor editor;
     bool spacePanning = false;
-    double documentWidth = 0.0;
     double lastRenderSeconds = 0.0;
     bool textCut = false;
 

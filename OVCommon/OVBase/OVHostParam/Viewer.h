@@ -280,6 +280,7 @@ void Viewer<HOST>::RunPreview(PS::Rect& viewRect, void* platformContext, bool di
     bool recentre = false;
     const float z = SettleZoom(viewRect, scale, recentre);
     host->scale = scale;
+    sourceScale = scale;
     const PS::Rect srcBounds = PS::Host::ScaleRect(host->GetFilterRect(), scale);
     const int32_t w = srcBounds.Width(), h = srcBounds.Height();
     const int32_t shownW = z > 1.0f ? ViewMath::Saturate(double(float(w) * z)) : w;

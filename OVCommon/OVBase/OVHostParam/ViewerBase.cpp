@@ -172,4 +172,6 @@ uint64_t ViewerBase::GetDisplayHeight() {
     return zoom <= 1.0f ? height : static_cast<uint64_t>(static_cast<float>(height) * zoom);
 }
 
+double ViewerBase::DocumentPixelSize() const { return double(sourceScale) * (zoom > 1.0f ? double(zoom) : 1.0); }
+
 }  // namespace OV::Host::Param

@@ -94,6 +94,9 @@ public:
     // The size of the shown image in backing pixels.
     uint64_t GetDisplayWidth();
     uint64_t GetDisplayHeight();
+    // The size of a document pixel on the shown image, in backing pixels: the source's scale,
+    // magnified by the zoom above 1. Unlike the shown image's size, not rounded to whole pixels.
+    double DocumentPixelSize() const;
 
     // ---- Fields ----
     ParamSetEntry paramSet;
@@ -102,6 +105,8 @@ public:
     // The zoom in percent: "Zoom", Float, key 0, flags 0x1, 1 to 800 (slider 1 to 400).
     Param zoomParam;
     float zoom = 1.0f;
+    // The scale of the source the last preview showed (source pixels per document pixel).
+    float sourceScale = 1.0f;
     int32_t offsetX = 0;
     int32_t offsetY = 0;
     int32_t centerX = 0;

@@ -54,6 +54,19 @@ protected:
         input->MouseClick();
         PumpEvents();
     }
+    // A drag with the left button from one point of the preview to another.
+    void Drag(wxPoint from, wxPoint to) {
+        input->MouseMove(Preview()->ClientToScreen(from));
+        PumpEvents();
+        input->MouseDown();
+        PumpEvents();
+        input->MouseMove(Preview()->ClientToScreen((from + to) / 2));
+        PumpEvents();
+        input->MouseMove(Preview()->ClientToScreen(to));
+        PumpEvents();
+        input->MouseUp();
+        PumpEvents();
+    }
     void Key(int code, int modifiers = wxMOD_NONE) {
         input->Char(code, modifiers);
         PumpEvents();
@@ -144,6 +157,29 @@ TEST_F(DialogInputTest, PresetsListOpensWithNothingSelectedAndNoneIsAppliedOrDel
     EXPECT_EQ(prompts.questions, std::vector<std::string>{"Delete Preset?"});
     EXPECT_EQ(list->GetCount(), 1u);
     EXPECT_FALSE(std::filesystem::exists(folder / "Big.txt"));
+}
+
+// At the fit zoom z of a preview lower than the document, the bottom-right handle dragged 20
+// pixels to the right with the pointer: the width grows by 20 / z, and the box's right edge
+// follows the pointer. The shown image's width is rounded to whole pixels, so a document pixel
+// measured on it would be a little off.
+TEST_F(DialogInputTest, HandleDragAtTheFitZoomGrowsTheWidthByTheDragOverTheZoom) {
+    ShowAtTheFront();
+    dialog->SetSize(1200, 560);  // a preview lower than the document
+    dialog->GetViewer().ResetView();
+    Settle();
+    const double zoom = dialog->GetViewer().zoom;
+    ASSERT_LT(zoom, 1.0);
+    ASSERT_NE(double(dialog->GetViewer().GetDisplayWidth()) / kWidth, zoom);
+    EXPECT_EQ(Preview()->CurrentView().unitsPerPixel, zoom);
+    const BoxEditor::Box box = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
+    const wxPoint corner(int(box.x + box.width), int(box.y + box.height));
+
+    Drag(corner, corner + wxPoint(20, 0));
+    EXPECT_NEAR(Value(BubbleParameters::Width), 100.0 + 20.0 / zoom, 1e-9);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::Height), 100.0);
+    const BoxEditor::Box dragged = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
+    EXPECT_NEAR(dragged.x + dragged.width - (box.x + box.width), 20.0, 1e-9);
 }
 
 }  // namespace

@@ -73,6 +73,22 @@ TEST(DisplayPreview, WithoutThePixelAccessSuiteTheFitIsAnIntegralSampling) {
     EXPECT_EQ(v.source.image.imageBounds, Rect(0, 0, 166, 333));
 }
 
+// A document pixel on the shown image is the source's scale, times the zoom above 1: fitted into
+// 310 pixels' height, 800 × 600 shows at 31 / 60, not at the 413 / 800 of the shown width, which
+// is rounded; at 300 % it is 3 backing pixels.
+TEST(DisplayPreview, ADocumentPixelIsTheSourceScaleTimesTheZoomAboveOne) {
+    ViewerFixture f(800, 600);
+    TestViewer& v = f.Open();
+    f.Draw({0, 0, 310, 500});
+    ASSERT_FLOAT_EQ(v.zoom, 31.0f / 60.0f);
+    ASSERT_EQ(v.GetDisplayWidth(), 413u);
+    EXPECT_EQ(v.DocumentPixelSize(), double(v.zoom));
+
+    v.SetZoom(3.0f);
+    f.Draw({0, 0, 310, 500});
+    EXPECT_EQ(v.DocumentPixelSize(), 3.0);
+}
+
 TEST(DisplayPreview, ASmallDocumentIsShownAtFullSize) {
     ViewerFixture f(100, 100);
     TestViewer& v = f.Open();
@@ -362,6 +378,7 @@ TEST(DisplayPreview, AHighResolutionZoomFrom100To200PercentTakesSourceAndResultT
     EXPECT_TRUE(OV::Host::PS::Host::RectContains(v.output->GetRect(), Rect(0, 0, 200, 200)));
     EXPECT_EQ(f.Renders(), renders + 1);  // one full render at the new scale
     EXPECT_EQ(v.GetDisplayWidth(), 1200u);
+    EXPECT_EQ(v.DocumentPixelSize(), 4.0);  // 200 % of the source at scale 2
 }
 
 }  // namespace
