@@ -21,6 +21,7 @@ wxBEGIN_EVENT_TABLE(ImagePreview, OV::Host::Param::ViewerPanel)
     EVT_LEFT_UP(ImagePreview::OnLeftUp)
     EVT_RIGHT_DOWN(ImagePreview::OnRightDown)
     EVT_MOTION(ImagePreview::OnMotion)
+    EVT_MOUSE_CAPTURE_LOST(ImagePreview::OnCaptureLost)
 wxEND_EVENT_TABLE();
 // clang-format on
 
@@ -115,7 +116,7 @@ void ImagePreview::Announce(wxEventType type) {
 
 void ImagePreview::OnKeyDown(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_SPACE) {
-        if (!HasCapture())
+        if (gesture == Gesture::None)
             SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
         spacePanning = true;
     }
@@ -125,7 +126,7 @@ void ImagePreview::OnKeyDown(wxKeyEvent& event) {
 void ImagePreview::OnKeyUp(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_SPACE) {
         spacePanning = false;
-        if (!HasCapture())
+        if (gesture == Gesture::None)
             SetCursor(wxCursor(wxCURSOR_CROSS));
     }
     event.Skip();
@@ -142,7 +143,8 @@ void ImagePreview::OnLeftDown(wxMouseEvent& event) {
     Parameters& set = *viewer->paramSet.params;
     const BoxEditor::View view = CurrentView();
     editor.Press(set, view, event.GetX(), event.GetY());
-    if (spacePanning) {
+    gesture = spacePanning ? Gesture::Pan : Gesture::Edit;
+    if (gesture == Gesture::Pan) {
         SetCursor(wxCursor(wxCURSOR_CLOSED_HAND));
     } else {
         Announce(OV::Host::Param::ParamEditBegin);
@@ -155,13 +157,12 @@ void ImagePreview::OnLeftDown(wxMouseEvent& event) {
         CaptureMouse();
 }
 
+// Not passed on: the viewer panel's own pan would start from a press it never saw.
 void ImagePreview::OnMotion(wxMouseEvent& event) {
     SetFocus();
-    if (!event.LeftIsDown() || !event.Dragging() || !HasCapture() || !ImageShown()) {
-        event.Skip();
+    if (gesture == Gesture::None || !event.LeftIsDown() || !event.Dragging() || !ImageShown())
         return;
-    }
-    if (spacePanning) {
+    if (gesture == Gesture::Pan) {
         viewer->SetOffset(event.GetX() - pressX, event.GetY() - pressY);
         return;
     }
@@ -180,14 +181,21 @@ void ImagePreview::OnLeftUp(wxMouseEvent&) {
     if (!HasCapture())
         return;
     ReleaseMouse();
-    if (spacePanning) {
-        SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
-    } else {
-        SetCursor(wxCursor(wxCURSOR_CROSS));
-        if (ImageShown())
-            editor.Finish(*viewer->paramSet.params);
-        Announce(OV::Host::Param::ParamEditEnd);
-    }
+    EndGesture();
+}
+
+// The toolkit took the capture away (another window grabbed the pointer): the gesture ends here.
+void ImagePreview::OnCaptureLost(wxMouseCaptureLostEvent&) { EndGesture(); }
+
+void ImagePreview::EndGesture() {
+    const Gesture ended = gesture;
+    gesture = Gesture::None;
+    SetCursor(wxCursor(spacePanning ? wxCURSOR_OPEN_HAND : wxCURSOR_CROSS));
+    if (ended != Gesture::Edit)
+        return;
+    if (ImageShown())
+        editor.Finish(*viewer->paramSet.params);
+    Announce(OV::Host::Param::ParamEditEnd);
 }
 
 void ImagePreview::OnRightDown(wxMouseEvent& event) {

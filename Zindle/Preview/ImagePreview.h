@@ -9,7 +9,8 @@
 // corner handles drawn over the preview, and a mark at the middle of the body's bottom edge
 // while the balloon has no room for all of its text (whether the box is shown or not).
 // Dragging a handle resizes the bubble, dragging inside the box moves it, and pressing or
-// dragging outside places the pointer's tip; with the space bar held the left button pans.
+// dragging outside places the pointer's tip; with the space bar held the left button pans. A
+// drag this panel did not begin moves nothing.
 // Edits go straight into the previewed settings, announced to the dialog with the framework's
 // edit events (ParamEditBegin, ParamEditing, ParamEditEnd).
 class ImagePreview : public OV::Host::Param::ViewerPanel {
@@ -33,20 +34,27 @@ public:
     double LastRenderSeconds() const { return lastRenderSeconds; }
 
 private:
+    // What the left button's press began, kept until its release or the loss of the capture.
+    enum class Gesture { None, Pan, Edit };
+
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     // Sends an edit event of type twice, with the two payloads, up to the dialog.
     void Announce(wxEventType type);
     bool ImageShown() const;
+    // The gesture ends: an edit becomes one undo step and is announced as ended.
+    void EndGesture();
 
     int32_t pressX = 0;  // the press point minus the viewer's offset, for panning
     int32_t pressY = 0;
     BoxEditor editor;
+    Gesture gesture = Gesture::None;
     bool spacePanning = false;
     double lastRenderSeconds = 0.0;
     bool textCut = false;

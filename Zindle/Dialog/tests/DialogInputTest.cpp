@@ -2,6 +2,7 @@
 // control, the pointer to the window under it. The tests run one at a time, since the pointer
 // and the focus are the display's; the display has no window manager, so the focus is given.
 
+#include "OVHostParam_wxUI/ParamEvents.h"
 #include "OVHostParam_wxUI/Testing/PanelFrame.h"
 #include "Zindle/Dialog/PresetFolder.h"
 #include "Zindle/Dialog/PresetsPanel.h"
@@ -9,7 +10,9 @@
 #include "Zindle/Dialog/tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/cursor.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -65,6 +68,20 @@ protected:
         input->MouseMove(Preview()->ClientToScreen(to));
         PumpEvents();
         input->MouseUp();
+        PumpEvents();
+    }
+    // The middle of the bubble's body, in the preview.
+    wxPoint BodyMiddle() const {
+        const BoxEditor::Box box = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
+        return wxPoint(int(box.x + box.width / 2.0), int(box.y + box.height / 2.0));
+    }
+    wxPoint Offset() {
+        int32_t x = 0, y = 0;
+        dialog->GetViewer().GetOffset(x, y);
+        return wxPoint(x, y);
+    }
+    void MoveTo(wxPoint inPreview) {
+        input->MouseMove(Preview()->ClientToScreen(inPreview));
         PumpEvents();
     }
     void Key(int code, int modifiers = wxMOD_NONE) {
@@ -180,6 +197,75 @@ TEST_F(DialogInputTest, HandleDragAtTheFitZoomGrowsTheWidthByTheDragOverTheZoom)
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Height), 100.0);
     const BoxEditor::Box dragged = BoxEditor::BubbleRect(*set, Preview()->CurrentView());
     EXPECT_NEAR(dragged.x + dragged.width - (box.x + box.width), 20.0, 1e-9);
+}
+
+// The display's cursor that window shows.
+const void* CursorShown(const wxWindow& window) { return window.GetCursor().GetCursor(); }
+
+// A drag the preview did not begin moves nothing: before the first preview (no image to press
+// on), and after the capture was taken away in the middle of moving the body (the context menu
+// opened with the right button while the left one is held). Losing the capture ends the move as
+// a release would: the edit is announced as ended, it is one undo step, and the cross-hair is
+// back. What a press began is kept to its end, whatever keys are pressed meanwhile.
+TEST_F(DialogInputTest, ADragThePreviewDidNotBeginMovesNothing) {
+    const wxPoint before = Offset();
+    Mouse(wxEVT_LEFT_DOWN, wxPoint(50, 50), true);
+    Mouse(wxEVT_MOTION, wxPoint(90, 80), true);
+    Mouse(wxEVT_LEFT_UP, wxPoint(90, 80), false);
+    EXPECT_EQ(Offset(), before) << "no pan without an image";
+
+    ShowAtTheFront();
+    std::vector<wxEventType> edits;
+    const auto record = [&edits](wxCommandEvent& event) {
+        edits.push_back(event.GetEventType());
+        event.Skip();
+    };
+    dialog->Bind(OV::Host::Param::ParamEditBegin, record);
+    dialog->Bind(OV::Host::Param::ParamEditEnd, record);
+    Preview()->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        dialog->CallAfter([this] { input->Char(WXK_ESCAPE); });
+        event.Skip();
+    });
+    const wxPoint middle = BodyMiddle();
+    const double x = Value(BubbleParameters::XPosition);
+    MoveTo(middle);
+    input->MouseDown();
+    MoveTo(middle + wxPoint(10, 0));
+    ASSERT_TRUE(Preview()->HasCapture());
+    ASSERT_GT(Value(BubbleParameters::XPosition), x);
+    input->MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpEvents();
+    EXPECT_FALSE(Preview()->HasCapture());
+    const std::vector<wxEventType> beganAndEnded = {OV::Host::Param::ParamEditBegin, OV::Host::Param::ParamEditBegin,
+                                                    OV::Host::Param::ParamEditEnd, OV::Host::Param::ParamEditEnd};
+    EXPECT_EQ(edits, beganAndEnded);
+    EXPECT_EQ(set->undoGroups.size(), 1u);
+    EXPECT_EQ(CursorShown(*Preview()), wxCursor(wxCURSOR_CROSS).GetCursor());
+
+    const double moved = Value(BubbleParameters::XPosition);
+    const wxPoint offset = Offset();
+    MoveTo(middle + wxPoint(60, 40));  // the left button still held
+    EXPECT_EQ(Offset(), offset) << "no pan";
+    EXPECT_EQ(Value(BubbleParameters::XPosition), moved) << "no move";
+    input->MouseUp();
+    PumpEvents();
+    EXPECT_EQ(edits, beganAndEnded);
+
+    // The press decides: the space bar pressed during a move leaves it a move, ended at the
+    // release.
+    edits.clear();
+    MoveTo(BodyMiddle());
+    input->MouseDown();
+    MoveTo(BodyMiddle() + wxPoint(10, 0));
+    input->KeyDown(WXK_SPACE);
+    MoveTo(BodyMiddle() + wxPoint(10, 0));
+    input->MouseUp();
+    input->KeyUp(WXK_SPACE);
+    PumpEvents();
+    EXPECT_EQ(edits, beganAndEnded);
+    EXPECT_EQ(Offset(), offset) << "no pan";
+    EXPECT_GT(Value(BubbleParameters::XPosition), moved);
+    EXPECT_EQ(set->undoGroups.size(), 2u);
 }
 
 }  // namespace
