@@ -117,7 +117,7 @@ void ImagePreview::Announce(wxEventType type) {
 void ImagePreview::OnKeyDown(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_SPACE) {
         if (gesture == Gesture::None)
-            SetCursor(wxCursor(wxCURSOR_OPEN_HAND));
+            SetCursor(openHand);
         spacePanning = true;
     }
     event.Skip();
@@ -145,7 +145,7 @@ void ImagePreview::OnLeftDown(wxMouseEvent& event) {
     editor.Press(set, view, event.GetX(), event.GetY());
     gesture = spacePanning ? Gesture::Pan : Gesture::Edit;
     if (gesture == Gesture::Pan) {
-        SetCursor(wxCursor(wxCURSOR_CLOSED_HAND));
+        SetCursor(closedHand);
     } else {
         Announce(OV::Host::Param::ParamEditBegin);
         if (!editor.HoldsBox()) {
@@ -190,7 +190,7 @@ void ImagePreview::OnCaptureLost(wxMouseCaptureLostEvent&) { EndGesture(); }
 void ImagePreview::EndGesture() {
     const Gesture ended = gesture;
     gesture = Gesture::None;
-    SetCursor(wxCursor(spacePanning ? wxCURSOR_OPEN_HAND : wxCURSOR_CROSS));
+    SetCursor(spacePanning ? openHand : wxCursor(wxCURSOR_CROSS));
     if (ended != Gesture::Edit)
         return;
     if (ImageShown())

@@ -9,8 +9,8 @@
 // corner handles drawn over the preview, and a mark at the middle of the body's bottom edge
 // while the balloon has no room for all of its text (whether the box is shown or not).
 // Dragging a handle resizes the bubble, dragging inside the box moves it, and pressing or
-// dragging outside places the pointer's tip; with the space bar held the left button pans. A
-// drag this panel did not begin moves nothing.
+// dragging outside places the pointer's tip; with the space bar held the left button pans, under
+// the viewer panel's drawn hands. A drag this panel did not begin moves nothing.
 // Edits go straight into the previewed settings, announced to the dialog with the framework's
 // edit events (ParamEditBegin, ParamEditing, ParamEditEnd).
 class ImagePreview : public OV::Host::Param::ViewerPanel {

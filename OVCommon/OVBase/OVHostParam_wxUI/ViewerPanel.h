@@ -68,6 +68,9 @@ protected:
     std::unique_ptr<FullScreenState> fullScreenState;
     bool painting = false;
     bool capsShown = false;
+    // The hands of panning, drawn here (the toolkit's stock hands look alike).
+    wxCursor openHand = OpenHandCursor();
+    wxCursor closedHand = ClosedHandCursor();
 
     void OnPaint(wxPaintEvent& event);
     void OnIdle(wxIdleEvent& event);
@@ -80,9 +83,6 @@ protected:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
-    wxCursor openHand = OpenHandCursor();
-    wxCursor closedHand = ClosedHandCursor();
-
     static bool CapsLockDown();
     void PaintMessage(wxDC& dc, const wxString& text);
     void EndDrag();

@@ -268,4 +268,39 @@ TEST_F(DialogInputTest, ADragThePreviewDidNotBeginMovesNothing) {
     EXPECT_EQ(set->undoGroups.size(), 2u);
 }
 
+// The space bar held over the preview shows the open hand, the left button down on it the
+// closed one while the view pans, and letting go of each brings the one before back: the
+// viewer panel's drawn hands, which look unlike each other, not the toolkit's stock hands,
+// which this platform draws alike.
+TEST_F(DialogInputTest, SpaceBarPanShowsTheDrawnOpenAndClosedHands) {
+    ShowAtTheFront();
+    FocusOn(*Preview());
+    MoveTo(BodyMiddle() + wxPoint(200, 0));
+    const void* crossHair = CursorShown(*Preview());
+    EXPECT_EQ(crossHair, wxCursor(wxCURSOR_CROSS).GetCursor());
+    const void* stockHand = wxCursor(wxCURSOR_OPEN_HAND).GetCursor();
+
+    input->KeyDown(WXK_SPACE);
+    PumpEvents();
+    const void* openHand = CursorShown(*Preview());
+    input->MouseDown();
+    PumpEvents();
+    const void* closedHand = CursorShown(*Preview());
+    const wxPoint offset = Offset();
+    MoveTo(BodyMiddle() + wxPoint(170, -20));
+    EXPECT_NE(Offset(), offset) << "the view pans";
+    input->MouseUp();
+    PumpEvents();
+    EXPECT_EQ(CursorShown(*Preview()), openHand);
+    input->KeyUp(WXK_SPACE);
+    PumpEvents();
+    EXPECT_EQ(CursorShown(*Preview()), crossHair);
+
+    EXPECT_NE(openHand, closedHand);
+    for (const void* hand : {openHand, closedHand}) {
+        EXPECT_NE(hand, stockHand);
+        EXPECT_NE(hand, crossHair);
+    }
+}
+
 }  // namespace
