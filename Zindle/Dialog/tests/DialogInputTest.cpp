@@ -45,28 +45,25 @@ protected:
         dialog->Raise();
         PumpEvents();
     }
+    // The pointer 10 × 8 pixels inside the control's top-left corner.
+    void PointAt(wxWindow& control) { input->MouseMove(control.GetScreenRect().GetPosition() + wxPoint(10, 8)); }
     // The pointer over the control, which is given the focus.
     void FocusOn(wxWindow& control) {
-        input->MouseMove(control.GetScreenRect().GetPosition() + wxPoint(10, 8));
+        PointAt(control);
         control.SetFocus();
         PumpEvents();
     }
-    // A click 10 × 8 pixels inside the control's top-left corner.
     void ClickOn(wxWindow& control) {
-        input->MouseMove(control.GetScreenRect().GetPosition() + wxPoint(10, 8));
+        PointAt(control);
         input->MouseClick();
         PumpEvents();
     }
     // A drag with the left button from one point of the preview to another.
     void Drag(wxPoint from, wxPoint to) {
-        input->MouseMove(Preview()->ClientToScreen(from));
-        PumpEvents();
+        MoveTo(from);
         input->MouseDown();
-        PumpEvents();
-        input->MouseMove(Preview()->ClientToScreen((from + to) / 2));
-        PumpEvents();
-        input->MouseMove(Preview()->ClientToScreen(to));
-        PumpEvents();
+        MoveTo((from + to) / 2);
+        MoveTo(to);
         input->MouseUp();
         PumpEvents();
     }
