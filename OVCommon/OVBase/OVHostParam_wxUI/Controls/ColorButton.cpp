@@ -24,6 +24,19 @@ wxEND_EVENT_TABLE()
         return ColorByte((3.0 * red + 6.0 * green + blue) / 10.0);
     }
 
+    // The grey of the swatch's one-pixel frame, seen on a white swatch and on the dialog's
+    // background alike.
+    constexpr unsigned char FrameGrey = 128;
+
+    // Draws the frame along the image's four edges.
+    void FrameSwatch(wxImage & image) {
+        const int width = image.GetWidth();
+        const int height = image.GetHeight();
+        for (const wxRect& edge : {wxRect(0, 0, width, 1), wxRect(0, height - 1, width, 1), wxRect(0, 0, 1, height),
+                                   wxRect(width - 1, 0, 1, height)})
+            image.SetRGB(edge, FrameGrey, FrameGrey, FrameGrey);
+    }
+
 }  // namespace
 
 ColorButton::ColorButton() = default;
@@ -47,6 +60,7 @@ void ColorButton::Update() {
     const wxSize size = GetSize();
     wxImage image(std::max(size.GetWidth(), 1), std::max(size.GetHeight(), 1));
     image.SetRGB(wxRect(image.GetSize()), swatch.Red(), swatch.Green(), swatch.Blue());
+    FrameSwatch(image);
     const wxBitmap bitmap(image, wxBITMAP_SCREEN_DEPTH, 1.0);
     SetBitmapDisabled(bitmap);
     SetBitmapFocus(bitmap);

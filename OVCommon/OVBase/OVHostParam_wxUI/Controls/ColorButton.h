@@ -4,7 +4,8 @@
 
 namespace OV::Host::Param {
 
-// A button that shows a colour swatch; a click runs the host's colour picker and, when a colour
+// A button that shows a colour swatch in a one-pixel grey frame, so that a white one shows on
+// the dialog's background; a click runs the host's colour picker and, when a colour
 // was chosen, tells the dialog with a ColorChanged event. The colour is written only by the
 // picker and by the button's validator, which then calls Update.
 class ColorButton : public wxBitmapButton {
@@ -18,7 +19,7 @@ public:
                 const wxSize& size = wxDefaultSize, long style = wxBU_AUTODRAW,
                 const wxValidator& validator = wxDefaultValidator, const wxString& name = wxButtonNameStr);
 
-    // Repaints the swatch in every button state.
+    // Repaints the swatch, framed in one pixel of grey, in every button state.
     void Update() override;
 
     double red = 1.0;

@@ -1,5 +1,5 @@
 // What the display shows of the test dialog, normal and full screen, and of a small colour
-// swatch. The tests have the display to themselves and run one at a time, so that no other
+// swatch and its frame. The tests have the display to themselves and run one at a time, so that no other
 // window covers the dialog.
 
 #include "OVHostParam_wxUI/Controls/ColorButton.h"
@@ -78,6 +78,28 @@ TEST(DialogScreen, ASmallSwatchShowsItsColourEvenBlack) {
     wxUIActionSimulator().MouseMove(small->ClientToScreen(wxPoint(10, 10)));
     PumpEvents();
     EXPECT_EQ(SwatchPixelsShowing(*small, {0, 0, 0}), 64) << "under the pointer";
+}
+
+// A white swatch, which would not show on the dialog's background, has a one-pixel grey frame
+// on all four sides, and white within it.
+TEST(DialogScreen, AWhiteSwatchIsFramedInGrey) {
+    Parameters params = MakeTestParameters();
+    std::unique_ptr<ParamTestDialog> dialog(new ParamTestDialog(params));
+    auto* white = new ColorButton(dialog.get(), wxID_ANY, wxBitmap(16, 15), wxPoint(4, 4), wxSize(20, 20));
+    dialog->Show();
+    white->Update();
+    PumpEvents();
+    const wxImage shot = Screenshot(*white, "WhiteSwatch");
+    ASSERT_EQ(shot.GetSize(), wxSize(20, 20));
+    const std::array<int, 3> grey{128, 128, 128};
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(PixelAt(shot, {i, 0}), grey) << "top, " << i;
+        EXPECT_EQ(PixelAt(shot, {i, 19}), grey) << "bottom, " << i;
+        EXPECT_EQ(PixelAt(shot, {0, i}), grey) << "left, " << i;
+        EXPECT_EQ(PixelAt(shot, {19, i}), grey) << "right, " << i;
+    }
+    for (const wxPoint inside : {wxPoint(1, 1), wxPoint(18, 18), wxPoint(1, 18), wxPoint(10, 10)})
+        EXPECT_EQ(PixelAt(shot, inside), (std::array<int, 3>{255, 255, 255})) << inside.x << "," << inside.y;
 }
 
 }  // namespace
