@@ -147,7 +147,8 @@ size_t BubbleTextLayout::SplitWord(const Text& text, size_t start, size_t pos, s
 // The last of the split positions of at least kind in (pos, end) whose head from start fits
 // the box, found by galloping over the positions and then halving: a long word costs a number
 // of measurements that grows with the logarithm of what fits, and the positions are collected
-// only as far as they are looked at.
+// only as far as they are looked at. A head is measured as TooWide does, so that one ending at a
+// position far past the box's width costs no more than one near it.
 size_t BubbleTextLayout::LongestFitting(const Text& text, size_t start, size_t pos, size_t end, Split kind,
                                         int64_t boxWidth, const Measure& measure) {
     std::vector<size_t> ends;
@@ -160,7 +161,7 @@ size_t BubbleTextLayout::LongestFitting(const Text& text, size_t start, size_t p
     };
     const auto fits = [&](size_t index) {
         const size_t headEnd = endAt(index);
-        return headEnd < end && measure(text.characters.substr(start, headEnd - start)).width <= double(boxWidth);
+        return headEnd < end && !TooWide(text.characters, start, headEnd, boxWidth, measure);
     };
     size_t fitting = 0;  // how many of the first positions are known to fit
     size_t probe = 0;

@@ -238,6 +238,21 @@ TEST(BubbleTextLayout, SplittingALongWordMeasuresLittle) {
     EXPECT_LE(longestMeasured, 1024u);
 }
 
+// A line break far into a long word does not have the word measured as far as it: a head is
+// measured only until it is found too wide.
+TEST(BubbleTextLayout, AFarLineBreakInALongWordMeasuresLittle) {
+    size_t longestMeasured = 0;
+    const BubbleTextLayout::Measure measure = [&](const std::u32string& text) {
+        longestMeasured = std::max(longestMeasured, text.length());
+        return Monospaced(text);
+    };
+    BubbleTextLayout::Text text = Plain(std::u32string(100000, U'w'));
+    text.splits[50000] = BubbleTextLayout::kLineBreak;
+    const auto lines = BubbleTextLayout::BreakLines(text, 200, 0, 35, measure);
+    EXPECT_EQ(lines.lines, (Lines{std::u32string(20, U'w'), std::u32string(20, U'w'), std::u32string(20, U'w')}));
+    EXPECT_LE(longestMeasured, 1024u);
+}
+
 // Many short lines that overfill the box: those that fit are drawn, the rest is not shown.
 TEST(BubbleTextLayout, ManyShortLinesFillTheBox) {
     std::u32string text;
