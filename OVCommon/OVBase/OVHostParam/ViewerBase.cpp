@@ -116,6 +116,19 @@ void ViewerBase::ZoomOut() {
         SetZoom(1.0f / (std::floor(1.0f / z + 0.5f) + 1.0f));
 }
 
+void ViewerBase::ZoomAbout(bool in, int32_t x, int32_t y) {
+    const int32_t lastX = centerX;
+    const int32_t lastY = centerY;
+    centerX = x;
+    centerY = y;
+    if (in)
+        ZoomIn();
+    else
+        ZoomOut();
+    centerX = lastX;
+    centerY = lastY;
+}
+
 void ViewerBase::ResetView() {
     renderFailed = false;
     showOriginal = false;

@@ -74,6 +74,9 @@ public:
     // Through the whole numbers upwards and their reciprocals downwards.
     void ZoomIn();
     void ZoomOut();
+    // One step in (or out) about the view point (x, y), in the coordinates of the offset (view
+    // pixels from the corner of the view): the document point there stays there.
+    void ZoomAbout(bool in, int32_t x, int32_t y);
     // Takes over a value that a bound control wrote into the zoom entry; an entry that is not
     // a number is put back to the current zoom.
     void TakeZoomEntry();

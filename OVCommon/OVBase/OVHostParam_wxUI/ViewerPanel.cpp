@@ -1,5 +1,6 @@
 #include "OVHostParam_wxUI/ViewerPanel.h"
 
+#include "OVHostParam/ViewMath.h"
 #include "OVHostParam/ViewerBase.h"
 #include "OVParam/Parameters.h"
 
@@ -62,6 +63,7 @@ wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow)
     EVT_LEFT_UP(ViewerPanel::OnLeftUp)
     EVT_RIGHT_DOWN(ViewerPanel::OnRightDown)
     EVT_MOTION(ViewerPanel::OnMotion)
+    EVT_MOUSEWHEEL(ViewerPanel::OnMouseWheel)
     EVT_MOUSE_CAPTURE_LOST(ViewerPanel::OnCaptureLost)
 wxEND_EVENT_TABLE();
 // clang-format on
@@ -105,6 +107,7 @@ int ViewerPanel::GetAccelerators(wxAcceleratorEntry* entries) {
         {ctrl, WXK_NUMPAD_ADD, wxID_ZOOM_IN},
         {ctrl, WXK_NUMPAD_SUBTRACT, wxID_ZOOM_OUT},
         {ctrl, 'r', wxID_ZOOM_FIT},
+        {ctrl, '0', wxID_ZOOM_FIT},
         {ctrl, 'g', kShowOriginalCommand},
         {ctrlShift, 'z', wxID_REDO},
         {ctrl, 'z', wxID_UNDO},
@@ -204,6 +207,19 @@ void ViewerPanel::OnLeftDown(wxMouseEvent& event) {
 void ViewerPanel::OnMotion(wxMouseEvent& event) {
     if (viewer && event.Dragging() && event.LeftIsDown())
         viewer->SetOffset(event.GetX() - dragAnchorX, event.GetY() - dragAnchorY);
+}
+
+// A turn of the wheel away from the user zooms one step in, towards the user one step out, about
+// the point under the pointer (the image starts kImageInset from the panel's corner).
+void ViewerPanel::OnMouseWheel(wxMouseEvent& event) {
+    const int rotation = event.GetWheelRotation();
+    if (!viewer || rotation == 0 || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) {
+        event.Skip();
+        return;
+    }
+    const double scale = viewer->GetContentScale();
+    viewer->ZoomAbout(rotation > 0, ViewMath::Saturate((event.GetX() - kImageInset) * scale),
+                      ViewMath::Saturate((event.GetY() - kImageInset) * scale));
 }
 
 void ViewerPanel::OnLeftUp(wxMouseEvent&) {

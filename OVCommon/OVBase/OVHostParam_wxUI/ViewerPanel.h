@@ -20,7 +20,8 @@ namespace OV::Host::Param {
 class ViewerBase;
 
 // The window that shows the viewer's preview: it paints the background, the status frame and
-// the messages around what the viewer draws, pans by dragging, offers the viewer's commands in a
+// the messages around what the viewer draws, pans by dragging, zooms with the wheel about the
+// point under the pointer, offers the viewer's commands in a
 // context menu and as accelerators, and lets the viewer service the host at idle time. The
 // commands go up to the dialog as menu events; the dialog routes them to the viewer. Registered
 // with the toolkit's class information as "ViewerPanel".
@@ -29,7 +30,7 @@ public:
     // Command identifiers the panel offers besides the toolkit's standard ones.
     static constexpr int kShowOriginalCommand = 6001;
     static constexpr int kFullScreenCommand = 6005;
-    static constexpr int kAcceleratorCount = 14;
+    static constexpr int kAcceleratorCount = 15;
 
     ViewerPanel();
     ViewerPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -80,6 +81,7 @@ protected:
     void OnLeftUp(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:

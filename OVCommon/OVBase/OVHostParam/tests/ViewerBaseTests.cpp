@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +40,38 @@ TEST(ViewerZoom, StepsRunThroughWholeNumbersAndTheirReciprocals) {
                           Case{0.5f, &ViewerBase::ZoomIn, 1.0f}, Case{0.01f, &ViewerBase::ZoomOut, 0.01f}}) {
         EXPECT_FLOAT_EQ(Steps(v, c.from, c.step, 1).front(), c.to) << "from " << c.from;
     }
+}
+
+// A step about a view point keeps the document point under it, in and out, and leaves the
+// centre of the keys' zoom as it was.
+TEST(ViewerZoom, AStepAboutAPointKeepsTheDocumentPointThere) {
+    ViewerFixture f(100, 100);
+    TestViewer& v = f.Open();
+    v.zoom = 1.0f;
+    v.offsetX = 10;
+    v.offsetY = 20;
+    v.centerX = 7;
+    v.centerY = 9;
+    const auto documentAt = [&v](int32_t x, int32_t y) {
+        std::pair<int32_t, int32_t> point;
+        v.ConvertPoint(x, y, point.first, point.second, false);
+        return point;
+    };
+    const std::pair<int32_t, int32_t> under = documentAt(60, 50);
+    EXPECT_EQ(under, std::make_pair(50, 30));
+    v.ZoomAbout(true, 60, 50);
+    EXPECT_EQ(v.zoom, 2.0f);
+    EXPECT_EQ(v.offsetX, -40);
+    EXPECT_EQ(v.offsetY, -10);
+    EXPECT_EQ(documentAt(60, 50), under);
+    v.ZoomAbout(true, 60, 50);
+    EXPECT_EQ(v.zoom, 3.0f);
+    EXPECT_EQ(documentAt(60, 50), under);
+    v.ZoomAbout(false, 60, 50);
+    v.ZoomAbout(false, 60, 50);
+    EXPECT_EQ(v.zoom, 1.0f);
+    EXPECT_EQ(std::make_pair(v.offsetX, v.offsetY), std::make_pair(10, 20));
+    EXPECT_EQ(std::make_pair(v.centerX, v.centerY), std::make_pair(7, 9));
 }
 
 TEST(ViewerZoom, WithoutThePixelAccessSuiteThePreviewNeverMagnifies) {

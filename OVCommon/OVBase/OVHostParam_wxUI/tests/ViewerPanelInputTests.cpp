@@ -1,5 +1,5 @@
 // The viewer panel with the display's own input (Caps Lock, keys, the pointer) through the
-// toolkit's input simulator (XTest): Caps Lock, the drag pan, the accelerators at work (a window
+// toolkit's input simulator (XTest): Caps Lock, the drag pan, the wheel's zoom, the accelerators at work (a window
 // builds its accelerator table from them, as the dialog does) and the context menu.
 
 #include "FakeViewer.h"
@@ -141,6 +141,46 @@ TEST_F(ViewerPanelInputTest, ADragPansAndEndsOutsideTheWindow) {
     EXPECT_EQ(viewer.offsetY, 277);
 }
 
+// A wheel event at a point of the panel, as the toolkit delivers a turn of the wheel there.
+void TurnWheel(ViewerPanel& panel, wxPoint at, int rotation, wxMouseWheelAxis axis = wxMOUSE_WHEEL_VERTICAL) {
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.SetEventObject(&panel);
+    wheel.SetPosition(at);
+    wheel.m_wheelRotation = rotation;
+    wheel.m_wheelDelta = 120;
+    wheel.m_wheelAxis = axis;
+    panel.HandleWindowEvent(wheel);
+    PumpEvents();
+}
+
+// The wheel zooms one step in (away from the user) or out about the point under the pointer:
+// the image starts 2 pixels from the panel's corner, so at (62, 52) with the offset (10, 20) the
+// pointer is over the document point (50, 30), and stays over it. A sideways turn zooms not.
+TEST_F(ViewerPanelInputTest, TheWheelZoomsAboutThePointUnderThePointer) {
+    viewer.offsetX = 10;
+    viewer.offsetY = 20;
+    const wxPoint at(62, 52);
+    const auto documentPoint = [this, at] {
+        return std::make_pair(float(at.x - 2 - viewer.offsetX) / viewer.zoom,
+                              float(at.y - 2 - viewer.offsetY) / viewer.zoom);
+    };
+    TurnWheel(*frame->panel, at, 120);
+    EXPECT_EQ(viewer.zoom, 2.0f);
+    EXPECT_EQ(documentPoint(), std::make_pair(50.0f, 30.0f));
+    TurnWheel(*frame->panel, at, 120);
+    EXPECT_EQ(viewer.zoom, 3.0f);
+    EXPECT_EQ(documentPoint(), std::make_pair(50.0f, 30.0f));
+    TurnWheel(*frame->panel, at, 120, wxMOUSE_WHEEL_HORIZONTAL);
+    EXPECT_EQ(viewer.zoom, 3.0f);
+    TurnWheel(*frame->panel, at, -120);
+    TurnWheel(*frame->panel, at, -120);
+    EXPECT_EQ(viewer.zoom, 1.0f);
+    EXPECT_EQ(std::make_pair(viewer.offsetX, viewer.offsetY), std::make_pair(10, 20));
+    TurnWheel(*frame->panel, at, -120);
+    EXPECT_EQ(viewer.zoom, 0.5f);
+    EXPECT_EQ(documentPoint(), std::make_pair(50.0f, 30.0f));  // the shown image's pixels at 50 %
+}
+
 TEST_F(ViewerPanelInputTest, TheAcceleratorsGiveTheViewerCommands) {
     wxAcceleratorEntry entries[64];
     const int count = frame->panel->GetAccelerators(entries);
@@ -166,6 +206,7 @@ TEST_F(ViewerPanelInputTest, TheAcceleratorsGiveTheViewerCommands) {
         {WXK_NUMPAD_ADD, wxMOD_CONTROL, wxID_ZOOM_IN},
         {WXK_NUMPAD_SUBTRACT, wxMOD_CONTROL, wxID_ZOOM_OUT},
         {'r', wxMOD_CONTROL, wxID_ZOOM_FIT},
+        {'0', wxMOD_CONTROL, wxID_ZOOM_FIT},
         {'g', wxMOD_CONTROL, ViewerPanel::kShowOriginalCommand},
         {'z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO},
         {'z', wxMOD_CONTROL, wxID_UNDO},
