@@ -1,5 +1,6 @@
 #include "Zindle/Dialog/FontSettings.h"
 
+#include "Zindle/Canvas/FontFamilies.h"
 #include "Zindle/Dialog/FaceNameText.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
 #include "Zindle/Geometry/ColorByte.h"
@@ -112,6 +113,13 @@ wxFontWeight WeightOf(int32_t value) {
     }
 }
 
+// The stored face as the installed family the drawing uses for it, so the font dialog finds it
+// in its list.
+wxString ResolvedFace(const std::string& stored) {
+    const std::string face = FaceNameText::Decode(stored).utf8_string();
+    return wxString::FromUTF8(ZindleCanvas::FontFamilies::Resolved(face));
+}
+
 }  // namespace
 
 wxFont FontSettings::Font(const Parameters& set) {
@@ -121,7 +129,7 @@ wxFont FontSettings::Font(const Parameters& set) {
                       .Style(StyleOf(s.fontStyle))
                       .Weight(WeightOf(s.fontWeight))
                       .Underlined(s.fontUnderline)
-                      .FaceName(FaceNameText::Decode(s.fontFacename))
+                      .FaceName(ResolvedFace(s.fontFacename))
                       .Encoding(wxFONTENCODING_DEFAULT));
 }
 

@@ -10,7 +10,8 @@
 // family and weight.
 class FontSettings {
 public:
-    // The toolkit's font of the settings, as the font dialog starts with it.
+    // The toolkit's font of the settings, as the font dialog starts with it: the stored size and
+    // the installed family the stored face is drawn in ("Arial" may be "Liberation Sans").
     static wxFont Font(const OV::Host::Param::Parameters& set);
     // The face name, point size (a whole number), underline, style, family and weight, in this
     // order; a style, family or weight without a code leaves its entry as it was.

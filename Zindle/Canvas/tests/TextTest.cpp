@@ -89,4 +89,14 @@ TEST(FontFamilies, KnowsInstalledFamiliesWhateverTheirCase) {
     EXPECT_FALSE(ZindleCanvas::FontFamilies::Has("No Such Family"));
 }
 
+// A face name resolves to the installed family that is drawn for it: itself when installed,
+// fontconfig's substitute when not.
+TEST(FontFamilies, ResolveAFaceNameToTheInstalledFamilyDrawnForIt) {
+    EXPECT_EQ(ZindleCanvas::FontFamilies::Resolved("DejaVu Sans"), "DejaVu Sans");
+    ASSERT_FALSE(ZindleCanvas::FontFamilies::Has("Arial"));
+    const std::string arial = ZindleCanvas::FontFamilies::Resolved("Arial");
+    EXPECT_TRUE(ZindleCanvas::FontFamilies::Has(arial)) << arial;
+    EXPECT_EQ(ZindleCanvas::FontFamilies::Resolved(""), "");
+}
+
 }  // namespace

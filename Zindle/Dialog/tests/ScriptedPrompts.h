@@ -29,8 +29,9 @@ public:
         saveWildcard = wildcard.utf8_string();
         return savePath;
     }
-    // Confirms the font dialog without a change, or with the scripted size.
+    // Notes the font the dialog starts at; confirms it without a change, or with the scripted size.
     std::optional<wxFontData> ChooseFont(wxWindow*, const wxFontData& initial) override {
+        initialFont = initial.GetInitialFont();
         if (!confirmFont)
             return std::nullopt;
         wxFontData chosen(initial);
@@ -45,6 +46,8 @@ public:
     std::optional<wxString> savePath;
     bool confirmFont = true;
     std::optional<int> fontPointSize;
+    // The font the last font dialog started at.
+    std::optional<wxFont> initialFont;
 
     std::vector<std::string> messages, captions, questions;
     std::vector<long> styles;

@@ -1,3 +1,4 @@
+#include "Zindle/Canvas/FontFamilies.h"
 #include "Zindle/Dialog/tests/DialogFixture.h"
 #include "Zindle/Dialog/tests/TemporaryFolder.h"
 
@@ -262,6 +263,25 @@ TEST_F(ZindleUITest, TextFitLineFollowsEveryEditOfTheTextTheFontAndTheSize) {
         ASSERT_EQ(Text().HiddenWords() > 0, step.cut) << step.edit;
         EXPECT_EQ(TextFitLine(), step.cut ? HiddenWordsLine() : wxString()) << step.edit;
     }
+}
+
+// The font dialog starts at the stored size and at the installed family the stored face is drawn
+// in, so that its list has the face selected; confirmed with only the size changed, that family
+// is stored with the new size.
+TEST_F(ZindleUITest, TheFontDialogStartsAtTheInstalledFaceOfTheStoredNameAndItsSize) {
+    Show();
+    ASSERT_EQ(set->entries[BubbleParameters::FontFacename].value.text, "Arial");
+    ASSERT_FALSE(ZindleCanvas::FontFamilies::Has("Arial"));
+    set->entries[BubbleParameters::FontSize].value.SetFloat(30.0);
+    prompts.fontPointSize = 18;
+    Command(wxEVT_BUTTON, 10015);
+    ASSERT_TRUE(prompts.initialFont);
+    const std::string face = prompts.initialFont->GetFaceName().utf8_string();
+    EXPECT_TRUE(ZindleCanvas::FontFamilies::Has(face)) << face;
+    EXPECT_EQ(face, ZindleCanvas::FontFamilies::Resolved("Arial"));
+    EXPECT_EQ(prompts.initialFont->GetPointSize(), 30);
+    EXPECT_EQ(set->entries[BubbleParameters::FontFacename].value.text, face);
+    EXPECT_DOUBLE_EQ(Value(BubbleParameters::FontSize), 18.0);
 }
 
 // A layout that fails leaves the line empty, and the failure stays inside the dialog.
