@@ -68,12 +68,19 @@ void AddColourButton(wxSizer& sizer, wxWindow* parent, int id) {
         0, F1);
 }
 
+// The list under its label, the label at the list's left edge.
+wxSizer* PresetList(wxWindow* parent) {
+    auto* labelled = new wxBoxSizer(wxVERTICAL);
+    labelled->Add(new wxStaticText(parent, wxID_ANY, _("Presets"), wxDefaultPosition, wxDefaultSize, 0, "staticText"),
+                  0, wxALIGN_LEFT | wxBOTTOM, 2);
+    labelled->Add(new wxListBox(parent, BubbleDialogLayout::kPresetList, wxDefaultPosition, wxSize(140, 100), 0,
+                                nullptr, wxLB_SINGLE, wxDefaultValidator, "listBox"));
+    return labelled;
+}
+
 wxSizer* PresetsPanel(wxWindow* parent) {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    Add(*column,
-        new wxListBox(parent, BubbleDialogLayout::kPresetList, wxDefaultPosition, wxSize(140, 100), 0, nullptr,
-                      wxLB_SINGLE, wxDefaultValidator, "listBox"),
-        0, F1);
+    Add(*column, PresetList(parent), 0, F1);
     auto* presetButtons = new wxBoxSizer(wxHORIZONTAL);
     AddButton(*presetButtons, parent, BubbleDialogLayout::kSavePreset, _("Save Preset"));
     AddButton(*presetButtons, parent, BubbleDialogLayout::kApplyPreset, _("Apply Preset"));

@@ -4,9 +4,10 @@ class wxSizer;
 class wxWindow;
 
 // The bubble dialog's window tree, in the style of a dialog generator: the preview with a status
-// line under it (how much of the text the balloon has no room for) and the presets panel beside
-// it above, two columns of parameter controls below, each control with its identifier, size,
-// style and window name, each sizer item with its proportion, flags and a border of 5.
+// line under it (how much of the text the balloon has no room for) and the presets panel, under
+// its label, beside it above, two columns of parameter controls below, each control with its
+// identifier, size, style and window name, each sizer item with its proportion, flags and a
+// border of 5.
 class BubbleDialogLayout {
 public:
     enum Id {

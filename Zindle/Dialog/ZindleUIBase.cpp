@@ -5,6 +5,7 @@
 #include "OVHostParam_wxUI/Validators/BindParam.h"
 #include "OVParam/Parameters.h"
 #include "Zindle/Dialog/BubbleDialogLayout.h"
+#include "Zindle/Dialog/ControlTips.h"
 #include "Zindle/Dialog/FontChooser.h"
 #include "Zindle/Dialog/PresetsPanel.h"
 #include "Zindle/Preview/ImagePreview.h"
@@ -93,6 +94,7 @@ ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, con
     SetReturnButton(static_cast<wxButton*>(FindWindow(wxID_OK)));
     Accelerate();
     BindControls();
+    ControlTips::Apply(*this, *set);
     boundingBoxToggle = static_cast<wxToggleButton*>(FindWindow(Id::kBoundingBox));
     presetList = static_cast<wxListBox*>(FindWindow(Id::kPresetList));
     textFitLine = static_cast<wxStaticText*>(FindWindow(Id::kTextFit));

@@ -109,6 +109,51 @@ TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
     EXPECT_TRUE(dialog->GetAcceleratorTable()->IsOk());
 }
 
+// Every control has a tooltip: what it sets, a number's range from its parameter (field and
+// slider alike), the keys and mouse actions; the presets list has its label right above it.
+TEST_F(ZindleUITest, EveryControlHasATipAndThePresetsListItsLabel) {
+    const int controls[] = {10000, 10001, 10002, 10003,         10004,        10005,      10006,   10008,      10009,
+                            10010, 10011, 10012, 10013,         10014,        10015,      10016,   10017,      10018,
+                            10019, 10020, 10021, wxID_ZOOM_OUT, wxID_ZOOM_IN, wxID_RESET, wxID_OK, wxID_CANCEL};
+    for (const int id : controls) {
+        const wxWindow* window = dialog->FindWindow(id);
+        ASSERT_NE(window, nullptr) << id;
+        EXPECT_GT(window->GetToolTipText().length(), 10u) << id;
+    }
+    const struct {
+        int field;
+        int slider;
+        const char* range;
+    } numbers[] = {{10008, 10009, "From 0 to 15000 (the slider up to 400)."},
+                   {10010, 10011, "From 0 to 500 (the slider up to 250)."},
+                   {10012, 10013, "From 0 to 15000 (the slider up to 400)."},
+                   {10018, 10019, "From 0 to 100 (the slider up to 20)."},
+                   {10020, 10021, "From 0 to 100 (the slider up to 20)."}};
+    for (const auto& n : numbers) {
+        const wxString tip = dialog->FindWindow(n.field)->GetToolTipText();
+        EXPECT_TRUE(tip.EndsWith(n.range)) << n.field << ": " << tip;
+        EXPECT_EQ(dialog->FindWindow(n.slider)->GetToolTipText(), dialog->FindWindow(n.field)->GetToolTipText());
+    }
+    const wxString preview = dialog->FindWindow(10000)->GetToolTipText();
+    for (const char* key : {"Space", "Ctrl++", "Ctrl+-", "Ctrl+0", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+F", "Caps Lock"})
+        EXPECT_TRUE(preview.Contains(key)) << key;
+    EXPECT_TRUE(dialog->FindWindow(10001)->GetToolTipText().Contains("Ctrl+Backspace"));
+
+    Show();
+    const wxWindow* list = dialog->FindWindow(10001);
+    const wxWindow* label = nullptr;
+    for (const wxWindow* child : dialog->GetChildren())
+        if (dynamic_cast<const wxStaticText*>(child) && child->GetLabel() == "Presets")
+            label = child;
+    ASSERT_NE(label, nullptr);
+    const wxRect listRect = list->GetRect();
+    const wxRect labelRect = label->GetRect();
+    EXPECT_LE(labelRect.GetBottom(), listRect.GetTop());
+    EXPECT_GE(labelRect.GetBottom(), listRect.GetTop() - 12);
+    EXPECT_GE(labelRect.GetLeft(), listRect.GetLeft());
+    EXPECT_LE(labelRect.GetLeft(), listRect.GetLeft() + 8);
+}
+
 // The window fits an ordinary 1366 × 768 screen with every control inside it.
 TEST_F(ZindleUITest, DialogFitsA1366By768Screen) {
     const wxSize least = dialog->GetMinSize();
