@@ -154,6 +154,7 @@ wxSizer* FirstColumn(wxWindow* parent) {
 wxSizer* DialogButtons(wxWindow* parent) {
     auto* outer = new wxBoxSizer(wxHORIZONTAL);
     auto* inner = new wxBoxSizer(wxHORIZONTAL);
+    AddButton(*inner, parent, wxID_HELP, _("?"), Wide(38));
     AddButton(*inner, parent, wxID_RESET, _("Reset"));
     auto* standard = new wxStdDialogButtonSizer();
     auto* ok = new wxButton(parent, wxID_OK, wxEmptyString);

@@ -54,6 +54,7 @@ std::vector<Tip> Tips() {
         {Id::kFont, _("Chooses the text's font, size and colour."), std::nullopt},
         {Id::kFillColour, _("The balloon's colour: click to choose it."), std::nullopt},
         {Id::kEdgeColour, _("The colour of the balloon's edge and pointer: click to choose it."), std::nullopt},
+        {wxID_HELP, _("Shows the keys and mouse actions (F1)."), std::nullopt},
         {wxID_RESET, _("Puts every setting back to its default."), std::nullopt},
         {wxID_OK, _("Draws the balloon and closes the dialog (Return)."), std::nullopt},
         {wxID_CANCEL, _("Closes the dialog without drawing (Escape)."), std::nullopt},

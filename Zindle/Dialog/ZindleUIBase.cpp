@@ -7,6 +7,8 @@
 #include "Zindle/Dialog/BubbleDialogLayout.h"
 #include "Zindle/Dialog/ControlTips.h"
 #include "Zindle/Dialog/FontChooser.h"
+#include "Zindle/Dialog/KeysHelp.h"
+#include "Zindle/Dialog/ModalPrompts.h"
 #include "Zindle/Dialog/PresetsPanel.h"
 #include "Zindle/Preview/ImagePreview.h"
 #include "Zindle/Render/BubbleText.h"
@@ -38,6 +40,8 @@ wxBEGIN_EVENT_TABLE(ZindleUIBase, OV::Host::Param::ParamDialog)
     EVT_LISTBOX(BubbleDialogLayout::kPresetList, ZindleUIBase::OnPresetSelected)
     EVT_LISTBOX_DCLICK(BubbleDialogLayout::kPresetList, ZindleUIBase::OnApplyPreset)
     EVT_COMMAND(wxID_ANY, OV::Host::Param::ParamEditing, ZindleUIBase::OnEditing)
+    EVT_BUTTON(wxID_HELP, ZindleUIBase::OnHelp)
+    EVT_MENU(wxID_HELP, ZindleUIBase::OnHelp)
 wxEND_EVENT_TABLE();
 // clang-format on
 
@@ -104,11 +108,12 @@ ZindleUIBase::ZindleUIBase(Parameters* set, wxWindow* parent, wxWindowID id, con
     FindWindow(Id::kPreview)->SetFocus();
 }
 
-// The preview's commands work wherever the focus is in the dialog.
+// The preview's commands, and F1 for the help, work wherever the focus is in the dialog.
 void ZindleUIBase::Accelerate() {
     std::array<wxAcceleratorEntry, kAcceleratorRoom> entries{};
     auto* preview = static_cast<ImagePreview*>(FindWindow(Id::kPreview));
-    const int count = preview->GetAccelerators(entries.data());
+    int count = preview->GetAccelerators(entries.data());
+    entries[size_t(count++)] = wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
     SetAcceleratorTable(wxAcceleratorTable(count, entries.data()));
 }
 
@@ -198,4 +203,8 @@ void ZindleUIBase::OnEditing(wxCommandEvent&) {
         Rerender();
     else
         preview->Refresh(false);
+}
+
+void ZindleUIBase::OnHelp(wxCommandEvent&) {
+    ModalPrompts::Current().Message(KeysHelp::Text(), KeysHelp::Caption(), wxOK | wxICON_INFORMATION);
 }

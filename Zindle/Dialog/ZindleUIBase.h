@@ -70,6 +70,7 @@ private:
     void OnPresetSelected(wxCommandEvent& event);
     void OnPresetKey(wxKeyEvent& event);
     void OnEditing(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

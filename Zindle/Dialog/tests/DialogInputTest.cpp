@@ -131,6 +131,28 @@ TEST_F(DialogInputTest, EscapeInAFieldEndsTheDialogWithCancelAfterFullScreen) {
     EXPECT_FALSE(dialog->IsShown());
 }
 
+// F1 from a field, and a click on the "?" button, show the keys and mouse actions.
+TEST_F(DialogInputTest, F1OrTheQuestionButtonShowsTheKeysAndMouseActions) {
+    ShowAtTheFront();
+    FocusOn(*Find<wxWindow>(kWidthField));
+    Key(WXK_F1);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.captions.front(), "Keys and Mouse");
+    for (const char* told : {"Space", "Ctrl++", "Ctrl+-", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+F", "Caps Lock",
+                             "Ctrl+Backspace", "Click outside the box", "wheel"})
+        EXPECT_NE(prompts.messages.front().find(told), std::string::npos) << told;
+
+    const wxWindow* help = Find<wxWindow>(wxID_HELP);
+    EXPECT_EQ(help->GetLabel(), "?");
+    input->MouseMove(help->GetScreenRect().GetPosition() + help->GetSize() / 2);
+    PumpEvents();
+    input->MouseClick();
+    PumpEvents();
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages.back(), prompts.messages.front());
+    EXPECT_TRUE(dialog->IsShown());
+}
+
 // The dialog opens over a presets folder of two presets, wider than the settings, with nothing
 // selected in the list and the focus elsewhere; with no preset selected neither "Apply Preset"
 // nor Ctrl+Backspace in the list does anything. Once a preset is clicked, both work on it.

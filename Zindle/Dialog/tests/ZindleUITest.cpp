@@ -112,9 +112,10 @@ TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
 // Every control has a tooltip: what it sets, a number's range from its parameter (field and
 // slider alike), the keys and mouse actions; the presets list has its label right above it.
 TEST_F(ZindleUITest, EveryControlHasATipAndThePresetsListItsLabel) {
-    const int controls[] = {10000, 10001, 10002, 10003,         10004,        10005,      10006,   10008,      10009,
-                            10010, 10011, 10012, 10013,         10014,        10015,      10016,   10017,      10018,
-                            10019, 10020, 10021, wxID_ZOOM_OUT, wxID_ZOOM_IN, wxID_RESET, wxID_OK, wxID_CANCEL};
+    const int controls[] = {10000,         10001,        10002,     10003,      10004,   10005,      10006,
+                            10008,         10009,        10010,     10011,      10012,   10013,      10014,
+                            10015,         10016,        10017,     10018,      10019,   10020,      10021,
+                            wxID_ZOOM_OUT, wxID_ZOOM_IN, wxID_HELP, wxID_RESET, wxID_OK, wxID_CANCEL};
     for (const int id : controls) {
         const wxWindow* window = dialog->FindWindow(id);
         ASSERT_NE(window, nullptr) << id;
