@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,26 @@ bool TooWide(const std::u32string& text, size_t start, size_t end, int64_t boxWi
     }
 }
 
+// How many of the first indices fit, when the first known of them do and fits holds for a run of
+// first indices only: galloping over them, then halving, so that the calls grow with the
+// logarithm of the answer.
+size_t CountFitting(size_t known, const std::function<bool(size_t)>& fits) {
+    size_t fitting = known;
+    size_t probe = known;
+    for (size_t stride = 1; fits(probe); stride *= 2) {
+        fitting = probe + 1;
+        probe += stride;
+    }
+    for (size_t tooWide = probe; fitting < tooWide;) {
+        const size_t middle = fitting + (tooWide - fitting) / 2;
+        if (fits(middle))
+            fitting = middle + 1;
+        else
+            tooWide = middle;
+    }
+    return fitting;
+}
+
 }  // namespace
 
 BubbleTextLayout::Text BubbleTextLayout::Splittable(const std::u32string& characters,
@@ -98,37 +120,48 @@ double BubbleTextLayout::FirstLineHeight(const std::u32string& text, const Measu
     return measure(text.substr(0, end)).height;
 }
 
-// Takes words while the line is narrower than the box. A break at the line's start counts as
-// none, so the first word is always taken when it is no wider than the box, and split when it
-// is; a line end after a word ends the line.
+// Takes the most words that leave the line narrower than the box, galloping over the words' ends
+// and then halving: a line of many short words costs a number of measurements that grows with the
+// logarithm of its words. A break at the line's start counts as none, so the first word is always
+// taken when it is no wider than the box, and split when it is; a line end after a word ends the
+// line. The line height is that of the line taken.
 BubbleTextLayout::Break BubbleTextLayout::NextLine(const Text& text, size_t start, int64_t boxWidth,
                                                    const Measure& measure, double& lineHeight) {
     const std::u32string& characters = text.characters;
-    double width = 0.0;
-    size_t lastBreak = start;
-    size_t pos = start;
-    while (double(boxWidth) > width && pos < characters.length()) {
-        const size_t end = WordEnd(text, pos, std::min(characters.length(), start + kLongestMeasure));
-        const bool firstWord = lastBreak == start;
-        if (firstWord && TooWide(characters, start, end, boxWidth, measure)) {
-            const size_t split = SplitWord(text, start, pos, end, boxWidth, measure);
-            lineHeight = measure(characters.substr(start, split - start)).height;
-            return {split, split};
-        }
-        const Extent prefix = measure(characters.substr(start, end - start));
-        width = prefix.width;
-        lineHeight = prefix.height;
-        if (!firstWord && width >= double(boxWidth))
-            return {lastBreak, pos};
-        const size_t next = SkipSpaces(text, end);
-        if (next < characters.length() && EndsLine(characters[next]))
-            return {end, AfterLineEnd(characters, next)};
-        if (end - start == kLongestMeasure)
-            return {end, next};
-        lastBreak = end;
-        pos = next;
+    const size_t first = SkipSpaces(text, start);
+    if (first == characters.length() || EndsLine(characters[first])) {
+        lineHeight = measure({}).height;
+        return {start, first == characters.length() ? first : AfterLineEnd(characters, first)};
     }
-    return {lastBreak, pos};
+    // The line's words as far as they are looked at: where each ends the line, and where the text
+    // after it goes on.
+    std::vector<Break> words;
+    size_t pos = first;
+    bool last = false;  // whether the line takes no word after the last listed
+    const auto wordAt = [&](size_t index) {
+        const size_t limit = std::min(characters.length(), start + kLongestMeasure);
+        while (words.size() <= index && !last) {
+            const size_t end = WordEnd(text, pos, limit);
+            pos = SkipSpaces(text, end);
+            const bool lineEnd = pos < characters.length() && EndsLine(characters[pos]);
+            words.push_back({end, lineEnd ? AfterLineEnd(characters, pos) : pos});
+            last = lineEnd || pos == characters.length() || end - start == kLongestMeasure;
+        }
+        return index < words.size();
+    };
+    wordAt(0);
+    if (TooWide(characters, start, words[0].lineEnd, boxWidth, measure)) {
+        const size_t split = SplitWord(text, start, first, words[0].lineEnd, boxWidth, measure);
+        lineHeight = measure(characters.substr(start, split - start)).height;
+        return {split, split};
+    }
+    const size_t taken = CountFitting(1, [&](size_t index) {
+        return wordAt(index) &&
+               measure(characters.substr(start, words[index].lineEnd - start)).width < double(boxWidth);
+    });
+    const Break line = words[taken - 1];
+    lineHeight = measure(characters.substr(start, line.lineEnd - start)).height;
+    return line;
 }
 
 // The end of the longest head of text[start, end) that fits the box, split after the word's
@@ -163,20 +196,7 @@ size_t BubbleTextLayout::LongestFitting(const Text& text, size_t start, size_t p
         const size_t headEnd = endAt(index);
         return headEnd < end && !TooWide(text.characters, start, headEnd, boxWidth, measure);
     };
-    size_t fitting = 0;  // how many of the first positions are known to fit
-    size_t probe = 0;
-    for (size_t stride = 1; fits(probe); stride *= 2) {
-        fitting = probe + 1;
-        probe += stride;
-    }
-    size_t tooWide = probe;  // the first position known not to fit (or to lie past the word)
-    while (fitting < tooWide) {
-        const size_t middle = fitting + (tooWide - fitting) / 2;
-        if (fits(middle))
-            fitting = middle + 1;
-        else
-            tooWide = middle;
-    }
+    const size_t fitting = CountFitting(0, fits);
     return fitting == 0 ? start : ends[fitting - 1];
 }
 

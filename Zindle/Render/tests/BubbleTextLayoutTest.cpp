@@ -253,6 +253,23 @@ TEST(BubbleTextLayout, AFarLineBreakInALongWordMeasuresLittle) {
     EXPECT_LE(longestMeasured, 1024u);
 }
 
+// A line of many short words costs measurements that grow with the logarithm of its words, not
+// one for each word.
+TEST(BubbleTextLayout, ALineOfManyWordsMeasuresLittle) {
+    size_t measured = 0;
+    const BubbleTextLayout::Measure measure = [&](const std::u32string& text) {
+        ++measured;
+        return Monospaced(text);
+    };
+    std::u32string text;
+    for (int i = 0; i < 10000; ++i)
+        text += U"a ";
+    text.pop_back();
+    const auto lines = BubbleTextLayout::BreakLines(Plain(text), 100000, 0, 35, measure);
+    EXPECT_EQ(lines.lines, (Lines{text.substr(0, 9999), text.substr(10000)}));
+    EXPECT_LT(measured, 60u);
+}
+
 // Many short lines that overfill the box: those that fit are drawn, the rest is not shown.
 TEST(BubbleTextLayout, ManyShortLinesFillTheBox) {
     std::u32string text;
