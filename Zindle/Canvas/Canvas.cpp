@@ -1,10 +1,10 @@
 #include "Zindle/Canvas/Canvas.h"
 
+#include "Zindle/Canvas/CairoTarget.h"
 #include "Zindle/Canvas/PangoText.h"
 
 #include <cairo.h>
 
-#include <new>
 #include <vector>
 
 namespace ZindleCanvas {
@@ -45,45 +45,16 @@ void AddSegment(cairo_t* context, const Path::Segment& segment) {
     }
 }
 
-cairo_surface_t* CheckedSurface(cairo_surface_t* surface) {
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        throw std::bad_alloc();
-    }
-    return surface;
-}
-
 }  // namespace
 
 // The pixels, the context that draws into them, and a scratch context on a pixel of its own
 // where paths are built: built there in its plain coordinates and then laid down, a path's
 // points and its curves' pieces are the same whatever the canvas's transformation.
 struct Canvas::Native {
-    explicit Native(cairo_surface_t* pixels)
-        : surface(CheckedSurface(pixels)),
-          context(cairo_create(surface)),
-          scratchSurface(CheckedSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1))),
-          scratch(cairo_create(scratchSurface)) {
-        if (cairo_status(context) != CAIRO_STATUS_SUCCESS || cairo_status(scratch) != CAIRO_STATUS_SUCCESS) {
-            Release();
-            throw std::bad_alloc();
-        }
-    }
-    ~Native() { Release(); }
-    Native(const Native&) = delete;
-    Native& operator=(const Native&) = delete;
+    explicit Native(cairo_surface_t* pixels) : target(pixels) {}
 
-    void Release() {
-        cairo_destroy(scratch);
-        cairo_surface_destroy(scratchSurface);
-        cairo_destroy(context);
-        cairo_surface_destroy(surface);
-    }
-
-    cairo_surface_t* surface;
-    cairo_t* context;
-    cairo_surface_t* scratchSurface;
-    cairo_t* scratch;
+    CairoTarget target;
+    CairoTarget scratch;
 };
 
 Canvas::Canvas(int32_t width, int32_t height)
@@ -95,32 +66,32 @@ Canvas::Canvas(uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes)
 
 Canvas::~Canvas() = default;
 
-int32_t Canvas::Width() const { return cairo_image_surface_get_width(native_->surface); }
+int32_t Canvas::Width() const { return cairo_image_surface_get_width(native_->target.Surface()); }
 
-int32_t Canvas::Height() const { return cairo_image_surface_get_height(native_->surface); }
+int32_t Canvas::Height() const { return cairo_image_surface_get_height(native_->target.Surface()); }
 
 void Canvas::Apply(const Path& path) {
-    cairo_t* scratch = native_->scratch;
+    cairo_t* scratch = native_->scratch.Context();
     cairo_new_path(scratch);
     for (const Path::Segment& segment : path.Segments())
         AddSegment(scratch, segment);
     cairo_path_t* built = cairo_copy_path(scratch);
-    cairo_new_path(native_->context);
-    cairo_append_path(native_->context, built);
+    cairo_new_path(native_->target.Context());
+    cairo_append_path(native_->target.Context(), built);
     cairo_path_destroy(built);
 }
 
 void Canvas::Fill(const Path& path, Color color, FillRule rule) {
     Apply(path);
-    SetColor(native_->context, color);
-    cairo_set_fill_rule(native_->context,
+    SetColor(native_->target.Context(), color);
+    cairo_set_fill_rule(native_->target.Context(),
                         rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_fill(native_->context);
+    cairo_fill(native_->target.Context());
 }
 
 // A width of 0 is a line one device pixel wide.
 void Canvas::Stroke(const Path& path, const Pen& pen) {
-    cairo_t* context = native_->context;
+    cairo_t* context = native_->target.Context();
     Apply(path);
     SetColor(context, pen.color);
     double width = pen.width;
@@ -141,13 +112,13 @@ void Canvas::Stroke(const Path& path, const Pen& pen) {
 
 void Canvas::Clip(const Path& path) {
     Apply(path);
-    cairo_clip(native_->context);
+    cairo_clip(native_->target.Context());
 }
 
 void Canvas::DrawText(std::string_view utf8, const Font& font, Color color, double x, double y) {
     if (utf8.empty())
         return;
-    cairo_t* context = native_->context;
+    cairo_t* context = native_->target.Context();
     SetColor(context, color);
     const PangoText::Layout layout = PangoText::Make(context, font, utf8, true);
     cairo_move_to(context, x, y);
@@ -155,13 +126,13 @@ void Canvas::DrawText(std::string_view utf8, const Font& font, Color color, doub
     cairo_new_path(context);
 }
 
-void Canvas::Translate(double x, double y) { cairo_translate(native_->context, x, y); }
+void Canvas::Translate(double x, double y) { cairo_translate(native_->target.Context(), x, y); }
 
-void Canvas::Scale(double factor) { cairo_scale(native_->context, factor, factor); }
+void Canvas::Scale(double factor) { cairo_scale(native_->target.Context(), factor, factor); }
 
-void Canvas::Save() { cairo_save(native_->context); }
+void Canvas::Save() { cairo_save(native_->target.Context()); }
 
-void Canvas::Restore() { cairo_restore(native_->context); }
+void Canvas::Restore() { cairo_restore(native_->target.Context()); }
 
 // Rounded to the nearest byte, as GDK reads cairo's pixels back: c = (C × 255 + a / 2) / a, from
 // a table of every premultiplied byte C at every coverage a (64 KiB, made once).
@@ -173,9 +144,9 @@ void Canvas::ReadColorAndCoverage(uint8_t* rgb, uint8_t* alpha) const {
                 table[a * 256 + c] = uint8_t((c * 255 + a / 2) / a);
         return table;
     }();
-    cairo_surface_flush(native_->surface);
-    const uint8_t* data = cairo_image_surface_get_data(native_->surface);
-    const int stride = cairo_image_surface_get_stride(native_->surface);
+    cairo_surface_flush(native_->target.Surface());
+    const uint8_t* data = cairo_image_surface_get_data(native_->target.Surface());
+    const int stride = cairo_image_surface_get_stride(native_->target.Surface());
     const int32_t width = Width();
     const int32_t height = Height();
     for (int32_t y = 0; y < height; ++y) {
