@@ -2,6 +2,7 @@
 // entry point.
 
 #include "FilterAPI/FilterRecord.h"
+#include "OVHostSystem/Testing/ModuleSymbols.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -19,23 +20,8 @@ namespace {
 
 const std::string kModule = std::string(ZINDLE_PLUGINS_DIR) + "/Zindle.plugin/Contents/Linux/Zindle.so";
 
-std::vector<std::string> DefinedDynamicSymbols() {
-    std::vector<std::string> names;
-    FILE* pipe = popen(("nm -D --defined-only '" + kModule + "'").c_str(), "r");
-    if (!pipe)
-        return names;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        const auto last = text.find_last_of(' ');
-        names.push_back(text.substr(last + 1, text.find_last_not_of("\r\n") - last));
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    return names;
-}
-
 TEST(ZindleModule, ExportsOnlyPluginMain) {
-    EXPECT_EQ(DefinedDynamicSymbols(), std::vector<std::string>{"PluginMain"});
+    EXPECT_EQ(OV::Host::System::Testing::DefinedDynamicSymbols(kModule), std::vector<std::string>{"PluginMain"});
 }
 
 // Every library the loader brings in with the module, as ldd lists them.

@@ -3,12 +3,12 @@
 
 #include "OVHostPS/Parameters.h"
 #include "OVHostPS/Testing/FakeHost.h"
+#include "OVHostSystem/Testing/ModuleSymbols.h"
 #include "Zindle/WindowsCall/WindowsCall.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,23 +17,9 @@ namespace {
 
 using OV::Host::PS::Testing::AttachedHost;
 
-std::vector<std::string> DefinedDynamicSymbols() {
-    std::vector<std::string> names;
-    FILE* pipe = popen(("nm -D --defined-only '" + std::string(ZINDLE_WINDOWS_MODULE) + "'").c_str(), "r");
-    if (!pipe)
-        return names;
-    char line[1024];
-    while (std::fgets(line, sizeof line, pipe)) {
-        std::string text(line);
-        const auto last = text.find_last_of(' ');
-        names.push_back(text.substr(last + 1, text.find_last_not_of("\r\n") - last));
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    return names;
-}
-
 TEST(ZindleWindowsModule, ExportsOnlyItsEntry) {
-    EXPECT_EQ(DefinedDynamicSymbols(), std::vector<std::string>{kWindowsEntryName});
+    EXPECT_EQ(OV::Host::System::Testing::DefinedDynamicSymbols(ZINDLE_WINDOWS_MODULE),
+              std::vector<std::string>{kWindowsEntryName});
 }
 
 // Loaded once and kept, as the module keeps it.
