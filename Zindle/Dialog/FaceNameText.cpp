@@ -1,5 +1,7 @@
 #include "Zindle/Dialog/FaceNameText.h"
 
+#include "Zindle/Canvas/Utf8.h"
+
 std::string FaceNameText::Encode(const wxString& faceName) {
     const wxCharBuffer bytes = faceName.mb_str(wxConvLibc);
     if (bytes.length() > 0 || faceName.empty())
@@ -8,7 +10,8 @@ std::string FaceNameText::Encode(const wxString& faceName) {
     return std::string(utf8.data(), utf8.length());
 }
 
+// Read as the drawing reads it, so that the dialog shows the face the balloon is drawn in.
 wxString FaceNameText::Decode(const std::string& bytes) {
-    const wxString name(bytes.c_str(), wxConvLibc);
-    return name.empty() ? wxString::FromUTF8(bytes.data(), bytes.size()) : name;
+    const std::string utf8 = ZindleCanvas::Utf8::FromLocale(bytes);
+    return wxString::FromUTF8(utf8.data(), utf8.size());
 }
