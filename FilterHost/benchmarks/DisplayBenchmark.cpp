@@ -10,9 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace FilterHost {
 namespace {
-
-using namespace FilterHost;
 
 constexpr int32_t kWidth = 1600;
 constexpr int32_t kHeight = 1000;
@@ -96,5 +95,6 @@ BENCHMARK_CAPTURE(DrawMap, Cmyk, FILTER_MODE_CMYK, 4, false, false)->Unit(benchm
 BENCHMARK_CAPTURE(DrawMap, Lab, FILTER_MODE_LAB, 3, false, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace FilterHost
 
 BENCHMARK_MAIN();

@@ -31,9 +31,8 @@
 #include <memory>
 #include <string>
 
+namespace FilterHost {
 namespace {
-
-using namespace FilterHost;
 
 constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
@@ -190,9 +189,11 @@ void Register(const std::string& name, const char* plugin, Kind kind, const Requ
 }
 
 }  // namespace
+}  // namespace FilterHost
 
 int main(int argc, char** argv) {
-    FilterHost::Testing::PrepareBenchmarkScratch(Scratch());
+    using namespace FilterHost;
+    Testing::PrepareBenchmarkScratch(Scratch());
     HostLog log;
     const auto display = PrivateDisplay::StartIfNeeded(true, log);
 

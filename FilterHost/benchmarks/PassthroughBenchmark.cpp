@@ -8,9 +8,8 @@
 
 #include <cstring>
 
+namespace FilterHost {
 namespace {
-
-using namespace FilterHost;
 
 constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
@@ -67,5 +66,6 @@ BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(PassthroughThroughAdvanceState)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace FilterHost
 
 BENCHMARK_MAIN();

@@ -7,9 +7,8 @@
 
 #include <vector>
 
+namespace FilterHost {
 namespace {
-
-using namespace FilterHost;
 
 constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
@@ -68,8 +67,10 @@ void ReadAt800Percent(benchmark::State& state) {
               {16003, 24005, 17003, 25605});
 }
 
-}  // namespace
-
 BENCHMARK(ReadAtFitScale)->Args({8, 8})->Args({16, 8})->Args({16, 16})->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAt800Percent)->Args({8, 8})->Args({16, 16})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace FilterHost
+
 BENCHMARK_MAIN();

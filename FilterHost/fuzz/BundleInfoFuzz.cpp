@@ -9,17 +9,20 @@
 #include <cstdlib>
 #include <string>
 
+namespace FilterHost {
 namespace {
 
 // The reverse-domain form, said another way: only these characters, no empty part.
 bool ReverseDomain(const std::string& identifier) {
-    const bool characters = identifier.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                         "0123456789-_.") == std::string::npos;
+    const bool characters = identifier.find_first_not_of(
+                                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                "0123456789-_.") == std::string::npos;
     return characters && !identifier.empty() && identifier.front() != '.' && identifier.back() != '.' &&
            identifier.find("..") == std::string::npos;
 }
 
 }  // namespace
+}  // namespace FilterHost
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace FilterHost;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace FilterHost {
 namespace {
 
 char gInputPath[] = "/tmp/imagefile-fuzz-XXXXXX";
@@ -15,8 +16,10 @@ char gInputPath[] = "/tmp/imagefile-fuzz-XXXXXX";
 void RemoveInput() { unlink(gInputPath); }
 
 }  // namespace
+}  // namespace FilterHost
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace FilterHost;
     const int fd = mkstemp(gInputPath);
     if (fd < 0) {
         std::perror("mkstemp");
@@ -28,13 +31,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace FilterHost;
     std::FILE* file = std::fopen(gInputPath, "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
         std::abort();
     }
     try {
-        FilterHost::ImageFile::Read(gInputPath);
-    } catch (const FilterHost::FileError&) {
+        ImageFile::Read(gInputPath);
+    } catch (const FileError&) {
     }
     return 0;
 }

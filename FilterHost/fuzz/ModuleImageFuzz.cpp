@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+namespace FilterHost {
 namespace {
 
 // Reads every byte of each loadable segment through a private mapping of the file.
@@ -40,6 +41,7 @@ void TouchLoadableSegments(const std::filesystem::path& file, size_t size) {
 }
 
 }  // namespace
+}  // namespace FilterHost
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace FilterHost;

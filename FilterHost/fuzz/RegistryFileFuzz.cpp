@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace FilterHost {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,16 +27,17 @@ size_t FileCount(const fs::path& folder) {
 std::vector<std::string> EntryKeys(const std::string& text) {
     std::vector<std::string> keys;
     try {
-        const auto json = FilterHost::DescriptorJson::Parse(text);
+        const auto json = DescriptorJson::Parse(text);
         if (json.is_object() && json.contains("entries") && json["entries"].is_object())
             for (const auto& [key, value] : json["entries"].items())
                 keys.push_back(key);
-    } catch (const FilterHost::FormatError&) {
+    } catch (const FormatError&) {
     }
     return keys;
 }
 
 }  // namespace
+}  // namespace FilterHost
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace FilterHost;

@@ -19,14 +19,11 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-using FilterHost::Document;
-using FilterHost::DocumentLayout;
-using FilterHost::FileError;
-using FilterHost::ImageFile;
-using testing::HasSubstr;
-
+namespace FilterHost::Testing {
 namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
 
 struct ModeShape {
     int16_t mode;
@@ -817,3 +814,4 @@ TEST_F(ImageFileTest, MaskOfOtherSizeIsRefused) {
 }
 
 }  // namespace
+}  // namespace FilterHost::Testing
