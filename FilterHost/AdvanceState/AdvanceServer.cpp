@@ -3,8 +3,8 @@
 #include "FilterHost/AdvanceState/AreaReader.h"
 #include "FilterHost/AdvanceState/AreaWriter.h"
 #include "FilterHost/AdvanceState/RecordRects.h"
+#include "FilterHost/Base/ActiveInstance.h"
 #include "FilterHost/Documents/SourceImage.h"
-#include "FilterHost/Run/ActiveInstance.h"
 
 #include <climits>
 

@@ -4,11 +4,11 @@
 #include "FilterHost/AdvanceState/AreaLayout.h"
 #include "FilterHost/AdvanceState/PixelRequest.h"
 #include "FilterHost/AdvanceState/RequestCheck.h"
-#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Base/HostLog.h"
+#include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Documents/OutputDocument.h"
-#include "FilterHost/Run/HostLog.h"
-#include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Services/HostOptions.h"
 
 #include <optional>
 #include <vector>

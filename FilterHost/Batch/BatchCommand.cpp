@@ -1,11 +1,11 @@
 #include "FilterHost/Batch/BatchCommand.h"
 
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/TerminalMessage.h"
 #include "FilterHost/Batch/ContentCheck.h"
 #include "FilterHost/CommandLine/FilterHostApp.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/Run/RunControl.h"
-#include "FilterHost/Run/TerminalMessage.h"
 
 #include <unistd.h>
 

@@ -4,12 +4,12 @@
 #include "FilterHost/Batch/BatchRun.h"
 #include "FilterHost/CommandLine/CommandLine.h"
 #include "FilterHost/Descriptors/ActionDescriptor.h"
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/State/SessionState.h"
 #include "FilterHost/State/SessionStore.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 
 #include <filesystem>
 #include <functional>

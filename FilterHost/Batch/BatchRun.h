@@ -1,8 +1,8 @@
 #pragma once
 
+#include "FilterHost/Base/ProgressBar.h"
 #include "FilterHost/Batch/BatchPlan.h"
 #include "FilterHost/Batch/WorkerPool.h"
-#include "FilterHost/CommandLine/ProgressBar.h"
 #include "FilterHost/Documents/Document.h"
 
 #include <atomic>

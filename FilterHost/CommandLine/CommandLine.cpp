@@ -1,6 +1,6 @@
 #include "FilterHost/CommandLine/CommandLine.h"
 
-#include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/Base/UsageError.h"
 #include "FilterHost/ImageFiles/TiffFile.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FilterHost/Batch/BatchOptions.h"
-#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Services/HostOptions.h"
 
 #include <filesystem>
 #include <optional>

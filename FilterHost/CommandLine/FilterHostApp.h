@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FilterAPI/FilterTypes.h"
+#include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Batch/BatchPlan.h"
 #include "FilterHost/CommandLine/CommandLine.h"
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Documents/Document.h"
-#include "FilterHost/Run/RunStats.h"
 #include "FilterHost/State/SessionState.h"
 #include "FilterHost/State/SessionStore.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "FilterHost/Descriptors/ActionFile.h"
 
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/FormatError.h"
 #include "FilterHost/Descriptors/DescriptorJson.h"
 #include "FilterHost/Files/AtomicFile.h"
-#include "FilterHost/Files/FileError.h"
-#include "FilterHost/Files/FormatError.h"
 #include "FilterHost/Files/RegularFile.h"
 
 namespace FilterHost {

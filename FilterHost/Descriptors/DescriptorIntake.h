@@ -1,7 +1,7 @@
 #pragma once
 
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Descriptors/ActionDescriptor.h"
-#include "FilterHost/Run/HostLog.h"
 
 #include <cstdint>
 #include <optional>

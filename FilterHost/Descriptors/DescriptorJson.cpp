@@ -1,7 +1,7 @@
 #include "FilterHost/Descriptors/DescriptorJson.h"
 
+#include "FilterHost/Base/FormatError.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
-#include "FilterHost/Files/FormatError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "FilterHost/Descriptors/DescriptorProcs.h"
 
+#include "FilterHost/Base/CallbackGuard.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
 #include "FilterHost/Descriptors/DescriptorIntake.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
-#include "FilterHost/Run/CallbackGuard.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterAPI/FilterDescriptors.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Descriptors/ActionDescriptor.h"
-#include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Services/PluginHandles.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
 
-#include "FilterHost/CommandLine/HostPaths.h"
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/FormatError.h"
 #include "FilterHost/Descriptors/DescriptorJson.h"
 #include "FilterHost/Files/AtomicFile.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FolderLock.h"
-#include "FilterHost/Files/FormatError.h"
+#include "FilterHost/Files/HostPaths.h"
 #include "FilterHost/Files/RegularFile.h"
 
 #include <ctime>

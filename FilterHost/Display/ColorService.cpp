@@ -1,7 +1,7 @@
 #include "FilterHost/Display/ColorService.h"
 
+#include "FilterHost/Base/SafeMemory.h"
 #include "FilterHost/Documents/ColorConversion.h"
-#include "FilterHost/Services/SafeMemory.h"
 
 #include <cmath>
 #include <cstdio>

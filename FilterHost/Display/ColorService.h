@@ -1,12 +1,12 @@
 #pragma once
 
 #include "FilterAPI/FilterServices.h"
-#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Display/ColorChooser.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/HostExtension.h"
-#include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Services/HostOptions.h"
+#include "FilterHost/Suites/HostExtension.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "FilterHost/Display/DisplayRequest.h"
 
+#include "FilterHost/Base/SafeMemory.h"
 #include "FilterHost/Display/MappedMemory.h"
 #include "FilterHost/Display/ScreenColors.h"
-#include "FilterHost/Services/SafeMemory.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "FilterHost/Documents/DocumentLayout.h"
 
-#include "FilterHost/Documents/LargeBuffer.h"
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/LargeBuffer.h"
 
 #include <array>
 #include <optional>

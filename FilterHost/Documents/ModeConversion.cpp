@@ -1,6 +1,6 @@
 #include "FilterHost/Documents/ModeConversion.h"
 
-#include "FilterHost/CommandLine/UsageError.h"
+#include "FilterHost/Base/UsageError.h"
 #include "FilterHost/Documents/ColorConversion.h"
 #include "FilterHost/Documents/DocumentLayout.h"
 

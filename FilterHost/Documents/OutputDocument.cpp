@@ -1,7 +1,7 @@
 #include "FilterHost/Documents/OutputDocument.h"
 
+#include "FilterHost/Base/LargeBuffer.h"
 #include "FilterHost/Documents/CacheLines.h"
-#include "FilterHost/Documents/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstring>

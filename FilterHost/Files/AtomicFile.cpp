@@ -1,6 +1,6 @@
 #include "FilterHost/Files/AtomicFile.h"
 
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Files/StaleTemporaries.h"
 
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "FilterHost/Files/FolderLock.h"
 
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

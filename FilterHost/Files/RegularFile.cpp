@@ -1,7 +1,7 @@
 #include "FilterHost/Files/RegularFile.h"
 
-#include "FilterHost/Documents/LargeBuffer.h"
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/LargeBuffer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Files/AtomicFile.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/WriteSettings.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "FilterHost/ImageFiles/ImageMetadata.h"
 
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
 
 #include <exiv2/exiv2.hpp>
 

@@ -1,7 +1,7 @@
 #include "FilterHost/ImageFiles/JpegFile.h"
 
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Documents/DocumentLayout.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 
 // jpeglib.h needs size_t and FILE declared first.

@@ -1,8 +1,8 @@
 #include "FilterHost/ImageFiles/PngFile.h"
 
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/LargeBuffer.h"
 #include "FilterHost/Documents/DocumentLayout.h"
-#include "FilterHost/Documents/LargeBuffer.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 #include "FilterHost/ImageFiles/ParallelDeflate.h"
 #include "FilterHost/ImageFiles/ParallelWork.h"

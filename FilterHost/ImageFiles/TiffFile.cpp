@@ -1,8 +1,8 @@
 #include "FilterHost/ImageFiles/TiffFile.h"
 
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/LargeBuffer.h"
 #include "FilterHost/Documents/DocumentLayout.h"
-#include "FilterHost/Documents/LargeBuffer.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/FilePieces.h"
 #include "FilterHost/ImageFiles/FileOutline.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"

@@ -1,7 +1,7 @@
 #include "FilterHost/Run/PluginHost.h"
 
 #include "FilterHost/AdvanceState/RecordRects.h"
-#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Base/ActiveInstance.h"
 #include "FilterHost/Services/ClassicHandle.h"
 #include "FilterHost/Services/PluginHandles.h"
 

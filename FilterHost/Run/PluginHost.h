@@ -2,18 +2,18 @@
 
 #include "FilterAPI/FilterRecord.h"
 #include "FilterHost/AdvanceState/AdvanceServer.h"
-#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Base/HostLog.h"
+#include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Documents/Document.h"
-#include "FilterHost/Run/HostExtension.h"
-#include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Run/PluginWarnings.h"
 #include "FilterHost/Run/RunControl.h"
-#include "FilterHost/Run/RunStats.h"
 #include "FilterHost/Services/AllocationBudget.h"
 #include "FilterHost/Services/BufferService.h"
 #include "FilterHost/Services/HandleService.h"
+#include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Services/PropertyService.h"
 #include "FilterHost/State/SessionState.h"
+#include "FilterHost/Suites/HostExtension.h"
 #include "FilterHost/Suites/SuiteTable.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "FilterHost/Run/PluginWarnings.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/CallbackGuard.h"
-#include "FilterHost/Services/SafeMemory.h"
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/CallbackGuard.h"
+#include "FilterHost/Base/SafeMemory.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "FilterHost/Run/RunControl.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Base/ActiveInstance.h"
 
 #include <csignal>
 #include <string>

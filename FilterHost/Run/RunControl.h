@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterAPI/FilterTypes.h"
-#include "FilterHost/CommandLine/ProgressBar.h"
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
+#include "FilterHost/Base/ProgressBar.h"
 
 #include <optional>
 

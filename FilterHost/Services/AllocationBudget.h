@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Base/RunStats.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "FilterHost/Services/BufferService.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Base/ActiveInstance.h"
 
 #include <algorithm>
 #include <cstring>

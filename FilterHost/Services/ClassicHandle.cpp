@@ -1,6 +1,6 @@
 #include "FilterHost/Services/ClassicHandle.h"
 
-#include "FilterHost/Services/SafeMemory.h"
+#include "FilterHost/Base/SafeMemory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "FilterHost/Services/HandleService.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Base/ActiveInstance.h"
 #include "FilterHost/Services/ClassicHandle.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "FilterHost/Services/PropertyService.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Base/ActiveInstance.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FilterAPI/FilterServices.h"
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
 
 #include <functional>
 

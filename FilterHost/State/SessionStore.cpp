@@ -1,7 +1,7 @@
 #include "FilterHost/State/SessionStore.h"
 
-#include "FilterHost/CommandLine/HostPaths.h"
 #include "FilterHost/Files/AtomicFile.h"
+#include "FilterHost/Files/HostPaths.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/State/SessionState.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "FilterHost/Suites/ActionControlSuite.h"
 
-#include "FilterHost/Run/CallbackGuard.h"
+#include "FilterHost/Base/CallbackGuard.h"
 
 namespace FilterHost {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FilterAPI/FilterDescriptors.h"
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Suites/ActionDescriptorSuite.h"
 #include "FilterHost/Suites/ActionReferenceSuite.h"
 

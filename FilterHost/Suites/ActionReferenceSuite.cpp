@@ -1,7 +1,7 @@
 #include "FilterHost/Suites/ActionReferenceSuite.h"
 
+#include "FilterHost/Base/CallbackGuard.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
-#include "FilterHost/Run/CallbackGuard.h"
 
 namespace FilterHost {
 

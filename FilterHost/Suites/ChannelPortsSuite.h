@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FilterAPI/FilterSuites.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/HostLog.h"
-#include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/HostLog.h"
+#include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Suites/ChannelPort.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterAPI/FilterSuites.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/HostLog.h"
 
 namespace FilterHost {
 

@@ -1,7 +1,7 @@
 #include "FilterHost/Suites/DescriptorRegistrySuite.h"
 
-#include "FilterHost/Files/FileError.h"
-#include "FilterHost/Run/CallbackGuard.h"
+#include "FilterHost/Base/CallbackGuard.h"
+#include "FilterHost/Base/FileError.h"
 
 namespace FilterHost {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilterAPI/FilterDescriptors.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
-#include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Suites/ActionDescriptorSuite.h"
 
 namespace FilterHost {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FilterHost/CommandLine/HostOptions.h"
-#include "FilterHost/Documents/DocumentDescription.h"
-#include "FilterHost/Run/HostExtension.h"
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Suites/ChannelPortsSuite.h"
 #include "FilterHost/Suites/ColorSpaceSuite.h"
+#include "FilterHost/Suites/DocumentDescription.h"
+#include "FilterHost/Suites/HostExtension.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "FilterHost/Suites/SuiteTable.h"
 
-#include "FilterHost/Run/ActiveInstance.h"
+#include "FilterHost/Base/ActiveInstance.h"
 
 namespace FilterHost {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FilterAPI/FilterSuites.h"
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
 
 #include <map>
 #include <string>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/HostLog.h"
+#include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Descriptors/DescriptorProcs.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/HostLog.h"
-#include "FilterHost/Run/RunStats.h"
 #include "FilterHost/Services/AllocationBudget.h"
 #include "FilterHost/Services/HandleService.h"
 #include "FilterHost/Services/PluginHandles.h"

@@ -13,11 +13,11 @@
 // Times are the host's own stage timing; peakHostMiB is the most host memory (buffers, handles
 // and delivery areas) the plug-in held at once. Without a display one of the host's own is
 // started, so xvfb-run is optional.
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Display/PrivateDisplay.h"
 #include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 #include "FilterHost/Suites/PixelServices.h"
 #include "FilterHost/Testing/BenchmarkScratch.h"
 

@@ -2,9 +2,9 @@
 // goes into a handle that the read procedures read to the end and writes back to a file that
 // reads as the same descriptor.
 #include "DescriptorWalk.h"
+#include "FilterHost/Base/FormatError.h"
 #include "FilterHost/Descriptors/ActionFile.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
-#include "FilterHost/Files/FormatError.h"
 
 #include <cstdint>
 #include <cstdlib>

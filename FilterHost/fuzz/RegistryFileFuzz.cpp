@@ -1,9 +1,9 @@
 // Feeds arbitrary text as registry.json: the registry either reads it or sets it aside (kept,
 // renamed beside it) and starts empty; either way a change, once committed, saves a file that
 // the next registry reads without setting anything aside, with the entries of the first.
+#include "FilterHost/Base/FormatError.h"
 #include "FilterHost/Descriptors/DescriptorJson.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
-#include "FilterHost/Files/FormatError.h"
 #include "FilterHost/Testing/TempFolder.h"
 
 #include <cstdint>

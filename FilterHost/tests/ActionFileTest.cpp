@@ -1,8 +1,8 @@
 // Action files: the JSON form of descriptors, round trips, and malformed files.
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/FormatError.h"
 #include "FilterHost/Descriptors/ActionFile.h"
 #include "FilterHost/Descriptors/FourCharCode.h"
-#include "FilterHost/Files/FileError.h"
-#include "FilterHost/Files/FormatError.h"
 #include "FilterHost/Testing/CodeTable.h"
 #include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/TempFolder.h"

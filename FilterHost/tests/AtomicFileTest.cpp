@@ -1,8 +1,8 @@
 // AtomicFile: pieces are written in order however many and large they are, a write that is told
 // to stop or that fails midway leaves the target as it was and no temporary, a failure carries its
 // errno, and a write removes the temporaries of the same target that ended processes left behind.
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Files/AtomicFile.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/Testing/TempFolder.h"
 

@@ -2,8 +2,8 @@
 // the order of the inputs, while reads and writes run on the workers; a failing step fails its
 // file alone, a write without room is tried again alone, and a stop ends the batch after the
 // file being filtered.
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Batch/BatchRun.h"
-#include "FilterHost/Files/FileError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Bundles and plug-in folders, module loading, the folders from the environment, and the
 // session file of the state folder.
-#include "FilterHost/CommandLine/HostPaths.h"
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Files/HostPaths.h"
 #include "FilterHost/Plugins/BundleError.h"
 #include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Plugins/PluginCatalog.h"

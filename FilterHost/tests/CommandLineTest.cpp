@@ -1,7 +1,7 @@
 // The filterhost command line: every option lands in its field; malformed lines are usage
 // errors.
+#include "FilterHost/Base/UsageError.h"
 #include "FilterHost/CommandLine/CommandLine.h"
-#include "FilterHost/CommandLine/UsageError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // registry.json: persistent entries across host instances, and a corrupt file set aside.
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
-#include "FilterHost/Files/FileError.h"
 #include "FilterHost/Testing/CodeTable.h"
 #include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/TempFolder.h"

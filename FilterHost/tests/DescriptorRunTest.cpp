@@ -1,7 +1,7 @@
 // The descriptor services in a run of the host: playback, recording, the registry across two
 // host sessions, the resolution query, and hosts without descriptors or registry.
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Services/ClassicHandle.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 #include "FilterHost/Testing/DescriptorHarness.h"
 #include "FilterHost/Testing/HostFixture.h"
 #include "FilterHost/Testing/TempFolder.h"

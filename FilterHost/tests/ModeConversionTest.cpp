@@ -1,8 +1,8 @@
 // --mode: documents converted to gray, RGB, CMYK and Lab at their own depth, with transparency,
 // selection and resolution kept; the modes a depth does not allow are refused; and the
 // converted document is what filterhost filters and writes.
+#include "FilterHost/Base/UsageError.h"
 #include "FilterHost/CommandLine/FilterHostApp.h"
-#include "FilterHost/CommandLine/UsageError.h"
 #include "FilterHost/Documents/ModeConversion.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/Testing/HostFixture.h"

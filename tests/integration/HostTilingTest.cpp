@@ -1,10 +1,10 @@
 // The real module in a host run in process, as filterhost runs it: the document a run gives does
 // not depend on the tiles the host suggests (`--tile`), on either way of reading pixels
 // (channel ports, or advanceState alone as with `--without channel-ports`).
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 #include "FilterHost/Suites/PixelServices.h"
 
 #include <gtest/gtest.h>

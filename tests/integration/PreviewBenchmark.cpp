@@ -13,10 +13,10 @@
 // delivered: fetches and enlargements), renderMs and displayMs (time inside the effect's
 // render and inside the host's display callback). Without a display one of the host's own is
 // started, so xvfb-run is optional.
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Display/DisplayService.h"
 #include "FilterHost/Display/PrivateDisplay.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 #include "FilterHost/Suites/PixelServices.h"
 #include "FilterHost/Testing/BenchmarkScratch.h"
 #include "OVHostParam/ViewerWindow.h"

@@ -2,10 +2,10 @@
 // plug-in meets them in a run.
 #include "OVHostPS/Testing/SampleSets.h"
 
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Descriptors/DescriptorProcs.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/RunStats.h"
 #include "FilterHost/Services/AllocationBudget.h"
 #include "FilterHost/Services/HandleService.h"
 #include "FilterHost/Suites/ActionControlSuite.h"

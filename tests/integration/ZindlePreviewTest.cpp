@@ -5,9 +5,9 @@
 // where its layer is transparent. Built twice: on a display of scale factor 1 and, with
 // ZINDLE_DISPLAY_SCALE 2, of scale factor 2 (GDK_SCALE), where the document's pixels are the
 // display's device pixels, two to a logical unit.
-#include "FilterHost/Descriptors/DescriptorServices.h"
 #include "FilterHost/Display/DisplayService.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 #include "FilterHost/Suites/PixelServices.h"
 #include "OVHostParam_wxUI/Photoshop/Viewer.h"
 #include "OVHostParam_wxUI/RunDialog.h"

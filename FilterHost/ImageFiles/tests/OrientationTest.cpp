@@ -1,4 +1,4 @@
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/ImageFiles/tests/ImageFilesTesting.h"
 #include "FilterHost/Testing/TempFolder.h"

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "FilterAPI/FilterDescriptors.h"
-#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Base/ActiveInstance.h"
+#include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Descriptors/ActionDescriptor.h"
 #include "FilterHost/Descriptors/DescriptorProcs.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
-#include "FilterHost/Run/ActiveInstance.h"
-#include "FilterHost/Run/HostExtension.h"
-#include "FilterHost/Run/HostLog.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Services/PluginHandles.h"
 #include "FilterHost/Suites/ActionControlSuite.h"
 #include "FilterHost/Suites/ActionDescriptorSuite.h"
 #include "FilterHost/Suites/ActionReferenceSuite.h"
 #include "FilterHost/Suites/DescriptorRegistrySuite.h"
+#include "FilterHost/Suites/HostExtension.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "FilterHost/Services/SafeMemory.h"
+#include "FilterHost/Base/SafeMemory.h"
 
 #include <sys/uio.h>
 #include <unistd.h>

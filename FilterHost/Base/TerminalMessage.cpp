@@ -1,4 +1,4 @@
-#include "FilterHost/Run/TerminalMessage.h"
+#include "FilterHost/Base/TerminalMessage.h"
 
 #include <cstdint>
 #include <cstdio>

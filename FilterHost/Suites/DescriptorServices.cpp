@@ -1,8 +1,8 @@
-#include "FilterHost/Descriptors/DescriptorServices.h"
+#include "FilterHost/Suites/DescriptorServices.h"
 
+#include "FilterHost/Base/FileError.h"
 #include "FilterHost/Descriptors/ActionFile.h"
 #include "FilterHost/Descriptors/DescriptorCodec.h"
-#include "FilterHost/Files/FileError.h"
 
 namespace FilterHost {
 

@@ -1,6 +1,6 @@
-#include "FilterHost/CommandLine/HostPaths.h"
+#include "FilterHost/Files/HostPaths.h"
 
-#include "FilterHost/Files/FileError.h"
+#include "FilterHost/Base/FileError.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "FilterHost/CommandLine/HostOptions.h"
+#include "FilterHost/Services/HostOptions.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "FilterHost/CommandLine/ProgressBar.h"
+#include "FilterHost/Base/ProgressBar.h"
 
 #include <algorithm>
 #include <cstdio>

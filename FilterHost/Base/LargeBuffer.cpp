@@ -1,4 +1,4 @@
-#include "FilterHost/Documents/LargeBuffer.h"
+#include "FilterHost/Base/LargeBuffer.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "FilterHost/Run/RunStats.h"
+#include "FilterHost/Base/RunStats.h"
 
 #include <sys/resource.h>
 #include <nlohmann/json.hpp>

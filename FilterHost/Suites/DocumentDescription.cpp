@@ -1,4 +1,4 @@
-#include "FilterHost/Documents/DocumentDescription.h"
+#include "FilterHost/Suites/DocumentDescription.h"
 
 #include "FilterHost/Documents/ColorConversion.h"
 

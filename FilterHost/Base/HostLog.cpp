@@ -1,7 +1,7 @@
-#include "FilterHost/Run/HostLog.h"
+#include "FilterHost/Base/HostLog.h"
 
-#include "FilterHost/Files/FileError.h"
-#include "FilterHost/Run/TerminalMessage.h"
+#include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/TerminalMessage.h"
 
 #include <cerrno>
 #include <cstring>
