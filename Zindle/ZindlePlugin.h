@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+namespace Zindle {
+
 // The speech-balloon effect over a host class: its settings and what it can process. Its
 // renderer keeps the bubble's text layout and the cells that neighbouring tiles share, from one
 // tile to the next, and asks the host whether the user cancelled while it draws a tile. A filter
@@ -55,3 +57,5 @@ private:
 
     BubbleRenderer renderer_{[this] { this->CheckAbort(false); }};
 };
+
+}  // namespace Zindle

@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+namespace Zindle {
+
 namespace {
 
 constexpr int kBorder = 5;
@@ -213,3 +215,5 @@ wxSizer* BubbleDialogLayout::Build(wxWindow* parent, bool callFit, bool setSizer
     }
     return top;
 }
+
+}  // namespace Zindle

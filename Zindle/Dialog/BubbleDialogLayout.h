@@ -3,6 +3,8 @@
 class wxSizer;
 class wxWindow;
 
+namespace Zindle {
+
 // The bubble dialog's window tree, in the style of a dialog generator: the preview with a status
 // line under it (how much of the text the balloon has no room for) and the presets panel, under
 // its label, beside it above, two columns of parameter controls below, each control with its
@@ -40,3 +42,5 @@ public:
     // parent's sizer; callFit then also fits parent to it and makes its minimum size parent's.
     static wxSizer* Build(wxWindow* parent, bool callFit, bool setSizer);
 };
+
+}  // namespace Zindle

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace Zindle {
+
 using OV::Host::Param::Parameters;
 using Id = BubbleDialogLayout::Id;
 
@@ -80,3 +82,5 @@ void ControlTips::Apply(wxWindow& dialog, const Parameters& set) {
         control->SetToolTip(tip.range ? tip.text + " " + RangeOf(set, *tip.range) : tip.text);
     }
 }
+
+}  // namespace Zindle

@@ -2,6 +2,8 @@
 
 #include "Zindle/Canvas/Utf8.h"
 
+namespace Zindle {
+
 std::string FaceNameText::Encode(const wxString& faceName) {
     const wxCharBuffer bytes = faceName.mb_str(wxConvLibc);
     if (bytes.length() > 0 || faceName.empty())
@@ -15,3 +17,5 @@ wxString FaceNameText::Decode(const std::string& bytes) {
     const std::string utf8 = ZindleCanvas::Utf8::FromLocale(bytes);
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }
+
+}  // namespace Zindle

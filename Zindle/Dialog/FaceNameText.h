@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Zindle {
+
 // The font's face name between the toolkit and the 8-bit "Font Facename" setting: the
 // platform's multibyte encoding, with UTF-8 where that encoding cannot hold the name (a C
 // locale and a face with accents), so a chosen face is never stored or read back as nothing.
@@ -13,3 +15,5 @@ public:
     static std::string Encode(const wxString& faceName);
     static wxString Decode(const std::string& bytes);
 };
+
+}  // namespace Zindle

@@ -5,6 +5,8 @@
 
 #include <wx/fontdlg.h>
 
+namespace Zindle {
+
 bool FontChooser::Choose(wxWindow& parent, OV::Host::Param::Parameters& set) {
     wxFontData initial;
     initial.SetInitialFont(FontSettings::Font(set));
@@ -16,3 +18,5 @@ bool FontChooser::Choose(wxWindow& parent, OV::Host::Param::Parameters& set) {
     FontSettings::StoreTextColour(set, chosen->GetColour());
     return true;
 }
+
+}  // namespace Zindle

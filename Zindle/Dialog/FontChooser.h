@@ -4,6 +4,8 @@
 
 class wxWindow;
 
+namespace Zindle {
+
 // The font dialog over the bubble's text font and colour. Not an undoable edit: the dialog's
 // answer goes straight into the settings.
 class FontChooser {
@@ -12,3 +14,5 @@ public:
     // and the chosen font and colour were stored.
     static bool Choose(wxWindow& parent, OV::Host::Param::Parameters& set);
 };
+
+}  // namespace Zindle

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace Zindle {
+
 using OV::Host::Param::Color;
 using OV::Host::Param::Parameters;
 
@@ -151,3 +153,5 @@ void FontSettings::StoreTextColour(Parameters& set, const wxColour& colour) {
     set.entries[BubbleParameters::TextColor].value.SetColor(
         {Component(colour.Red()), Component(colour.Green()), Component(colour.Blue())});
 }
+
+}  // namespace Zindle

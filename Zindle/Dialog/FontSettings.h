@@ -5,6 +5,8 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 
+namespace Zindle {
+
 // The bubble's text font and colour as the font dialog shows and returns them. The codes are
 // those the drawing reads back (BubbleFont), so a font confirmed unchanged keeps its style,
 // family and weight.
@@ -19,3 +21,5 @@ public:
     static wxColour TextColour(const OV::Host::Param::Parameters& set);
     static void StoreTextColour(OV::Host::Param::Parameters& set, const wxColour& colour);
 };
+
+}  // namespace Zindle

@@ -2,6 +2,8 @@
 
 #include <wx/intl.h>
 
+namespace Zindle {
+
 wxString KeysHelp::Caption() { return _("Keys and Mouse"); }
 
 wxString KeysHelp::Text() {
@@ -21,3 +23,5 @@ wxString KeysHelp::Text() {
         "\n"
         "Return ends the dialog with OK, Escape with Cancel.");
 }
+
+}  // namespace Zindle

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace Zindle {
+
 wxString PluginFolder() {
     const auto bundle = OV::Host::System::Bundle::OfThisModule();
     if (!bundle)
@@ -27,3 +29,5 @@ wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& s
     dialog->Maximize(true);
     return dialog;
 }
+
+}  // namespace Zindle

@@ -12,6 +12,8 @@ class Host;
 class Parameters;
 }  // namespace OV::Host::PS
 
+namespace Zindle {
+
 // The bubble dialog over host's set, maximised, with the presets folder beside the bundle
 // listed, counting the words that do not fit in layout, the effect's layout of the text: what
 // the dialog runner's factory makes.
@@ -23,3 +25,5 @@ wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& s
 wxString PluginFolder();
 // PluginFolder() + "Presets/".
 wxString PresetsFolder();
+
+}  // namespace Zindle

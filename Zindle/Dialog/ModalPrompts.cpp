@@ -2,6 +2,8 @@
 
 #include "Zindle/Dialog/ToolkitPrompts.h"
 
+namespace Zindle {
+
 namespace {
 
 ModalPrompts* installed = nullptr;
@@ -14,3 +16,5 @@ ModalPrompts& ModalPrompts::Current() {
 }
 
 void ModalPrompts::Install(ModalPrompts* prompts) { installed = prompts; }
+
+}  // namespace Zindle

@@ -7,6 +7,8 @@
 
 class wxWindow;
 
+namespace Zindle {
+
 // The modal boxes of the bubble dialog: message boxes, the question before a deletion, the
 // save file dialog and the font dialog. The dialog asks them through the installed prompts, the
 // toolkit's real boxes unless a test installs prompts that answer at once.
@@ -29,3 +31,5 @@ public:
     // Installs prompts (not owned) until the next call; null brings back the toolkit's boxes.
     static void Install(ModalPrompts* prompts);
 };
+
+}  // namespace Zindle

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <system_error>
 
+namespace Zindle {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -108,3 +110,5 @@ void PresetFolder::CheckReadable(const fs::path& path) {
     if (HoldsNul(in))
         throw PresetError("The file " + Quoted(path) + " is not a preset: it holds binary data.");
 }
+
+}  // namespace Zindle

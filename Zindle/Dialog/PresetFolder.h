@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace Zindle {
+
 // The presets folder: one "<name>.txt" file per preset. The files' contents are the parameter
 // set's preset format; this class decides where they go and guards what is read and replaced.
 // Failures are PresetError with a text for the user.
@@ -42,3 +44,5 @@ public:
 private:
     std::filesystem::path folder_;
 };
+
+}  // namespace Zindle

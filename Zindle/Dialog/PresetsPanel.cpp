@@ -11,6 +11,8 @@
 #include <exception>
 #include <string>
 
+namespace Zindle {
+
 namespace fs = std::filesystem;
 using OV::Host::Param::Parameters;
 
@@ -115,3 +117,5 @@ void PresetsPanel::DeleteSelected() {
     PresetFolder(Folder()).Remove(BytesOf(Selected(list_)));
     list_.Delete(static_cast<unsigned int>(selection));
 }
+
+}  // namespace Zindle

@@ -10,6 +10,8 @@ class wxKeyEvent;
 class wxListBox;
 class wxWindow;
 
+namespace Zindle {
+
 // The presets panel's actions on its list: listing the presets folder, saving the settings as a
 // preset through the save dialog, applying the selected preset as one undo step, and deleting
 // it after a question. Boxes are asked through ModalPrompts. Nothing here throws: every
@@ -44,3 +46,5 @@ private:
     const wxString& folder_;
     OV::Host::Param::Parameters& set_;
 };
+
+}  // namespace Zindle

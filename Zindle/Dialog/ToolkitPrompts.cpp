@@ -3,6 +3,8 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+namespace Zindle {
+
 void ToolkitPrompts::Message(const wxString& text, const wxString& caption, long style) {
     wxMessageBox(text, caption, style, nullptr);
 }
@@ -27,3 +29,5 @@ std::optional<wxFontData> ToolkitPrompts::ChooseFont(wxWindow* parent, const wxF
         return std::nullopt;
     return dialog.GetFontData();
 }
+
+}  // namespace Zindle

@@ -2,6 +2,8 @@
 
 #include "Zindle/Dialog/ModalPrompts.h"
 
+namespace Zindle {
+
 // The toolkit's own modal boxes.
 class ToolkitPrompts : public ModalPrompts {
 public:
@@ -11,3 +13,5 @@ public:
                                      const wxString& wildcard) override;
     std::optional<wxFontData> ChooseFont(wxWindow* parent, const wxFontData& initial) override;
 };
+
+}  // namespace Zindle

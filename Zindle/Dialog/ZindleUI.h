@@ -6,6 +6,8 @@
 #include "Zindle/Dialog/ZindleUIBase.h"
 #include "Zindle/Preview/ImagePreview.h"
 
+namespace Zindle {
+
 // The bubble dialog as the user sees it: ZindleUIBase with the viewer that previews the
 // dialog's settings over the host, wired to the preview panel and the zoom field. The
 // viewer's zoom entry is not a setting: it is bound under an identifier outside the settings.
@@ -46,3 +48,5 @@ private:
 
     OV::Host::Param::ValidatedControl zoomControl;
 };
+
+}  // namespace Zindle

@@ -28,6 +28,8 @@
 #include <array>
 #include <cstddef>
 
+namespace Zindle {
+
 using OV::Host::Param::Parameters;
 using Id = BubbleDialogLayout::Id;
 
@@ -208,3 +210,5 @@ void ZindleUIBase::OnEditing(wxCommandEvent&) {
 void ZindleUIBase::OnHelp(wxCommandEvent&) {
     ModalPrompts::Current().Message(KeysHelp::Text(), KeysHelp::Caption(), wxOK | wxICON_INFORMATION);
 }
+
+}  // namespace Zindle

@@ -7,11 +7,14 @@
 #include <functional>
 #include <utility>
 
-class BubbleText;
-struct BubbleSettings;
 class wxListBox;
 class wxStaticText;
 class wxToggleButton;
+
+namespace Zindle {
+
+class BubbleText;
+struct BubbleSettings;
 
 // The bubble dialog below its viewer: the whole window tree (BubbleDialogLayout), the preview's
 // accelerators for the whole dialog, the controls bound to the bubble's settings, and the
@@ -74,3 +77,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace Zindle

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Zindle {
+
 using OV::Host::Param::Parameters;
 
 namespace {
@@ -110,3 +112,5 @@ void BoxEditor::MoveOrResize(Parameters& set, const View& view, double dx, doubl
     Store(set, BubbleParameters::Width, (std::max(left, right) - std::min(left, right)) / view.unitsPerPixel);
     Store(set, BubbleParameters::Height, (std::max(top, bottom) - std::min(top, bottom)) / view.unitsPerPixel);
 }
+
+}  // namespace Zindle

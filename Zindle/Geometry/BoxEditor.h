@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace Zindle {
+
 // The preview's mouse editing of the bubble: its bounding box, the hit test of the box and its
 // four corner handles, and what a drag writes into the settings. Everything is in one unit, the
 // panel's logical units (those of the mouse), so a high-resolution display or a magnified preview
@@ -75,3 +77,5 @@ private:
     Grip grip_ = Grip::None;
     OV::Host::Param::ChangeGroup before_;  // the entries a gesture writes, as they were at the press
 };
+
+}  // namespace Zindle

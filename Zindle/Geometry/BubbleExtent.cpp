@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Zindle {
+
 using OV::Host::PS::Rect;
 
 namespace {
@@ -118,3 +120,5 @@ void BubbleExtent::Box::Add(const Box& other) {
 bool BubbleExtent::Box::Overlaps(const Rect& rect) const {
     return right >= rect.left && left <= rect.right && bottom >= rect.top && top <= rect.bottom;
 }
+
+}  // namespace Zindle

@@ -6,6 +6,8 @@
 #include <array>
 #include <limits>
 
+namespace Zindle {
+
 // How far what the bubble draws reaches, with room for anti-aliasing: a conservative test
 // whether a rectangle of the image is left untouched. The body and the text are held as a box
 // in image coordinates, the pointer as its triangle, so that a long pointer does not make the
@@ -51,3 +53,5 @@ private:
     double pointerReach_;
     Box all_;  // everything, for the rasteriser's range
 };
+
+}  // namespace Zindle

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace Zindle {
+
 namespace {
 
 // The largest point size drawn: ten times the setting's maximum, and within the font
@@ -88,3 +90,5 @@ BubbleGeometry::TextBox BubbleGeometry::Text(int64_t charWidth) const {
     box.top = centreY - box.height / 2;
     return box;
 }
+
+}  // namespace Zindle

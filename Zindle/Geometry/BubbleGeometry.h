@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace Zindle {
+
 // The bubble's derived geometry in image coordinates, computed from its settings, the filter
 // rectangle and the drawing scale. Truncated quantities are signed 32-bit (saturated); sums and
 // differences of them are 64-bit, so no value of the settings makes them overflow.
@@ -72,3 +74,5 @@ public:
     Pen edgePen;  // twice the edge thickness: half of it is covered by the body's second pass
     Pen pointerPen;
 };
+
+}  // namespace Zindle

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace Zindle {
+
 using OV::Host::PS::Rect;
 
 namespace {
@@ -27,3 +29,5 @@ Rect CellGrid::CellAt(int32_t x, int32_t y) {
 bool CellGrid::Passed(const Rect& cell, const Rect& rect) {
     return cell.bottom <= rect.top || (cell.bottom <= rect.bottom && cell.right <= rect.left);
 }
+
+}  // namespace Zindle

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace Zindle {
+
 // Square cells of one size laid over the image from its origin (0, 0). They are the same
 // whatever rectangles are asked for, so what is drawn in a cell does not depend on how a host
 // cuts the image into tiles.
@@ -37,3 +39,5 @@ public:
     // rect's row, or within its height and left of rect.
     static bool Passed(const OV::Host::PS::Rect& cell, const OV::Host::PS::Rect& rect);
 };
+
+}  // namespace Zindle

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace Zindle {
+
 namespace {
 
 // The bubble's value of channel k: its colour with 3 or 4 planes, the mean of its colour with
@@ -156,3 +158,5 @@ TileCompositor::Target TileCompositor::Part(const Target& target, int32_t x, int
     part.height = height;
     return part;
 }
+
+}  // namespace Zindle

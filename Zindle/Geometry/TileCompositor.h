@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Zindle {
+
 // Blends the bubble's RGBA tile over the input samples into the output samples, at 1 to 4
 // interleaved channels and 8, 16 (0 to 32768) or 32 (float 0 to 1) bits per channel. Works on
 // raw rows and knows nothing of the toolkit.
@@ -41,3 +43,5 @@ public:
     // The part of target that starts at (x, y) with the given size.
     static Target Part(const Target& target, int32_t x, int32_t y, int32_t width, int32_t height);
 };
+
+}  // namespace Zindle

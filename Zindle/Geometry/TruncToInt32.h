@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace Zindle {
+
 // A double truncated toward zero to a signed 32-bit integer. Values beyond the range saturate
 // to its ends and NaN gives 0, so settings that arrive unclamped (NaN, infinities, 1e300) still
 // give defined geometry.
@@ -18,3 +20,5 @@ inline int32_t TruncToInt32(double value) {
         return std::numeric_limits<int32_t>::max();
     return int32_t(value);
 }
+
+}  // namespace Zindle

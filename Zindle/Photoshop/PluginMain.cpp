@@ -14,9 +14,9 @@
 extern "C" __attribute__((visibility("default"))) void PluginMain(int16_t selector, void* record, intptr_t* data,
                                                                   int16_t* result) {
     try {
-        OV::Host::System::SetAlertWindow(&PluginWindows::ShowAlert);
-        ZindlePluginPS plugin;
-        plugin.Attach(selector == FILTER_SELECTOR_ABOUT, record, data, result, ZindlePluginPS::kPluginName);
+        OV::Host::System::SetAlertWindow(&Zindle::PluginWindows::ShowAlert);
+        Zindle::ZindlePluginPS plugin;
+        plugin.Attach(selector == FILTER_SELECTOR_ABOUT, record, data, result, Zindle::ZindlePluginPS::kPluginName);
         plugin.Dispatch(selector);
     } catch (...) {
         if (result)

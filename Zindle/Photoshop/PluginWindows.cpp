@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace Zindle {
+
 namespace {
 
 [[noreturn]] void CannotLoad(const std::string& reason) {
@@ -82,3 +84,5 @@ void PluginWindows::Run(WindowsEntry entry, WindowsCall& call) {
     entry(&call);
     WindowsOutcome::Rethrow(call);
 }
+
+}  // namespace Zindle

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace Zindle {
+
 // The plug-in's windows: the shared object beside this module that holds the toolkit and
 // everything that shows a window. The module links no toolkit, so that a filter run loads none:
 // the object is loaded (RTLD_NOW | RTLD_LOCAL) the first time a window is to be shown, and kept
@@ -27,3 +29,5 @@ private:
     // Runs call in the object with this module's current filter call; throws what ended it.
     static void Run(WindowsEntry entry, WindowsCall& call);
 };
+
+}  // namespace Zindle

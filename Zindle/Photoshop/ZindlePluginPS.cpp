@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace Zindle {
+
 namespace {
 
 constexpr size_t kAboutBufferSize = 2048;
@@ -28,3 +30,5 @@ bool ZindlePluginPS::ShowDialog(OV::Host::PS::Parameters& set) {
     };
     return PluginWindows::ShowDialog(*this, set, layout);
 }
+
+}  // namespace Zindle

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace Zindle {
+
 // The bubble effect as a Photoshop filter: its About box and its dialog.
 class ZindlePluginPS : public ZindlePlugin<OV::Host::PS::Host> {
 public:
@@ -18,3 +20,5 @@ public:
     // The four lines of the About box.
     static std::string AboutText();
 };
+
+}  // namespace Zindle

@@ -10,6 +10,8 @@
 
 #include <chrono>
 
+namespace Zindle {
+
 using OV::Host::Param::Parameters;
 using OV::Host::Param::ViewerBase;
 
@@ -202,3 +204,5 @@ void ImagePreview::OnRightDown(wxMouseEvent& event) {
     SetFocus();
     event.Skip();  // the viewer panel shows its context menu
 }
+
+}  // namespace Zindle

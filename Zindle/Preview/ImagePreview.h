@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace Zindle {
+
 // The bubble dialog's preview: the viewer panel with the bubble's bounding box and its four
 // corner handles drawn over the preview, and a mark at the middle of the body's bottom edge
 // while the balloon has no room for all of its text (whether the box is shown or not).
@@ -61,3 +63,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace Zindle

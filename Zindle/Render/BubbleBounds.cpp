@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace Zindle {
+
 using OV::Host::PS::Rect;
 
 BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale,
@@ -46,3 +48,5 @@ const BubbleExtent& BubbleBounds::WithText() {
         extent.AddTextLine(box.x, box.y, box.width, box.height);
     return withText_.emplace(extent);
 }
+
+}  // namespace Zindle

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace Zindle {
+
 // A conservative test whether one bubble can draw into a rectangle of the image, so that a
 // render can copy the pixels of a rectangle it cannot touch instead of drawing it. The text is
 // asked for the first time a rectangle near enough to it is asked about or its lines are asked
@@ -45,3 +47,5 @@ private:
     std::optional<std::vector<BubbleText::Box>> boxes_;
     std::optional<BubbleExtent> withText_;
 };
+
+}  // namespace Zindle

@@ -4,6 +4,8 @@
 #include "Zindle/Geometry/BubbleExtent.h"
 #include "Zindle/Render/BubbleDrawing.h"
 
+namespace Zindle {
+
 namespace {
 
 // The lines that can reach rect: the others draw nothing in it.
@@ -37,3 +39,5 @@ TileCompositor::Bubble BubbleCell::At(int32_t x, int32_t y) const {
     const ptrdiff_t pixel = (ptrdiff_t(y) - rect_.top) * rowPixels + (ptrdiff_t(x) - rect_.left);
     return {rgb_.get() + 3 * pixel, alpha_.get() + pixel, rowPixels};
 }
+
+}  // namespace Zindle

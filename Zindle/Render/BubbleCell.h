@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace Zindle {
+
 // The bubble drawn into one rectangle of the image (a cell of the grid): a transparent canvas of
 // the rectangle's size, drawn with the rectangle's top-left corner as origin, read back as its
 // colour and coverage per pixel. text is the bubble's text laid out, boxes its lines' boxes in
@@ -29,3 +31,5 @@ private:
     std::unique_ptr<uint8_t[]> rgb_;
     std::unique_ptr<uint8_t[]> alpha_;
 };
+
+}  // namespace Zindle

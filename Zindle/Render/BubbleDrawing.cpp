@@ -3,6 +3,8 @@
 #include "Zindle/Geometry/ColorByte.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
+namespace Zindle {
+
 using OV::Host::Param::Parameters;
 using ZindleCanvas::Canvas;
 using ZindleCanvas::Path;
@@ -114,3 +116,5 @@ void BubbleDrawing::DrawBubbleText(Canvas& canvas, const Parameters& parameters,
                                    const BubbleGeometry::Area& area, float scale) {
     DrawBubbleText(canvas, BubbleSettings::FromParameters(parameters), origin, area, scale);
 }
+
+}  // namespace Zindle

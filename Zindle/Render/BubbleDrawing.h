@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Zindle {
+
 // Draws the bubble on a canvas: the body with its edge and pointer, then the text. Stateless:
 // each call computes the whole bubble from the settings and draws it shifted so that origin is
 // the canvas's (0, 0). The operations on a parameter set read it into settings and draw from
@@ -38,3 +40,5 @@ public:
                          const std::vector<BubbleText::Line>& lines, Origin origin, const BubbleGeometry::Area& area,
                          float scale, const BubbleText::CancelCheck& check = {});
 };
+
+}  // namespace Zindle

@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+namespace Zindle {
+
 using ZindleCanvas::Font;
 
 namespace {
@@ -78,3 +80,5 @@ Font BubbleFont::InsetFont() {
     font.points = 10.0;
     return font;
 }
+
+}  // namespace Zindle

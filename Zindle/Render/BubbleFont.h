@@ -3,6 +3,8 @@
 #include "Zindle/Canvas/Font.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
+namespace Zindle {
+
 // The bubble's font from its settings, at the document's scale: the face name where one is
 // set, else the family's face; italic or oblique; light, normal or bold; the point size of
 // "Font Size"; the underline.
@@ -15,3 +17,5 @@ public:
     // The font a rectangular body's text box is inset by: the width of its "g" on each side.
     static ZindleCanvas::Font InsetFont();
 };
+
+}  // namespace Zindle

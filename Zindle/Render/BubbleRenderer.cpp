@@ -7,6 +7,8 @@
 #include <cassert>
 #include <utility>
 
+namespace Zindle {
+
 using OV::Host::PS::ImageBuffer;
 using OV::Host::PS::Rect;
 
@@ -101,3 +103,5 @@ const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
         cells_.pop_front();
     return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, text, boxes, check_);
 }
+
+}  // namespace Zindle

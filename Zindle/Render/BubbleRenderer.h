@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace Zindle {
+
 // Renders the bubble over areas of the image: drawn in the cells of CellGrid, which are fixed to
 // the image's origin, and copied out of them, so the pixels do not depend on how the image is cut
 // into tiles. Cells the bubble cannot touch are copied from the input without drawing, with the
@@ -74,3 +76,5 @@ private:
     std::optional<BubbleBounds> bounds_;
     std::deque<BubbleCell> cells_;  // oldest first
 };
+
+}  // namespace Zindle

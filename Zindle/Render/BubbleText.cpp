@@ -10,6 +10,8 @@
 #include <map>
 #include <tuple>
 
+namespace Zindle {
+
 using ZindleCanvas::TextBreaks;
 using ZindleCanvas::Utf8;
 
@@ -69,3 +71,5 @@ std::string BubbleText::FitWarning() const {
     return "the text does not fit the balloon; " + std::to_string(hiddenWords_) + " of " + std::to_string(words_) +
            (hiddenWords_ == 1 ? " word is not drawn" : " words are not drawn");
 }
+
+}  // namespace Zindle

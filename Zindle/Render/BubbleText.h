@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace Zindle {
+
 // The bubble's text laid out once, at the document's scale, whatever the scale it is drawn at:
 // broken into the lines that fit the body's text box, each placed relative to the body's centre.
 // A preview at any zoom and the filter run draw the same words on the same lines; at another
@@ -63,3 +65,5 @@ private:
     size_t words_ = 0;
     size_t hiddenWords_ = 0;
 };
+
+}  // namespace Zindle

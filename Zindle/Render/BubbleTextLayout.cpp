@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace Zindle {
+
 namespace {
 
 // The first head of a word measured before the whole word: a long word that cannot fit on a
@@ -213,3 +215,5 @@ std::vector<BubbleTextLayout::PlacedLine> BubbleTextLayout::Place(const Lines& l
     }
     return placed;
 }
+
+}  // namespace Zindle

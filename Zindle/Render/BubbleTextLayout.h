@@ -9,6 +9,8 @@ namespace ZindleCanvas {
 class TextBreaks;
 }
 
+namespace Zindle {
+
 // The bubble's text broken into lines for a box, greedily by words, and the lines placed
 // centred in the box. A word too wide for a line of its own is split where its script allows a
 // break, else between grapheme clusters, so that no line is wider than the box. Measuring and
@@ -80,3 +82,5 @@ private:
     static size_t LongestFitting(const Text& text, size_t start, size_t pos, size_t end, Split kind, int64_t boxWidth,
                                  const Measure& measure);
 };
+
+}  // namespace Zindle

@@ -3,6 +3,8 @@
 #include "OVParam/FourCC.h"
 #include "OVParam/ParamFlags.h"
 
+namespace Zindle {
+
 using OV::Host::Param::FourCC;
 using OV::Host::Param::Param;
 using OV::Host::Param::Parameters;
@@ -84,3 +86,5 @@ void BubbleParameters::Define(Parameters& set) {
     AddInt(set, "Font Weight", FourCC("Znax"), 0);
     AddBool(set, "Font Underline", FourCC("Znay"), false);
 }
+
+}  // namespace Zindle

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace Zindle {
+
 // The bubble's settings: their definition and the index of each entry for the drawing code.
 class BubbleParameters {
 public:
@@ -38,3 +40,5 @@ public:
     // Appends the 21 entries, in index order, to a set without entries.
     static void Define(OV::Host::Param::Parameters& set);
 };
+
+}  // namespace Zindle

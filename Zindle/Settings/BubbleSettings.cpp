@@ -2,6 +2,8 @@
 
 #include "Zindle/Settings/BubbleParameters.h"
 
+namespace Zindle {
+
 using OV::Host::Param::Parameters;
 
 BubbleSettings BubbleSettings::FromParameters(const Parameters& p) {
@@ -30,3 +32,5 @@ BubbleSettings BubbleSettings::FromParameters(const Parameters& p) {
     s.fontUnderline = p.GetBool(BP::FontUnderline);
     return s;
 }
+
+}  // namespace Zindle

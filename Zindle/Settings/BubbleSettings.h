@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace Zindle {
+
 // The bubble's settings read once from a parameter set: everything one render draws from.
 // Geometry, bounds and drawing take this snapshot instead of reading the set entry by entry, and
 // two snapshots compare equal when every value is the same, so a caller can tell whether a
@@ -39,3 +41,5 @@ struct BubbleSettings {
 
     friend bool operator==(const BubbleSettings&, const BubbleSettings&) = default;
 };
+
+}  // namespace Zindle

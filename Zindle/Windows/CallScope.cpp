@@ -5,6 +5,8 @@
 #include "OVHostSystem_wxUI/AlertDialog.h"
 #include "Zindle/WindowsCall/WindowsCall.h"
 
+namespace Zindle {
+
 using OV::Host::PS::CurrentFilterRecord;
 using OV::Host::PS::CurrentHostLock;
 
@@ -18,3 +20,5 @@ CallScope::~CallScope() {
     CurrentFilterRecord = record_;
     CurrentHostLock = lock_;
 }
+
+}  // namespace Zindle

@@ -1,11 +1,14 @@
 #pragma once
 
 struct FilterRecord;
-struct WindowsCall;
 
 namespace OV::Host::PS {
 class HostLock;
 }  // namespace OV::Host::PS
+
+namespace Zindle {
+
+struct WindowsCall;
 
 // The windows object's own copies of the framework's statics, for one call from the module:
 // they are the module's for the call's time and what they were after it (an alert may come
@@ -29,3 +32,5 @@ private:
     FilterRecord* record_;
     OV::Host::PS::HostLock* lock_;
 };
+
+}  // namespace Zindle

@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 
+namespace Zindle {
+
 // The toolkit's application object inside the host's process. The windows object registers its
 // creation with the toolkit when it is loaded; the toolkit makes it at each first start (a
 // ToolkitReference taken when none is held).
@@ -9,3 +11,5 @@ class MyApp : public wxApp {
 public:
     bool OnInit() override;
 };
+
+}  // namespace Zindle

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+namespace Zindle {
 namespace {
 
 // The bubble dialog over the module's host object (whose virtual functions run the module's
@@ -43,14 +44,15 @@ void Answer(WindowsCall& call) {
 }
 
 }  // namespace
+}  // namespace Zindle
 
 // The windows object's one entry (WindowsCall.h): answers the module's request with the
 // module's current call, and stores whatever ends it in the call, so no exception leaves.
-extern "C" __attribute__((visibility("default"))) void ZindleWindowsMain(WindowsCall* call) noexcept {
+extern "C" __attribute__((visibility("default"))) void ZindleWindowsMain(Zindle::WindowsCall* call) noexcept {
     try {
-        const CallScope scope(*call);
-        Answer(*call);
+        const Zindle::CallScope scope(*call);
+        Zindle::Answer(*call);
     } catch (...) {
-        WindowsOutcome::Catch(*call);
+        Zindle::WindowsOutcome::Catch(*call);
     }
 }

@@ -21,8 +21,6 @@
 #include <functional>
 #include <string>
 
-struct BubbleSettings;
-class BubbleText;
 struct FilterRecord;
 
 namespace OV::Host::PS {
@@ -30,6 +28,11 @@ class Host;
 class HostLock;
 class Parameters;
 }  // namespace OV::Host::PS
+
+namespace Zindle {
+
+struct BubbleSettings;
+class BubbleText;
 
 // What the module asks of the windows object.
 enum class WindowsRequest : int32_t {
@@ -76,3 +79,5 @@ struct WindowsCall {
 // The entry, exported under kWindowsEntryName.
 using WindowsEntry = void (*)(WindowsCall* call) noexcept;
 inline constexpr const char* kWindowsEntryName = "ZindleWindowsMain";
+
+}  // namespace Zindle

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace Zindle {
+
 namespace {
 
 // A reason that cannot be copied (out of memory) is told as that.
@@ -57,3 +59,5 @@ void WindowsOutcome::Rethrow(const WindowsCall& call) {
     }
     throw std::runtime_error(call.failure);
 }
+
+}  // namespace Zindle

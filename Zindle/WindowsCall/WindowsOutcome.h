@@ -1,5 +1,7 @@
 #pragma once
 
+namespace Zindle {
+
 struct WindowsCall;
 
 // How a call into the windows object ended, carried over its C entry, which no exception
@@ -14,3 +16,5 @@ public:
     // or showed no window.
     static void Rethrow(const WindowsCall& call);
 };
+
+}  // namespace Zindle

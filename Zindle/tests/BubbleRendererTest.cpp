@@ -19,7 +19,9 @@
 
 namespace {
 
-using namespace ZindleTesting;
+using namespace Zindle;
+
+using namespace Zindle::Testing;
 using BP = BubbleParameters;
 
 // The document's filter rectangle: 320 × 240 at (10, 20).

@@ -17,7 +17,9 @@
 
 namespace {
 
-using namespace ZindleTesting;
+using namespace Zindle;
+
+using namespace Zindle::Testing;
 
 const Rect kDocument(0, 0, 4000, 6000);
 const Rect kSmallDocument(0, 0, 400, 600);

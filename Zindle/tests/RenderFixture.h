@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace ZindleTesting {
+namespace Zindle::Testing {
 
 using OV::Host::PS::ImageBuffer;
 using OV::Host::PS::Rect;
@@ -157,4 +157,4 @@ private:
     bool wordy;
 };
 
-}  // namespace ZindleTesting
+}  // namespace Zindle::Testing

@@ -27,7 +27,9 @@
 
 namespace {
 
-using namespace ZindleTesting;
+using namespace Zindle;
+
+using namespace Zindle::Testing;
 
 const std::string kReferences = std::string(ZINDLE_SOURCE_DIR) + "/tests/integration/references";
 const Rect kArea(20, 10, 260, 330);

@@ -39,6 +39,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using namespace FilterHost;
 using Clock = std::chrono::steady_clock;
 

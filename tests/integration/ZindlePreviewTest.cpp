@@ -30,6 +30,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 namespace fs = std::filesystem;
 using namespace FilterHost;
 using OV::Host::Param::ViewerPanel;

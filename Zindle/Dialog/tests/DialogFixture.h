@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace DialogTesting {
+namespace Zindle::Testing {
 
 using OV::Host::PS::Testing::FakeDocument;
 using OV::Host::PS::Testing::FakeServices;
@@ -134,4 +134,4 @@ struct DialogFixture {
     Dialog* dialog = nullptr;
 };
 
-}  // namespace DialogTesting
+}  // namespace Zindle::Testing

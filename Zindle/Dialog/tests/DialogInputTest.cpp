@@ -22,8 +22,11 @@
 
 namespace {
 
-using DialogTesting::DialogFixture;
+using namespace Zindle;
+using Zindle::Testing::TemporaryFolder;
+
 using OV::Host::Param::Testing::PumpEvents;
+using Zindle::Testing::DialogFixture;
 
 constexpr int kPresetList = 10001;
 constexpr int kApplyPreset = 10003;

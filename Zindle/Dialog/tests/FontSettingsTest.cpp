@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using OV::Host::Param::Parameters;
 
 class FontSettingsTest : public ::testing::Test {

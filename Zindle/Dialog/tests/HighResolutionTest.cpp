@@ -9,9 +9,11 @@
 
 namespace {
 
+using namespace Zindle;
+
 [[maybe_unused]] const bool scaled = setenv("GDK_SCALE", "2", 1) == 0;
 
-class HighResolutionTest : public ::testing::Test, public DialogTesting::DialogFixture {
+class HighResolutionTest : public ::testing::Test, public Zindle::Testing::DialogFixture {
 protected:
     HighResolutionTest() : DialogFixture(true) {}
 };

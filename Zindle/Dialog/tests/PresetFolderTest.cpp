@@ -13,6 +13,9 @@
 
 namespace {
 
+using namespace Zindle;
+using Zindle::Testing::TemporaryFolder;
+
 namespace fs = std::filesystem;
 using OV::Host::Param::Parameters;
 using ::testing::HasSubstr;

@@ -16,6 +16,10 @@
 
 namespace {
 
+using namespace Zindle;
+using Zindle::Testing::ScriptedPrompts;
+using Zindle::Testing::TemporaryFolder;
+
 namespace fs = std::filesystem;
 using OV::Host::Param::Parameters;
 using ::testing::ElementsAre;

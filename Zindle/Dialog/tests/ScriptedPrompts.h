@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace Zindle::Testing {
+
 // Prompts that answer at once, as scripted by a test, and remember what they were asked.
 // Installed for their lifetime.
 class ScriptedPrompts : public ModalPrompts {
@@ -53,3 +55,5 @@ public:
     std::vector<long> styles;
     std::string saveFolder, saveWildcard;
 };
+
+}  // namespace Zindle::Testing

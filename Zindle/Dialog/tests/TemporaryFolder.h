@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+namespace Zindle::Testing {
+
 // A fresh folder under /tmp, named after the test that makes it, removed with everything in it.
 class TemporaryFolder {
 public:
@@ -28,3 +30,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace Zindle::Testing

@@ -14,7 +14,9 @@
 
 namespace {
 
-using DialogTesting::DialogFixture;
+using namespace Zindle;
+
+using Zindle::Testing::DialogFixture;
 namespace Testing = OV::Host::Param::Testing;
 
 constexpr int kTextField = 10014;

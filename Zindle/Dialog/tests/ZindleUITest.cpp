@@ -23,8 +23,11 @@
 
 namespace {
 
+using namespace Zindle;
+using Zindle::Testing::TemporaryFolder;
+
 namespace fs = std::filesystem;
-using DialogTesting::DialogFixture;
+using Zindle::Testing::DialogFixture;
 
 class ZindleUITest : public ::testing::Test, public DialogFixture {
 protected:

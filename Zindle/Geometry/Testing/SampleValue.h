@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace ZindleTesting {
+namespace Zindle::Testing {
 
 inline double ReadSample(const uint8_t* at, int32_t depth) {
     if (depth == 8)
@@ -32,4 +32,4 @@ inline void WriteSample(uint8_t* at, int32_t depth, double value) {
     }
 }
 
-}  // namespace ZindleTesting
+}  // namespace Zindle::Testing

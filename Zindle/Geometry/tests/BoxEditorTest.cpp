@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using Grip = BoxEditor::Grip;
 using OV::Host::Param::Parameters;
 

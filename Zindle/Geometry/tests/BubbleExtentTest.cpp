@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using OV::Host::PS::Rect;
 
 // A 100 × 60 body at (100, 100) with no edge and a long pointer from its centre (150, 130) down

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using OV::Host::Param::Parameters;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using OV::Host::PS::Rect;
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();

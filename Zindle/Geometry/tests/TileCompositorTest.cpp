@@ -12,7 +12,9 @@
 
 namespace {
 
-using namespace ZindleTesting;
+using namespace Zindle;
+
+using namespace Zindle::Testing;
 
 // Samples of one depth in an interleaved buffer whose pixels may be padded beyond their planes.
 class Samples {

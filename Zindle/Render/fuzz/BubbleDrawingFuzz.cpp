@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 constexpr int32_t kTileWidth = 40;
 constexpr int32_t kTileHeight = 30;
 constexpr int32_t kMostPlanes = 4;

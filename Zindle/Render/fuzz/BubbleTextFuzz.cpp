@@ -23,6 +23,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using ZindleCanvas::TextBreaks;
 using ZindleCanvas::Utf8;
 

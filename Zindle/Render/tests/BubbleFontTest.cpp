@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using BP = BubbleParameters;
 using ZindleCanvas::Font;
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using Lines = std::vector<std::u32string>;
 
 // The text with the break opportunities the text engine finds in it.

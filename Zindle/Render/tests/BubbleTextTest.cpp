@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using ZindleCanvas::Utf8;
 
 // The default bubble with a text, narrow and tall enough for every line of it.

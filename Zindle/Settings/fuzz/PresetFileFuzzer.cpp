@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 namespace fs = std::filesystem;
 
 fs::path TempPath(const char* role) {

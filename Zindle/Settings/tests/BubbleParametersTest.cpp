@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using namespace OV::Host::Param;
 
 struct Definition {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;
 using OV::Host::Param::FourCC;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using namespace OV::Host::Param;
 using B = BubbleParameters;
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using OV::Host::Param::Parameters;
 using OV::Host::Param::ParamType;
 using BP = BubbleParameters;

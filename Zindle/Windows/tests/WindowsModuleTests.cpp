@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 using OV::Host::PS::Testing::AttachedHost;
 
 TEST(ZindleWindowsModule, ExportsOnlyItsEntry) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace Zindle;
+
 template <class Raise>
 WindowsCall CallEndedBy(Raise raise) {
     WindowsCall call;
