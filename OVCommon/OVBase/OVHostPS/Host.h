@@ -36,6 +36,7 @@ struct ProgressLevel {
     uint64_t weight = 0;
 };
 
+// The Photoshop host object, over the platform's empty base OV::Host::System::Host (OVHostSystem/Host.h).
 // The framework's view of the host for one PluginMain call: the records and suites of the
 // call, the parameter set, the capability questions the effect answers, and the rectangle,
 // mode and scale helpers shared by the filter run, the buffers and the viewer.

@@ -8,6 +8,7 @@ namespace OV::Host::PS {
 
 class Host;
 
+// Over the host-free model OV::Host::Param::Parameters (OVParam/Parameters.h).
 // The parameter set of the Photoshop host: asks its host about dependent entries and the
 // current drawing scale. A copy keeps the source's host.
 class Parameters : public OV::Host::Param::Parameters {

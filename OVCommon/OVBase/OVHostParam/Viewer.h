@@ -20,6 +20,7 @@
 
 namespace OV::Host::Param {
 
+// The toolkit-free model: the Photoshop viewer OV::Host::PS::Viewer (OVHostParam_wxUI/Photoshop/) derives from it.
 // The viewer over a host object: the document pixels fetched at the preview's scale, the
 // effect's cached result, and the preview algorithm DisplayPreview that fetches and renders
 // only what the view needs and shows it through the host's display callback. HOST is the

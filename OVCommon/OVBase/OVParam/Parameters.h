@@ -13,6 +13,7 @@
 namespace OV::Host::Param {
 
 // The ordered set of an effect's settings with the dialog's undo/redo history.
+// The host-free model: the Photoshop host's OV::Host::PS::Parameters (OVHostPS/Parameters.h) derives from it.
 // Index arguments are positions in `entries`; callers guarantee they are valid.
 // Setters take the value first and the index second.
 class Parameters {

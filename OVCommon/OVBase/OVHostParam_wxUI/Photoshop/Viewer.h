@@ -7,6 +7,7 @@ namespace OV::Host::PS {
 
 class Parameters;
 
+// Over the toolkit-free model OV::Host::Param::Viewer<HOST> (OVHostParam/Viewer.h).
 // The viewer under the Photoshop host: the preview entry points of the panel, which convert the
 // panel's logical units and hand the panel's native graphics context to the host's display.
 class Viewer : public OV::Host::Param::Viewer<Host> {
