@@ -80,7 +80,7 @@ typedef struct FilterColor8 {
 } FilterColor8;
 
 typedef struct FilterColor16 {
-    uint16_t c[4]; /* 0..32768 */
+    uint16_t c[4]; /* 0..FILTER_SAMPLE16_MAX */
 } FilterColor16;
 
 typedef struct FilterColorSpaceSuite {
@@ -91,7 +91,7 @@ typedef struct FilterColorSpaceSuite {
      */
     FilterResult (*convert8)(int16_t sourceSpace, int16_t resultSpace, FilterColor8* colors, int16_t count);
     FilterResult (*convert16)(int16_t sourceSpace, int16_t resultSpace, FilterColor16* colors, int16_t count);
-    /* Sample conversions between depths; 16-bit samples run 0..32768, 32-bit 0.0..1.0. */
+    /* Sample conversions between depths; 16-bit samples run 0..FILTER_SAMPLE16_MAX, 32-bit 0.0..1.0. */
     FilterResult (*convert8to16)(const uint8_t* in, uint16_t* out, int16_t count);
     FilterResult (*convert16to8)(const uint16_t* in, uint8_t* out, int16_t count);
     FilterResult (*convert32to8)(const float* in, uint8_t* out, int16_t count);

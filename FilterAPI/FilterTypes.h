@@ -30,6 +30,10 @@ typedef uint32_t FilterFourCC;
 typedef int32_t FilterFixed;
 #define FILTER_FIXED_ONE 65536
 
+/* The largest 16-bit sample: 16-bit samples run 0..FILTER_SAMPLE16_MAX, so that half of the
+ * range is exactly representable (1.0 is 32768, 0.5 is 16384). */
+#define FILTER_SAMPLE16_MAX 32768
+
 /* A length-prefixed string: byte 0 is the length (0..255), bytes 1..length the text. */
 typedef uint8_t FilterPString[256];
 

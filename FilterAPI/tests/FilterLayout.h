@@ -32,6 +32,7 @@ extern "C" {
     VALUE("FilterPString", sizeof(FilterPString), 256)                                                           \
     VALUE("FilterHandle", sizeof(FilterHandle), 8)                                                               \
     VALUE("FILTER_FIXED_ONE", FILTER_FIXED_ONE, 0x10000)                                                         \
+    VALUE("FILTER_SAMPLE16_MAX", FILTER_SAMPLE16_MAX, 0x8000)                                                    \
     VALUE("FILTER_FOURCC('8', 'B', 'I', 'M')", FILTER_PROPERTY_SIGNATURE, 0x3842494D)                            \
     VALUE("FILTER_FOURCC of bytes above 127", FILTER_FOURCC('\xff', '\x80', 'a', 0), 0xFF806100)                 \
     VALUE("FILTER_HANDLE_MAGIC_HOST", FILTER_HANDLE_MAGIC_HOST, FILTER_FOURCC('H', 'A', 'N', 'D'))               \

@@ -1,5 +1,7 @@
 #include "Zindle/Geometry/TileCompositor.h"
 
+#include "FilterAPI/FilterTypes.h"
+
 #include <cstring>
 
 namespace Zindle {
@@ -19,7 +21,7 @@ uint32_t BubbleValue(const uint8_t* rgb, int32_t planes, int32_t channel) {
 uint8_t Blend(uint8_t s, uint32_t v, uint32_t a) { return uint8_t((v * a + s * (255 - a)) / 255); }
 
 uint16_t Blend(uint16_t s, uint32_t v, uint32_t a) {
-    const uint32_t scaled = v * 32768 / 255;
+    const uint32_t scaled = v * FILTER_SAMPLE16_MAX / 255;
     return uint16_t((scaled * a + s * (255 - a)) / 255);
 }
 

@@ -58,7 +58,7 @@ FilterFourCC DescriptorCodes::FloatUnit(uint32_t flags) {
 
 double DescriptorCodes::ColorScale(uint32_t flags, const Store& store) {
     if (flags & store.color32768)
-        return 32768.0;
+        return FILTER_SAMPLE16_MAX;
     if (flags & store.color255)
         return 255.0;
     return 0.0;

@@ -13,11 +13,11 @@ namespace OV::Host::PS {
 
 namespace {
 
-constexpr int32_t kMax16 = 32768;
+uint16_t EightToSixteen(uint8_t v) { return uint16_t(uint32_t(v) * FILTER_SAMPLE16_MAX / 255); }
 
-uint16_t EightToSixteen(uint8_t v) { return uint16_t(uint32_t(v) * kMax16 / 255); }
-
-uint8_t SixteenToEight(uint16_t v) { return v <= kMax16 ? uint8_t(uint32_t(v) * 255 / kMax16) : 255; }
+uint8_t SixteenToEight(uint16_t v) {
+    return v <= FILTER_SAMPLE16_MAX ? uint8_t(uint32_t(v) * 255 / FILTER_SAMPLE16_MAX) : 255;
+}
 
 // NaN is outside every range the host knows; it becomes 0 like other values below range.
 uint8_t FloatToEight(float x) {

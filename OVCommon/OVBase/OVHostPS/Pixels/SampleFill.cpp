@@ -1,5 +1,6 @@
 #include "OVHostPS/Pixels/SampleFill.h"
 
+#include "FilterAPI/FilterTypes.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
 
 #include <cstring>
@@ -8,7 +9,7 @@ namespace OV::Host::PS {
 
 namespace {
 
-constexpr uint16_t kLargest16 = 32768;
+constexpr uint16_t kLargest16 = FILTER_SAMPLE16_MAX;
 constexpr float kLargest32 = 1.0f;
 
 void FillSample(uint8_t* sample, int32_t depth) {
