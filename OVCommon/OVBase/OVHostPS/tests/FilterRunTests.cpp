@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,14 +86,29 @@ TEST(FilterRun, TilesRunInRowsFromTheTopAndReportProgressAfterEach) {
     EXPECT_EQ(f.services.progressTotal, 4000);
 }
 
-TEST(FilterRun, SuggestedTileSizeIsUsedAndASingleTileReportsNoProgress) {
-    RunFixture f(FILTER_MODE_RGB, 120, 50, false, false);
-    f.services.record.outTileWidth = 200;
-    f.services.record.outTileHeight = 64;
-    ASSERT_EQ(f.Run(), 0);
-    ASSERT_EQ(f.host.calls.size(), 1u);
-    EXPECT_EQ(f.host.calls[0].out, Rect(0, 0, 50, 120));
-    EXPECT_EQ(f.services.progressCalls, 0);
+// The host's suggested tile size is used; a single tile reports no progress, two tiles report
+// after each, in thousandths of a tile.
+TEST(FilterRun, SuggestedTileSizeIsUsedAndProgressComesFromTwoTilesOn) {
+    struct Case {
+        int32_t width;
+        std::vector<Rect> tiles;
+        int progressCalls;
+        int32_t lastTotal;
+    };
+    const Case cases[] = {{120, {{0, 0, 50, 120}}, 0, -1}, {201, {{0, 0, 50, 200}, {0, 200, 50, 201}}, 2, 2000}};
+    for (const Case& c : cases) {
+        RunFixture f(FILTER_MODE_RGB, c.width, 50, false, false);
+        f.services.record.outTileWidth = 200;
+        f.services.record.outTileHeight = 64;
+        ASSERT_EQ(f.Run(), 0);
+        std::vector<Rect> tiles;
+        for (const auto& call : f.host.calls)
+            tiles.push_back(call.out);
+        EXPECT_EQ(tiles, c.tiles) << c.width;
+        EXPECT_EQ(f.services.progressCalls, c.progressCalls) << c.width;
+        EXPECT_EQ(f.services.progressTotal, c.lastTotal) << c.width;
+        EXPECT_EQ(f.services.progressDone, c.lastTotal) << c.width;
+    }
 }
 
 TEST(TileGrid, NonPositiveTileSizesAndEmptyRectanglesMakeNoEndlessLoop) {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,26 +31,50 @@ TEST_F(BufferHolderTest, HostIsAskedForSlackAndTheAddressIsAligned) {
     EXPECT_EQ(holder.Address(), nullptr);
 }
 
+// Queues the release of a host buffer of each size, in order, as a release from another thread
+// while the main thread holds the host does; the addresses in queue order.
+std::vector<void*> QueueReleases(AttachedHost& attached, std::initializer_list<uint64_t> sizes) {
+    std::vector<std::unique_ptr<BufferHolder>> holders;
+    std::vector<void*> addresses;
+    for (const uint64_t size : sizes) {
+        holders.push_back(std::make_unique<BufferHolder>(&attached.services.bufferProcs, attached.host.hostLock,
+                                                         &attached.host.memoryPool));
+        holders.back()->Allocate(size);
+        addresses.push_back(holders.back()->Address());
+    }
+    for (const auto& holder : holders)
+        std::thread([&] { holder->Release(); }).join();
+    return addresses;
+}
+
+// A queued buffer of 4096 bytes serves a request from its own size down to just over half of it.
 TEST_F(BufferHolderTest, QueuedBufferIsReusedOnlyWhenLessThanTwiceTheRequest) {
-    BufferHolder queued(&services.bufferProcs, host.hostLock, &host.memoryPool);
-    queued.Allocate(4096);
-    void* address = queued.Address();
+    struct Case {
+        uint64_t request;
+        bool reused;
+    };
+    for (const Case c : {Case{2048, false}, Case{2049, true}, Case{4096, true}, Case{4097, false}}) {
+        host.hostLock.MainHold();
+        const std::vector<void*> queued = QueueReleases(*this, {4096});
+        const size_t asked = services.allocationSizes.size();
+        BufferHolder next(&services.bufferProcs, host.hostLock, &host.memoryPool);
+        next.Allocate(c.request);
+        EXPECT_EQ(next.Address() == queued[0], c.reused) << c.request;
+        EXPECT_EQ(services.allocationSizes.size(), asked + (c.reused ? 0 : 1)) << c.request;
+        EXPECT_EQ(host.hostLock.QueuedCount(), c.reused ? 0u : 1u) << c.request;
+        host.hostLock.MainRelease();
+        next.Release();
+        host.hostLock.DrainQueue();
+    }
+}
+
+TEST_F(BufferHolderTest, TheSmallestFittingQueuedBufferIsReusedTheFirstOfEqualOnes) {
     host.hostLock.MainHold();
-    std::thread([&] { queued.Release(); }).join();  // the host is busy: the release is queued
-    ASSERT_EQ(host.hostLock.QueuedCount(), 1u);
-
-    BufferHolder small(&services.bufferProcs, host.hostLock, &host.memoryPool);
-    small.Allocate(2000);  // 4096 is not below 2 x 2000
-    EXPECT_NE(small.Address(), address);
-    EXPECT_EQ(services.allocationSizes.size(), 2u);
-    EXPECT_EQ(host.hostLock.QueuedCount(), 1u);
-
+    const std::vector<void*> queued = QueueReleases(*this, {5000, 4096, 4096});
     BufferHolder reused(&services.bufferProcs, host.hostLock, &host.memoryPool);
     reused.Allocate(3000);
-    EXPECT_EQ(reused.Address(), address);
-    EXPECT_EQ(reused.Size(), 4096u);
-    EXPECT_EQ(services.allocationSizes.size(), 2u);  // nothing new asked of the host
-    EXPECT_EQ(host.hostLock.QueuedCount(), 0u);
+    EXPECT_EQ(reused.Address(), queued[1]);
+    EXPECT_EQ(host.hostLock.QueuedCount(), 2u);
     host.hostLock.MainRelease();
 }
 
