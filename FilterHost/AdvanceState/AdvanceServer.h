@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilterAPI/FilterRecord.h"
+#include "FilterHost/AdvanceState/AdvanceFault.h"
 #include "FilterHost/AdvanceState/AreaLayout.h"
 #include "FilterHost/AdvanceState/PixelRequest.h"
 #include "FilterHost/AdvanceState/RequestCheck.h"
@@ -8,7 +9,6 @@
 #include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Documents/OutputDocument.h"
-#include "FilterHost/Services/HostOptions.h"
 
 #include <optional>
 #include <vector>

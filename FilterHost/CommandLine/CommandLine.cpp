@@ -89,12 +89,11 @@ const std::map<std::string, Setter>& ValuedOptions() {
              c.options.mode = OneOf(v, "--mode", {"gray", "rgb", "cmyk", "lab"});
          }},
         {"--pick-color", [](CommandLine& c, const std::string& v) { c.options.pickColor = PickColor(v); }},
-        {"--compression",
-         [](CommandLine& c, const std::string& v) { c.options.output.tiffCompression = Compression(v); }},
+        {"--compression", [](CommandLine& c, const std::string& v) { c.output.tiffCompression = Compression(v); }},
         {"--quality",
-         [](CommandLine& c, const std::string& v) { c.options.output.quality = WholeNumber(v, "--quality", 1, 100); }},
+         [](CommandLine& c, const std::string& v) { c.output.quality = WholeNumber(v, "--quality", 1, 100); }},
         {"--png-level",
-         [](CommandLine& c, const std::string& v) { c.options.output.pngLevel = WholeNumber(v, "--png-level", 0, 9); }},
+         [](CommandLine& c, const std::string& v) { c.output.pngLevel = WholeNumber(v, "--png-level", 0, 9); }},
         {"--tile",
          [](CommandLine& c, const std::string& v) {
              const auto [width, height] = SplitPair(v, 'x', "--tile", "WxH");
@@ -117,11 +116,11 @@ const std::map<std::string, Setter>& ValuedOptions() {
          }},
         {"--fail-alloc-after",
          [](CommandLine& c, const std::string& v) {
-             c.options.failAllocAfter = WholeNumber<int64_t>(v, "--fail-alloc-after", 0, INT64_MAX);
+             c.faults.failAllocAfter = WholeNumber<int64_t>(v, "--fail-alloc-after", 0, INT64_MAX);
          }},
         {"--cancel-after",
          [](CommandLine& c, const std::string& v) {
-             c.options.cancelAfter = WholeNumber<int64_t>(v, "--cancel-after", 0, INT64_MAX);
+             c.faults.cancelAfter = WholeNumber<int64_t>(v, "--cancel-after", 0, INT64_MAX);
          }},
         {"--out-dir", [](CommandLine& c, const std::string& v) { c.batch.outDir = v; }},
         {"--jobs",
@@ -137,7 +136,7 @@ const std::map<std::string, Setter>& ValuedOptions() {
                                 WholeNumber<int16_t>(code, "--fail-advance-after", INT16_MIN, INT16_MAX)};
              if (fault.code == FILTER_OK)
                  throw UsageError("--fail-advance-after: CODE must be a non-zero result code");
-             c.options.failAdvance = fault;
+             c.faults.failAdvance = fault;
          }},
     };
     return options;

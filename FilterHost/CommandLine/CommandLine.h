@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FilterHost/Batch/BatchOptions.h"
+#include "FilterHost/ImageFiles/WriteSettings.h"
+#include "FilterHost/Run/HostFaults.h"
 #include "FilterHost/Services/HostOptions.h"
 
 #include <filesystem>
@@ -21,6 +23,8 @@ struct CommandLine {
     std::vector<std::filesystem::path> pluginFolders;
     std::optional<std::filesystem::path> stateFolder;
     HostOptions options;
+    HostFaults faults;
+    WriteSettings output;  // --compression, --quality, --png-level
     BatchOptions batch;
 
     // Throws UsageError for an unknown command or option, a missing or malformed value, or a

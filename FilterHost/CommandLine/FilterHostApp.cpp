@@ -126,7 +126,7 @@ int FilterHostApp::About() {
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
     const FilterPluginMainProc entry = PluginModule::Load(info);
     const auto log = OpenLog(line_.options);
-    PluginHost host(entry, line_.options, *log);
+    PluginHost host(entry, line_.options, *log, line_.faults);
     PixelServices pixels(host, line_.options, *log);
     // No private display here: nobody could close an about box shown on it. Without a display
     // the plug-in writes its about text to standard error instead.
@@ -161,7 +161,7 @@ int FilterHostApp::Apply(bool fromMenu) {
 
     const std::filesystem::path stateFolder = HostPaths::StateFolder(line_.stateFolder);
     const SessionStore store(stateFolder, info.identifier);
-    PluginHost host(entry, options, *log);
+    PluginHost host(entry, options, *log, line_.faults);
     DescriptorServices descriptors(host, options, stateFolder, *log, std::move(played));
     PixelServices pixels(host, options, *log);
     DisplayService screen(host, options, *log);
@@ -230,7 +230,7 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
     // A signal cancels the write until the output is renamed into place.
     const auto uninterrupted = [] { return !RunControl::Interrupted(); };
     const bool written =
-        status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted, line_.options.output); });
+        status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted, line_.output); });
     if (status == kDone && !written && RunControl::Interrupted())
         status = SignalStatus(RunControl::InterruptSignal());
     if (status != kDone)

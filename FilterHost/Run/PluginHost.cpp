@@ -57,18 +57,18 @@ int64_t ContinueBound(const FilterRect32& area, int32_t planes) {
 
 }  // namespace
 
-PluginHost::PluginHost(FilterPluginMainProc entry, const HostOptions& options, HostLog& log)
+PluginHost::PluginHost(FilterPluginMainProc entry, const HostOptions& options, HostLog& log, const HostFaults& faults)
     : entry_(entry),
       options_(options),
       log_(log),
-      budget_(options.memoryLimit, options.failAllocAfter, stats_),
+      budget_(options.memoryLimit, faults.failAllocAfter, stats_),
       buffers_(budget_, log),
       handles_(budget_, log),
       properties_(log),
       suites_(log),
-      control_(options.cancelAfter, options.signalCancels, options.progress.value_or(isatty(STDERR_FILENO) != 0), log),
+      control_(faults.cancelAfter, options.signalCancels, options.progress.value_or(isatty(STDERR_FILENO) != 0), log),
       warnings_(log),
-      server_(record_, CapabilitiesOf(options), options.failAdvance, log, stats_) {
+      server_(record_, CapabilitiesOf(options), faults.failAdvance, log, stats_) {
     about_.sSPBasic = suites_.Basic();
 }
 

@@ -5,6 +5,7 @@
 #include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Base/RunStats.h"
 #include "FilterHost/Documents/Document.h"
+#include "FilterHost/Run/HostFaults.h"
 #include "FilterHost/Run/PluginWarnings.h"
 #include "FilterHost/Run/RunControl.h"
 #include "FilterHost/Services/AllocationBudget.h"
@@ -37,7 +38,8 @@ struct RunOutcome {
 // driver of the stages. The entry is a PluginMain function, from a loaded bundle or linked in.
 class PluginHost {
 public:
-    PluginHost(FilterPluginMainProc entry, const HostOptions& options, HostLog& log);
+    // faults: what the run injects, none by default.
+    PluginHost(FilterPluginMainProc entry, const HostOptions& options, HostLog& log, const HostFaults& faults = {});
     ~PluginHost();
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;

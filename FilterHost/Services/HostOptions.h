@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FilterAPI/FilterTypes.h"
-#include "FilterHost/ImageFiles/WriteSettings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,20 +26,11 @@ enum class HostFeature {
     ErrorString
 };
 
-// The N+1-th advanceState call answers code instead of serving the request.
-struct AdvanceFault {
-    int64_t after = 0;
-    FilterResult code = 0;
-};
-
-// Everything the command line can change about the host, in one place: each service reads its
-// switches from here.
+// What the user chooses about the host, in one place: each service reads its switches from
+// here. The faults a run injects are HostFaults, apart.
 struct HostOptions {
     std::set<HostFeature> without;
-    std::optional<int64_t> failAllocAfter;  // the N+1-th and later allocations fail
-    std::optional<int64_t> cancelAfter;     // abortProc answers true from its N+1-th call
-    bool signalCancels = true;              // abortProc answers true after Ctrl-C; a batch finishes the file instead
-    std::optional<AdvanceFault> failAdvance;
+    bool signalCancels = true;  // abortProc answers true after Ctrl-C; a batch finishes the file instead
     int16_t sampling = FILTER_SAMPLING_FRACTIONAL;
     int32_t tileWidth = 0;  // suggested output tile, 0 x 0: the plug-in picks
     int32_t tileHeight = 0;
@@ -50,7 +40,6 @@ struct HostOptions {
     std::optional<std::filesystem::path> maskFile;
     std::optional<double> resolution;
     uint64_t memoryLimit = uint64_t(1) << 30;  // bytes of buffers and handles the plug-in may hold
-    WriteSettings output;                      // --compression, --quality, --png-level
 
     // The run: the dialog asked for, the action played and the one recorded, the mode the
     // document is converted to, the colour picker's answer ("cancel" or "R,G,B", checked) and

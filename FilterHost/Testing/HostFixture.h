@@ -89,7 +89,7 @@ protected:
 
     PluginHost& Host() {
         if (!host_)
-            host_ = std::make_unique<PluginHost>(ScriptedPlugin::Entry, options, log);
+            host_ = std::make_unique<PluginHost>(ScriptedPlugin::Entry, options, log, faults);
         return *host_;
     }
 
@@ -106,6 +106,7 @@ protected:
     }
 
     HostOptions options;
+    HostFaults faults;
     HostLog log;
     Document doc = PatternDocument(6, 4);
 

@@ -63,11 +63,12 @@ TEST(CommandLineTest, OptionsAnywhereFillTheirFields) {
     EXPECT_FALSE(o.Offers(HostFeature::HandleProcs));
     EXPECT_FALSE(o.Offers(HostFeature::BigDocument));
     EXPECT_TRUE(o.Offers(HostFeature::DummyChannels));
-    EXPECT_EQ(o.failAllocAfter, 3);
-    EXPECT_EQ(o.cancelAfter, 0);
-    ASSERT_TRUE(o.failAdvance);
-    EXPECT_EQ(o.failAdvance->after, 2);
-    EXPECT_EQ(o.failAdvance->code, FILTER_ERR_HOST_CAPABILITY);
+    const HostFaults& f = line.faults;
+    EXPECT_EQ(f.failAllocAfter, 3);
+    EXPECT_EQ(f.cancelAfter, 0);
+    ASSERT_TRUE(f.failAdvance);
+    EXPECT_EQ(f.failAdvance->after, 2);
+    EXPECT_EQ(f.failAdvance->code, FILTER_ERR_HOST_CAPABILITY);
     EXPECT_EQ(o.sampling, FILTER_SAMPLING_INTEGRAL);
     EXPECT_EQ(o.logFile, std::filesystem::path("l.txt"));
     EXPECT_TRUE(o.stats);

@@ -125,7 +125,7 @@ TEST_F(HostServicesTest, ClassicHandlesAreReadButNotDisposedByTheHost) {
 }
 
 TEST_F(HostServicesTest, FailAllocAfterFailsTheLaterAllocations) {
-    options.failAllocAfter = 2;
+    faults.failAllocAfter = 2;
     std::vector<bool> granted;
     RunStart([&](FilterRecord& r) {
         for (int i = 0; i < 2; ++i) {

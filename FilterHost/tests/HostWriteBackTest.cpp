@@ -189,7 +189,7 @@ TEST_F(HostWriteBackTest, AFailedStageEndsTheRunWithItsResultAndErrorString) {
 }
 
 TEST_F(HostWriteBackTest, InjectedAdvanceFailureAnswersTheGivenCode) {
-    options.failAdvance = AdvanceFault{1, -4242};
+    faults.failAdvance = AdvanceFault{1, -4242};
     std::vector<FilterResult> answers;
     RunStart([&](FilterRecord& r) {
         SetIn(r, {0, 0, 1, 1}, 0, 0);
@@ -201,7 +201,7 @@ TEST_F(HostWriteBackTest, InjectedAdvanceFailureAnswersTheGivenCode) {
 }
 
 TEST_F(HostWriteBackTest, CancelAfterAnswersTrueFromTheNextAbortCallOn) {
-    options.cancelAfter = 2;
+    faults.cancelAfter = 2;
     std::vector<FilterBool> answers;
     RunStart([&](FilterRecord& r) {
         for (int i = 0; i < 4; ++i)
