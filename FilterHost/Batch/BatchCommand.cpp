@@ -3,9 +3,9 @@
 #include "FilterHost/Base/FileError.h"
 #include "FilterHost/Base/TerminalMessage.h"
 #include "FilterHost/Batch/ContentCheck.h"
-#include "FilterHost/CommandLine/FilterHostApp.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
 #include "FilterHost/Run/RunControl.h"
+#include "FilterHost/Run/RunReport.h"
 
 #include <unistd.h>
 
@@ -21,17 +21,17 @@ namespace fs = std::filesystem;
 
 using Outcome = BatchRun::Outcome;
 
-std::vector<BatchFile> BatchCommand::Plan(const CommandLine& line) {
-    const fs::path& folder = *line.batch.outDir;
+std::vector<BatchFile> BatchCommand::Plan(const std::vector<fs::path>& inputs, const BatchOptions& batch) {
+    const fs::path& folder = *batch.outDir;
     std::error_code error;
     if (!fs::is_directory(folder, error))
         throw FileError("--out-dir " + folder.string() + ": no such folder");
-    const std::vector<fs::path> inputs(line.arguments.begin() + 1, line.arguments.end());
-    return BatchPlan::Make(inputs, line.batch);
+    return BatchPlan::Make(inputs, batch);
 }
 
-BatchCommand::BatchCommand(const CommandLine& line, Plugin plugin, std::vector<BatchFile> files)
-    : line_(line), plugin_(plugin), files_(std::move(files)) {}
+BatchCommand::BatchCommand(const HostOptions& options, const BatchOptions& batch, Plugin plugin,
+                           std::vector<BatchFile> files)
+    : options_(options), batch_(batch), plugin_(plugin), files_(std::move(files)) {}
 
 int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
     BatchRun::Steps steps{
@@ -46,22 +46,22 @@ int BatchCommand::Run(bool fromMenu, const ReadInput& readInput) {
         [](const BatchFile& file, const Document& output) { ImageFile::Write(output, file.output); },
         [this] { return cancelled_ || RunControl::Interrupted(); },
         [this](size_t index, Outcome outcome) { Concluded(index, outcome); }};
-    const bool bar = line_.options.progress.value_or(isatty(STDERR_FILENO) != 0);
+    const bool bar = options_.progress.value_or(isatty(STDERR_FILENO) != 0);
     const std::vector<Outcome> outcomes = BatchRun(files_, std::move(steps), Workers(), bar).Run();
-    if (line_.options.stats)
+    if (options_.stats)
         std::fprintf(stderr, "%s\n", plugin_.host.Stats().ToJson().c_str());
     return Status(outcomes);
 }
 
 Document BatchCommand::Filter(size_t index, const Document& input, bool fromMenu, const BatchRun::Speaker& say) {
     RunOutcome outcome = plugin_.host.Run(input, fromMenu);
-    FilterHostApp::SayWarnings(outcome.warnings, files_[index].input.string(), plugin_.info.name, say,
-                               plugin_.host.Stats());
+    RunReport::SayWarnings(outcome.warnings, files_[index].input.string(), plugin_.info.name, say,
+                           plugin_.host.Stats());
     if (outcome.result != FILTER_OK) {
         cancelled_ = cancelled_ || outcome.result == FILTER_ERR_CANCEL;
         throw std::runtime_error(
             files_[index].input.string() + ": " +
-            FilterHostApp::FailureText(plugin_.info.name, outcome.stage, outcome.result, outcome.errorText));
+            RunReport::FailureText(plugin_.info.name, outcome.stage, outcome.result, outcome.errorText));
     }
     pending_[index] = Kept{plugin_.host.Session(), plugin_.descriptors.Recorded()};
     return std::move(outcome.output);
@@ -88,16 +88,15 @@ int BatchCommand::Status(const std::vector<Outcome>& outcomes) {
         return saved;
     TerminalMessage::Say(std::to_string(failed) + " of " + std::to_string(files_.size()) +
                          " inputs failed; the other outputs are written");
-    return FilterHostApp::kSomeFailed;
+    return RunReport::kSomeFailed;
 }
 
 int BatchCommand::SaveState(size_t written) {
     if (!lastWritten_)
-        return FilterHostApp::kDone;
+        return RunReport::kDone;
     const Kept& kept = *lastWritten_;
-    return FilterHostApp::SaveState(
-        plugin_.store, kept.session, plugin_.descriptors, line_.options.recordFile, kept.recorded,
-        plugin_.info.identifier,
+    return RunReport::SaveState(
+        plugin_.store, kept.session, plugin_.descriptors, options_.recordFile, kept.recorded, plugin_.info.identifier,
         std::to_string(written) + " of " + std::to_string(files_.size()) + " outputs are written");
 }
 
@@ -107,11 +106,11 @@ int BatchCommand::StopStatus(size_t written, size_t unfiltered) const {
     TerminalMessage::Say(cause + ": the batch stops; " + std::to_string(written) + " of " +
                          std::to_string(files_.size()) + " outputs are written, " + std::to_string(unfiltered) +
                          " inputs are not filtered");
-    return signal ? FilterHostApp::SignalStatus(signal) : FilterHostApp::kCancelled;
+    return signal ? RunReport::SignalStatus(signal) : RunReport::kCancelled;
 }
 
 unsigned BatchCommand::Workers() const {
-    return line_.batch.jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u));
+    return batch_.jobs.value_or(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
 }  // namespace FilterHost

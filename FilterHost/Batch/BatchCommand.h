@@ -1,12 +1,13 @@
 #pragma once
 
+#include "FilterHost/Batch/BatchOptions.h"
 #include "FilterHost/Batch/BatchPlan.h"
 #include "FilterHost/Batch/BatchRun.h"
-#include "FilterHost/CommandLine/CommandLine.h"
 #include "FilterHost/Descriptors/ActionDescriptor.h"
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Plugins/BundleInfo.h"
 #include "FilterHost/Run/PluginHost.h"
+#include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/State/SessionState.h"
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/DescriptorServices.h"
@@ -37,10 +38,11 @@ public:
     };
     using ReadInput = std::function<Document(const std::filesystem::path&)>;
 
-    // The files of the batch the command line names; FileError when `--out-dir` is no folder.
-    static std::vector<BatchFile> Plan(const CommandLine& line);
+    // The files of the batch over inputs; FileError when `--out-dir` is no folder.
+    static std::vector<BatchFile> Plan(const std::vector<std::filesystem::path>& inputs, const BatchOptions& batch);
 
-    BatchCommand(const CommandLine& line, Plugin plugin, std::vector<BatchFile> files);
+    // options: the user's, for the batch's own progress bar, figures and recorded action.
+    BatchCommand(const HostOptions& options, const BatchOptions& batch, Plugin plugin, std::vector<BatchFile> files);
 
     // Filters every file (readInput runs on the workers); the exit status.
     int Run(bool fromMenu, const ReadInput& readInput);
@@ -59,7 +61,8 @@ private:
     int StopStatus(size_t written, size_t unfiltered) const;
     unsigned Workers() const;
 
-    const CommandLine& line_;
+    const HostOptions& options_;
+    const BatchOptions& batch_;
     Plugin plugin_;
     std::vector<BatchFile> files_;
     // What the plug-in left after the files filtered whose writes have not ended, by index,

@@ -15,7 +15,6 @@
 #include "FilterHost/Plugins/PluginCatalog.h"
 #include "FilterHost/Plugins/PluginModule.h"
 #include "FilterHost/Run/PluginHost.h"
-#include "FilterHost/Run/ResultCodes.h"
 #include "FilterHost/State/SessionStore.h"
 #include "FilterHost/Suites/DescriptorServices.h"
 #include "FilterHost/Suites/PixelServices.h"
@@ -33,17 +32,6 @@ namespace FilterHost {
 namespace {
 
 void Say(const std::string& message) { TerminalMessage::Say(message); }
-
-// Runs write; false, with its message, when it throws FileError.
-bool Attempt(const std::function<void()>& write) {
-    try {
-        write();
-        return true;
-    } catch (const FileError& error) {
-        Say(error.what());
-        return false;
-    }
-}
 
 struct NamedFile {
     std::string role;
@@ -137,7 +125,9 @@ int FilterHostApp::Apply(bool fromMenu) {
     RunControl::InstallInterruptHandler();
     const HostOptions options = RunOptions();
     const bool batch = line_.batch.Active();
-    const std::vector<BatchFile> files = batch ? BatchCommand::Plan(line_) : std::vector<BatchFile>{};
+    const std::vector<BatchFile> files =
+        batch ? BatchCommand::Plan({line_.arguments.begin() + 1, line_.arguments.end()}, line_.batch)
+              : std::vector<BatchFile>{};
     RefuseOneFileTwice(files);
     const PluginCatalog catalog(HostPaths::PluginFolders(line_.pluginFolders));
     const BundleInfo info = catalog.Resolve(line_.arguments[0]);
@@ -175,13 +165,13 @@ int FilterHostApp::Apply(bool fromMenu) {
         RefuseWindowsNobodySees(options);
     ColorService colors(host, options, *log, !display);
     if (batch)
-        return BatchCommand(line_, {host, descriptors, store, info}, files)
+        return BatchCommand(line_.options, line_.batch, {host, descriptors, store, info}, files)
             .Run(fromMenu, [this](const std::filesystem::path& path) { return ReadInput(path); });
     const RunOutcome outcome = host.Run(input, fromMenu);
     // Nothing draws any more: the private display ends while the output is written.
     if (display)
         display->Terminate();
-    SayWarnings(outcome.warnings, line_.arguments[1], info.name, TerminalMessage::Say, host.Stats());
+    RunReport::SayWarnings(outcome.warnings, line_.arguments[1], info.name, TerminalMessage::Say, host.Stats());
     // The input's pixels are no longer needed: freed now, they are not held beside the output
     // and the encoded file while these are written.
     input = Document{};
@@ -229,33 +219,16 @@ int FilterHostApp::WriteFiles(int status, const Document& output, const SessionS
     const std::string& outputFile = line_.arguments[2];
     // A signal cancels the write until the output is renamed into place.
     const auto uninterrupted = [] { return !RunControl::Interrupted(); };
-    const bool written =
-        status == kDone && Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted, line_.output); });
+    const bool written = status == kDone &&
+                         RunReport::Attempt([&] { ImageFile::Write(output, outputFile, uninterrupted, line_.output); });
     if (status == kDone && !written && RunControl::Interrupted())
-        status = SignalStatus(RunControl::InterruptSignal());
+        status = RunReport::SignalStatus(RunControl::InterruptSignal());
     if (status != kDone)
         return status;
     if (!written)
         return kUsageOrFileError;
-    return SaveState(store, session, descriptors, line_.options.recordFile, descriptors.Recorded(), identifier,
-                     "the filter ran and " + outputFile + " is written");
-}
-
-int FilterHostApp::SaveState(const SessionStore& store, const SessionState& session, DescriptorServices& descriptors,
-                             const std::optional<std::filesystem::path>& recordFile,
-                             const std::optional<ActionDescriptor>& recorded, const std::string& identifier,
-                             const std::string& written) {
-    const bool sessionSaved = Attempt([&] { store.Save(session); });
-    const bool saved = Attempt([&] { descriptors.CommitRegistry(); }) && sessionSaved;
-    const bool kept =
-        !recordFile || Attempt([&] { DescriptorServices::WriteRecorded(*recordFile, identifier, recorded); });
-    if (saved && kept)
-        return kDone;
-    const std::string missing = !saved && !kept ? "the session and the recorded action are"
-                                : saved         ? "the recorded action is"
-                                                : "the session is";
-    Say(written + ", but " + missing + " not");
-    return kOutputOnly;
+    return RunReport::SaveState(store, session, descriptors, line_.options.recordFile, descriptors.Recorded(),
+                                identifier, "the filter ran and " + outputFile + " is written");
 }
 
 // A signal before the output is in place cancels the run, whatever the plug-in answered.
@@ -263,12 +236,8 @@ int FilterHostApp::InterruptedStatus(int status) {
     const int signal = RunControl::InterruptSignal();
     if (status != kCancelled || signal != SIGINT)
         Say(std::string("interrupted by SIG") + sigabbrev_np(signal) + ": the output is not written");
-    return SignalStatus(signal);
+    return RunReport::SignalStatus(signal);
 }
-
-// Ctrl-C is the user's cancel; another signal gives 128 + its number, as a shell reports a
-// program that the signal ended.
-int FilterHostApp::SignalStatus(int signal) { return signal == SIGINT ? kCancelled : 128 + signal; }
 
 // The dialog opens on the user's display: without one it is refused before a private display
 // (which nobody would see) is started for the run.
@@ -322,26 +291,8 @@ int FilterHostApp::StatusOf(const std::string& plugin, int16_t stage, FilterResu
                             const std::string& errorText) {
     if (result == FILTER_OK)
         return kDone;
-    Say(FailureText(plugin, stage, result, errorText));
+    Say(RunReport::FailureText(plugin, stage, result, errorText));
     return result == FILTER_ERR_CANCEL ? kCancelled : kPluginError;
-}
-
-void FilterHostApp::SayWarnings(const std::vector<std::string>& warnings, const std::string& file,
-                                const std::string& plugin, const std::function<bool(const std::string&)>& say,
-                                RunStats& stats) {
-    for (const std::string& warning : warnings)
-        if (say(file + ": " + plugin + ": " + warning))
-            stats.CountWarning();
-}
-
-std::string FilterHostApp::FailureText(const std::string& plugin, int16_t stage, FilterResult result,
-                                       const std::string& errorText) {
-    if (result == FILTER_ERR_CANCEL)
-        return plugin + ": cancelled in the " + PluginHost::StageName(stage) + " stage";
-    const std::string text =
-        result == FILTER_ERR_STRING && !errorText.empty() ? errorText : ResultCodes::Meaning(result);
-    return plugin + " failed in the " + PluginHost::StageName(stage) + " stage: " + text + " (result " +
-           std::to_string(result) + ")";
 }
 
 }  // namespace FilterHost

@@ -21,7 +21,7 @@ std::string Components(const int16_t* components, int32_t count) {
 
 }  // namespace
 
-ColorService::ColorService(PluginHost& host, const HostOptions& options, HostLog& log, bool displaySeen)
+ColorService::ColorService(ServiceHost& host, const HostOptions& options, HostLog& log, bool displaySeen)
     : log_(log),
       offered_(options.Offers(HostFeature::ColorPicker)),
       pickColor_(options.pickColor),

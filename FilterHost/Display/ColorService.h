@@ -4,9 +4,9 @@
 #include "FilterHost/Base/ActiveInstance.h"
 #include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Display/ColorChooser.h"
-#include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Suites/HostExtension.h"
+#include "FilterHost/Suites/ServiceHost.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ namespace FilterHost {
 // host's runs; it must live as long as host runs plug-ins.
 class ColorService : public HostExtension {
 public:
-    ColorService(PluginHost& host, const HostOptions& options, HostLog& log, bool displaySeen);
+    ColorService(ServiceHost& host, const HostOptions& options, HostLog& log, bool displaySeen);
 
     void BeginRun(FilterRecord& record, const Document& input, OutputDocument& output) override;
     void EndRun(FilterRecord& record) override;

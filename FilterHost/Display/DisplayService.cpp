@@ -9,7 +9,7 @@
 
 namespace FilterHost {
 
-DisplayService::DisplayService(PluginHost& host, const HostOptions& options, HostLog& log)
+DisplayService::DisplayService(ServiceHost& host, const HostOptions& options, HostLog& log)
     : log_(log),
       offered_(options.Offers(HostFeature::Display)),
       scaled_(options.Offers(HostFeature::Properties)),

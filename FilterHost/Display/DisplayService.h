@@ -4,9 +4,9 @@
 #include "FilterHost/Base/ActiveInstance.h"
 #include "FilterHost/Base/HostLog.h"
 #include "FilterHost/Display/PixelMapPainter.h"
-#include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Suites/HostExtension.h"
+#include "FilterHost/Suites/ServiceHost.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ namespace FilterHost {
 // joins host's runs; it must live as long as host runs plug-ins.
 class DisplayService : public HostExtension {
 public:
-    DisplayService(PluginHost& host, const HostOptions& options, HostLog& log);
+    DisplayService(ServiceHost& host, const HostOptions& options, HostLog& log);
 
     void BeginRun(FilterRecord& record, const Document& input, OutputDocument& output) override;
     void EndRun(FilterRecord& record) override;

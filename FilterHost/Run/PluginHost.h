@@ -14,7 +14,7 @@
 #include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Services/PropertyService.h"
 #include "FilterHost/State/SessionState.h"
-#include "FilterHost/Suites/HostExtension.h"
+#include "FilterHost/Suites/ServiceHost.h"
 #include "FilterHost/Suites/SuiteTable.h"
 
 #include <string>
@@ -36,7 +36,7 @@ struct RunOutcome {
 // The host side of the plug-in interface for one plug-in entry: the filter record with its
 // callbacks and services, the data slot and parameter block kept across invocations, and the
 // driver of the stages. The entry is a PluginMain function, from a loaded bundle or linked in.
-class PluginHost {
+class PluginHost : public ServiceHost {
 public:
     // faults: what the run injects, none by default.
     PluginHost(FilterPluginMainProc entry, const HostOptions& options, HostLog& log, const HostFaults& faults = {});
@@ -54,15 +54,13 @@ public:
     SessionState Session() const;
     void Restore(const SessionState& state);
 
-    // Seams for the services that build on this host.
-    SuiteTable& Suites() { return suites_; }
-    HandleService& Handles() { return handles_; }
-    PropertyService& Properties() { return properties_; }
-    void AddExtension(HostExtension& extension) { extensions_.push_back(&extension); }
+    SuiteTable& Suites() override { return suites_; }
+    HandleService& Handles() override { return handles_; }
+    PropertyService& Properties() override { return properties_; }
+    void AddExtension(HostExtension& extension) override { extensions_.push_back(&extension); }
 
     const RunStats& Stats() const { return stats_; }
-    // For services that move pixels outside advanceState (the channel ports) to add theirs.
-    RunStats& Stats() { return stats_; }
+    RunStats& Stats() override { return stats_; }
     // Every problem the stage checks found so far (leaks, bad frees, unbalanced suites).
     const std::vector<std::string>& Problems() const { return problems_; }
 

@@ -6,7 +6,7 @@
 
 namespace FilterHost {
 
-DescriptorServices::DescriptorServices(PluginHost& host, const HostOptions& options,
+DescriptorServices::DescriptorServices(ServiceHost& host, const HostOptions& options,
                                        const std::filesystem::path& stateFolder, HostLog& log,
                                        std::optional<ActionDescriptor> played)
     : log_(log),

@@ -6,7 +6,6 @@
 #include "FilterHost/Descriptors/ActionDescriptor.h"
 #include "FilterHost/Descriptors/DescriptorProcs.h"
 #include "FilterHost/Descriptors/DescriptorRegistry.h"
-#include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Services/PluginHandles.h"
 #include "FilterHost/Suites/ActionControlSuite.h"
@@ -14,6 +13,7 @@
 #include "FilterHost/Suites/ActionReferenceSuite.h"
 #include "FilterHost/Suites/DescriptorRegistrySuite.h"
 #include "FilterHost/Suites/HostExtension.h"
+#include "FilterHost/Suites/ServiceHost.h"
 
 #include <filesystem>
 #include <optional>
@@ -31,7 +31,7 @@ namespace FilterHost {
 // information asks for the dialog exactly when the dialog is asked for.
 class DescriptorServices : public HostExtension {
 public:
-    DescriptorServices(PluginHost& host, const HostOptions& options, const std::filesystem::path& stateFolder,
+    DescriptorServices(ServiceHost& host, const HostOptions& options, const std::filesystem::path& stateFolder,
                        HostLog& log, std::optional<ActionDescriptor> played = std::nullopt);
     DescriptorServices(const DescriptorServices&) = delete;
     DescriptorServices& operator=(const DescriptorServices&) = delete;

@@ -2,7 +2,7 @@
 
 namespace FilterHost {
 
-PixelServices::PixelServices(PluginHost& host, const HostOptions& options, HostLog& log) {
+PixelServices::PixelServices(ServiceHost& host, const HostOptions& options, HostLog& log) {
     if (options.Offers(HostFeature::ChannelPorts)) {
         ports_.emplace(log, host.Stats(), options.memoryLimit);
         host.Suites().Register(FILTER_CHANNEL_PORTS_SUITE, FILTER_CHANNEL_PORTS_VERSION, ChannelPortsSuite::Procs());

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "FilterHost/Base/HostLog.h"
-#include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Services/HostOptions.h"
 #include "FilterHost/Suites/ChannelPortsSuite.h"
 #include "FilterHost/Suites/ColorSpaceSuite.h"
 #include "FilterHost/Suites/DocumentDescription.h"
 #include "FilterHost/Suites/HostExtension.h"
+#include "FilterHost/Suites/ServiceHost.h"
 
 #include <optional>
 
@@ -18,7 +18,7 @@ namespace FilterHost {
 // it must live as long as host runs plug-ins.
 class PixelServices : public HostExtension {
 public:
-    PixelServices(PluginHost& host, const HostOptions& options, HostLog& log);
+    PixelServices(ServiceHost& host, const HostOptions& options, HostLog& log);
 
     void BeginRun(FilterRecord& record, const Document& input, OutputDocument& output) override;
     void EndRun(FilterRecord& record) override;
