@@ -1,5 +1,5 @@
 #include "FilterHost/Display/ColorService.h"
-#include "FilterHost/Display/tests/GuiSession.h"
+#include "FilterHost/tests/Display/GuiSession.h"
 #include "FilterHost/Testing/HostFixture.h"
 
 #include <functional>

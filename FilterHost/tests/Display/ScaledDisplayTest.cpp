@@ -1,6 +1,6 @@
 #include "FilterHost/Display/DisplayScale.h"
 #include "FilterHost/Display/DisplayService.h"
-#include "FilterHost/Display/tests/GuiSession.h"
+#include "FilterHost/tests/Display/GuiSession.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Testing/HostFixture.h"
 
