@@ -20,6 +20,7 @@ class CheckIncludesTest(unittest.TestCase):
         ran = self.run_check(HERE / "fixtures" / "layers.toml")
         self.assertEqual(ran.returncode, 1, ran.stderr)
         self.assertEqual(sorted(ran.stdout.splitlines()), [
+            'High/Core/Part.h:3: "High/Top/Whole.h": layer High/Core may not include it',
             'Low/Bad.cpp:1: "High/Thing.h": layer Low may not include it',
             "Low/Bad.cpp:2: <wx/window.h>: layer Low allows only cxx",
             'Low/Bad.cpp:3: "Low/Missing.h": no such file in the project',

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FilterHost/Documents/Document.h"
-#include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/Testing/PatternDocument.h"
 
 #include <exiv2/exiv2.hpp>
 
