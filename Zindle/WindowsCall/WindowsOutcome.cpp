@@ -34,8 +34,6 @@ void WindowsOutcome::Catch(WindowsCall& call) noexcept {
         call.status = WindowsStatus::Interrupted;
     } catch (const OV::Host::PS::Host::ErrorAlreadySet&) {
         call.status = WindowsStatus::ResultSet;
-    } catch (const std::string& message) {
-        Fail(call, message.c_str());
     } catch (const std::exception& error) {
         Fail(call, error.what());
     } catch (...) {

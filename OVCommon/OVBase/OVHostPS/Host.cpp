@@ -63,8 +63,6 @@ void Host::RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageB
     Render(set, in, out, mask, extras);
 }
 
-void Host::ReservedHook() {}
-
 Rect Host::InputRect(Parameters&, const Rect& tile, const Rect&, std::vector<ExtraInput>&) { return tile; }
 
 Rect Host::MaskRect(Parameters&, const Rect& tile, const Rect&) { return tile; }
@@ -189,8 +187,6 @@ void Host::Dispatch(int16_t selector) noexcept {
         SetResult(FILTER_ERR_CANCEL);
     } catch (const ErrorAlreadySet&) {
         // The thrower wrote the result.
-    } catch (const std::string& message) {
-        ReportError(message);
     } catch (const std::exception& error) {
         ReportError(error.what());
     } catch (...) {

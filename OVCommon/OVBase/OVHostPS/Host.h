@@ -71,8 +71,6 @@ public:
     // extras: the first extra input buffer, or null when InputRect asked for none.
     virtual void Render(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask, ImageBuffer* extras) = 0;
     virtual void RenderArea(Parameters& set, ImageBuffer& in, ImageBuffer& out, ImageBuffer& mask, ImageBuffer* extras);
-    // A hook without a use in this system; it keeps the later slots in their places.
-    virtual void ReservedHook();
     virtual Rect InputRect(Parameters& set, const Rect& tile, const Rect& whole, std::vector<ExtraInput>& extras);
     virtual Rect MaskRect(Parameters& set, const Rect& tile, const Rect& whole);
     virtual bool SupportsHighDepth();

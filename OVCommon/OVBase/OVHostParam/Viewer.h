@@ -88,6 +88,18 @@ private:
         PS::Rect needRect;
     };
 
+    // Sets the flag for the life of the scope.
+    class InDisplay {
+    public:
+        explicit InDisplay(bool& flag) : flag_(flag) { flag_ = true; }
+        ~InDisplay() { flag_ = false; }
+        InDisplay(const InDisplay&) = delete;
+        InDisplay& operator=(const InDisplay&) = delete;
+
+    private:
+        bool& flag_;
+    };
+
     PS::Parameters& Set() { return static_cast<PS::Parameters&>(*paramSet.params); }
     // A sample as a colour component: 8 bits / 255, 16 bits × 2^-15, 32 bits as it is.
     static float SampleValue(const uint8_t* sample, int32_t depth);
@@ -232,27 +244,22 @@ void Viewer<HOST>::DisplayPreview(PS::Rect& viewRect, void* platformContext, boo
     centerY = ViewMath::Saturate((int64_t(viewRect.bottom) + viewRect.top) / 2);
     // A nested event loop of this preview (its message box) asks again: nothing is done and,
     // for a drawing call, nothing is drawn.
-    if (!renderLock.TryTake()) {
+    const RenderLock::Scope held(renderLock);
+    if (!held.Taken()) {
         if (display)
             viewRect = {viewRect.top, viewRect.left, viewRect.top, viewRect.left};
         return;
     }
-    inDisplay = true;
+    // Both the lock and the flag end with the scope, also when the failure report throws.
+    const InDisplay shown(inDisplay);
     try {
         RunPreview(viewRect, platformContext, display, status, contentScale);
-    } catch (const std::string& message) {
-        ReportFailure(&message, viewRect, status);
-    } catch (const char* message) {
-        const std::string text(message != nullptr ? message : "");
-        ReportFailure(&text, viewRect, status);
     } catch (const std::exception& error) {
         const std::string text(error.what());
         ReportFailure(&text, viewRect, status);
     } catch (...) {
         ReportFailure(nullptr, viewRect, status);
     }
-    inDisplay = false;
-    renderLock.Release();
 }
 
 template <class HOST>

@@ -33,12 +33,9 @@ int32_t ScaleAbout(int32_t offset, int32_t center, float old, float z) {
 
 }  // namespace
 
-ViewerBase::ViewerBase(Parameters* params) : paramSet{params, true, true}, zoomParam(MakeZoomParam()) {}
+ViewerBase::ViewerBase(Parameters* params) : paramSet{params, true}, zoomParam(MakeZoomParam()) {}
 
-ViewerBase::~ViewerBase() {
-    if (!paramSet.borrowed)
-        delete paramSet.params;
-}
+ViewerBase::~ViewerBase() = default;
 
 double ViewerBase::GetContentScale() {
     if (!useContentScale || panel == nullptr)
@@ -52,10 +49,8 @@ void ViewerBase::Invalidate() {
 }
 
 bool ViewerBase::IsBusy() {
-    if (!renderLock.TryTake())
-        return true;
-    renderLock.Release();
-    return IsQueued();
+    const RenderLock::Scope held(renderLock);
+    return !held.Taken() || IsQueued();
 }
 
 void ViewerBase::SetZoom(float z) {

@@ -19,10 +19,9 @@ class ViewerWindow;
 // and the dialog. Coordinates are view pixels (backing pixels) unless stated otherwise.
 class ViewerBase {
 public:
-    // The previewed parameter set. borrowed: the viewer does not own params.
+    // The previewed parameter set, which the viewer does not own.
     struct ParamSetEntry {
         Parameters* params = nullptr;
-        bool borrowed = true;
         bool dirty = true;
     };
 
@@ -35,8 +34,6 @@ public:
     virtual ~ViewerBase();
     // Called on every idle event of the panel.
     virtual void ServiceHost() = 0;
-    // A hook without a use in this system; it keeps the later slots in their places.
-    virtual void ReservedHook() = 0;
     // The preview without drawing, over the view rectangle (x, y, width, height) in logical
     // units; the rectangle comes back as the area the preview covers.
     virtual void UpdatePreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;

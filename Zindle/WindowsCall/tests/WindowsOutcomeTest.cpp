@@ -51,13 +51,9 @@ TEST(WindowsOutcome, EachKindOfFailureIsThrownAgainAsItsKind) {
     EXPECT_THROW(WindowsOutcome::Rethrow(resultSet), OV::Host::PS::Host::ErrorAlreadySet);
 }
 
-// A message, thrown as a string or in a standard exception, comes back as the same text; any
-// other exception as the entry's "Unknown error".
+// A message in a standard exception comes back as the same text; any other exception as the
+// entry's "Unknown error".
 TEST(WindowsOutcome, AReasonComesBackAsItsText) {
-    const WindowsCall text = CallEndedBy([] { throw std::string("No presets folder"); });
-    EXPECT_EQ(text.status, WindowsStatus::Failed);
-    EXPECT_EQ(RethrownMessage(text), "No presets folder");
-
     const WindowsCall standard =
         CallEndedBy([] { throw std::invalid_argument("No display: the dialog cannot be shown"); });
     EXPECT_EQ(standard.status, WindowsStatus::Failed);

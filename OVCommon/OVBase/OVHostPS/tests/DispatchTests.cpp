@@ -73,7 +73,6 @@ TEST_F(DispatchTest, EachExceptionKindMapsToItsResult) {
              throw Host::ErrorAlreadySet();
          },
          -4242, ""},
-        {"string", [] { throw std::string("bad preset"); }, FILTER_ERR_STRING, "bad preset"},
         {"standard", [] { throw std::runtime_error("no display"); }, FILTER_ERR_STRING, "no display"},
         {"anything", [] { throw 42; }, FILTER_ERR_STRING, "Unknown error"},
     };

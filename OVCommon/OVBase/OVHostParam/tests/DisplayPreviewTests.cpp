@@ -177,7 +177,6 @@ TEST(DisplayPreview, AFailedRenderDrawsNothingAndOnlyMessagesGetABox) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {[] { throw std::string("Text too long"); }, {"Text too long"}},
         {[] { throw std::runtime_error("No font"); }, {"No font"}},
         {[] { throw OV::Interrupted{}; }, {}},
         {[] { throw OV::Host::PS::Host::ErrorAlreadySet{}; }, {}},

@@ -219,7 +219,6 @@ TEST(ViewerHistory, ChangesNothingWhenThereIsNothingToUndo) {
 TEST(ViewerState, ConstructionAndTheViewCommandsSetTheFlags) {
     ViewerFixture f(100, 100);
     TestViewer& v = f.Open();
-    EXPECT_TRUE(v.paramSet.borrowed);
     EXPECT_TRUE(v.paramSet.dirty);
     EXPECT_TRUE(v.resetPending);
     EXPECT_TRUE(v.useContentScale);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -95,7 +96,7 @@ TEST(ViewerFaults, AnEmptyViewDuringARenderLeavesTheRunningPreviewAlone) {
 TEST(ViewerFaults, AFailureWhileAMessageBoxIsOpenOpensNoSecondBox) {
     ViewerFixture f(300, 200);
     TestViewer& v = f.Open();
-    f.host.render = [](OV::Host::PS::ImageBuffer&) { throw std::string("Bad text"); };
+    f.host.render = [](OV::Host::PS::ImageBuffer&) { throw std::runtime_error("Bad text"); };
     Rect nested{0, 0, 400, 400};
     int32_t nestedStatus = -1;
     f.window.whileMessageShown = [&] {
@@ -119,6 +120,23 @@ TEST(ViewerFaults, AFailureWhileAMessageBoxIsOpenOpensNoSecondBox) {
     v.ParametersChanged();
     EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
     EXPECT_FALSE(v.renderFailed);
+    EXPECT_EQ(f.services.displays.size(), 1u);
+}
+
+// A failure report that itself throws (its message box cannot be shown) leaves the preview
+// neither locked nor marked as displaying: the next change renders and shows again.
+TEST(ViewerFaults, AThrowingFailureReportLeavesThePreviewUsable) {
+    ViewerFixture f(300, 200);
+    TestViewer& v = f.Open();
+    f.host.render = [](OV::Host::PS::ImageBuffer&) { throw std::runtime_error("Bad text"); };
+    f.window.whileMessageShown = [] { throw std::runtime_error("no message box"); };
+    EXPECT_THROW(f.Draw({0, 0, 400, 400}), std::runtime_error);
+    EXPECT_FALSE(v.IsBusy());
+    EXPECT_FALSE(v.inDisplay);
+
+    f.host.render = nullptr;
+    v.ParametersChanged();
+    EXPECT_EQ(f.Draw({0, 0, 400, 400}), 0);
     EXPECT_EQ(f.services.displays.size(), 1u);
 }
 

@@ -27,7 +27,6 @@ public:
     using Viewer<TestHost>::PreviewInLogicalUnits;
 
     void ServiceHost() override {}
-    void ReservedHook() override {}
     void UpdatePreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override {
         int32_t status = 0;
         PreviewInLogicalUnits(x, y, width, height, nullptr, false, status, GetContentScale());

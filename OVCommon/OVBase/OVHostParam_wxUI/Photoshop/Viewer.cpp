@@ -15,8 +15,6 @@ Viewer::Viewer(Host* viewerHost, Parameters* params) : OV::Host::Param::Viewer<H
 
 void Viewer::ServiceHost() {}
 
-void Viewer::ReservedHook() {}
-
 void Viewer::UpdatePreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height) {
     int32_t status = 0;
     PreviewInLogicalUnits(x, y, width, height, nullptr, false, status, PanelScale());

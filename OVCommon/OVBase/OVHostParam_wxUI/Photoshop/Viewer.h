@@ -17,7 +17,6 @@ public:
     Viewer(Host* viewerHost, Parameters* params);
 
     void ServiceHost() override;
-    void ReservedHook() override;
     void UpdatePreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
     void DrawPreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height, wxDC& dc, int32_t& status) override;
 

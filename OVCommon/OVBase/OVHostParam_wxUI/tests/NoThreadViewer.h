@@ -10,7 +10,6 @@ class NoThreadViewer : public ViewerBase {
 public:
     using ViewerBase::ViewerBase;
 
-    void ReservedHook() override {}
     void UpdatePreview(int32_t&, int32_t&, int32_t&, int32_t&) override {}
     bool GetPixel(int32_t, int32_t, std::array<float, 4>&) override { return false; }
     bool IsThreaded() override { return false; }
