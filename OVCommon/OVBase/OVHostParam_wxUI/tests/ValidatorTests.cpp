@@ -3,6 +3,7 @@
 
 #include "OVHostParam_wxUI/ParamEvents.h"
 #include "OVHostParam_wxUI/Validators/BindParam.h"
+#include "OVHostParam_wxUI/Validators/NumberText.h"
 #include "OVHostParam_wxUI/Validators/ParamValidator.h"
 #include "OVHostParam_wxUI/Validators/SliderValidator.h"
 #include "OVHostParam_wxUI/tests/DialogTestSupport.h"
@@ -14,6 +15,9 @@
 #include <wx/choicebk.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,6 +58,19 @@ TEST(SliderStep, IsTheLargestPowerOfTenWhoseHundredStepsFitTheSliderMaximum) {
     EXPECT_EQ(ParamValidator(&integer, 0).sliderStep, 1.0);
 }
 
+TEST(SliderSteps, TruncateTowardZeroAndStopAtTheSlidersPositions) {
+    struct Case {
+        double value, step;
+        int32_t steps;
+    };
+    constexpr int32_t most = std::numeric_limits<int32_t>::max();
+    constexpr int32_t least = std::numeric_limits<int32_t>::min();
+    for (const Case& c :
+         {Case{0.3, 0.1, 3}, Case{-0.35, 0.001, -350}, Case{3.79, 0.1, 37}, Case{-3.79, 0.1, -37}, Case{1e12, 1, most},
+          Case{-1e12, 1, least}, Case{double(most), 1, most}, Case{std::nan(""), 1, 0}})
+        EXPECT_EQ(SliderSteps(c.value, c.step), c.steps) << c.value;
+}
+
 TEST_F(ValidatorTest, SliderPositionsAreStepsOfTheValueShownWithTwoDecimals) {
     EXPECT_EQ(dialog->widthSlider->GetMin(), 0);
     EXPECT_EQ(dialog->widthSlider->GetMax(), 200);
@@ -67,6 +84,38 @@ TEST_F(ValidatorTest, SliderPositionsAreStepsOfTheValueShownWithTwoDecimals) {
     Scroll(*dialog->countSlider, wxEVT_SCROLL_LINEUP, 4);
     EXPECT_EQ(params.GetInt(CountParam), 4);
     EXPECT_EQ(dialog->countField->GetValue(), "4");
+}
+
+// At an end of its slider a Float is the end of its slider range, though the position times the
+// step passes it (700 x 0.001 is above 0.7, -350 x 0.001 below -0.35); here the slider range is
+// the parameter's whole range, so the value would leave its limits.
+TEST_F(ValidatorTest, TheSlidersEndsAreTheEndsOfTheSliderRange) {
+    Param& level = params.entries[WidthParam];
+    for (ParamValue* limit : {&level.sliderMin, &level.min})
+        limit->SetFloat(-0.35);
+    for (ParamValue* limit : {&level.sliderMax, &level.max})
+        limit->SetFloat(0.7);
+    auto* field = new wxTextCtrl(dialog, wxID_ANY);
+    auto* slider = new wxSlider(dialog, wxID_ANY, 0, 0, 1);
+    BindParam(&level, WidthParam, field, slider);
+    ASSERT_EQ(slider->GetMax(), 700);
+    ASSERT_EQ(slider->GetMin(), -350);
+    Scroll(*slider, wxEVT_SCROLL_BOTTOM, slider->GetMax());
+    EXPECT_EQ(level.value.AsFloat(), 0.7);
+    EXPECT_EQ(field->GetValue(), "0.70");
+    Scroll(*slider, wxEVT_SCROLL_TOP, slider->GetMin());
+    EXPECT_EQ(level.value.AsFloat(), -0.35);
+}
+
+// A slider range whose ends are swapped collapses to its low end.
+TEST_F(ValidatorTest, ASwappedSliderRangeCollapsesToItsLowEnd) {
+    Param& count = params.entries[CountParam];
+    count.sliderMin.SetInt(30);
+    count.sliderMax.SetInt(20);
+    auto* slider = new wxSlider(dialog, wxID_ANY, 0, 0, 1);
+    BindParam(&count, CountParam, new wxTextCtrl(dialog, wxID_ANY), slider);
+    EXPECT_EQ(slider->GetMin(), 30);
+    EXPECT_LE(slider->GetMax(), 31);  // GTK's slider keeps one step above a single position
 }
 
 TEST_F(ValidatorTest, CorrectedEntriesAreExplainedAndShown) {
@@ -84,6 +133,9 @@ TEST_F(ValidatorTest, CorrectedEntriesAreExplainedAndShown) {
          "10.00"},
         {dialog->countField, "500", "\"Count\": A number between 0 and 100 is required.  Closest value inserted.",
          "100"},
+        {dialog->countField, "-5", "\"Count\": A number between 0 and 100 is required.  Closest value inserted.", "0"},
+        {dialog->widthField, "15000.01",
+         "\"Width\": A number between 0.00 and 15000.00 is required.  Closest value inserted.", "15000.00"},
         {dialog->countField, "2.5",
          "\"Count\": Invalid numeric entry.  A number between 0 and 100 is required.  Default value inserted.", "5"},
     };
@@ -104,6 +156,24 @@ TEST_F(ValidatorTest, CorrectedEntriesAreExplainedAndShown) {
     EXPECT_EQ(params.GetInt(CountParam), 5);  // the default, after 2.5
 }
 
+TEST_F(ValidatorTest, EntriesAtTheLimitsAreTakenWithoutAMessage) {
+    struct Case {
+        wxTextCtrl* field;
+        const char* typed;
+        double stored;
+    };
+    for (const Case& c : {Case{dialog->widthField, "15000", 15000.0}, Case{dialog->widthField, "0", 0.0},
+                          Case{dialog->countField, "100", 100.0}, Case{dialog->countField, "0", 0.0}}) {
+        SCOPED_TRACE(c.typed);
+        MessageCatcher catcher;
+        Commit(*c.field, c.typed);
+        EXPECT_TRUE(catcher.shown.empty());
+        EXPECT_EQ(c.field->GetValue(), c.typed);
+        const double stored = c.field == dialog->widthField ? params.GetFloat(WidthParam) : params.GetInt(CountParam);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST_F(ValidatorTest, MinusFiveCommittedLeavesTheMinimum) {
     MessageCatcher catcher;
     Commit(*dialog->widthField, "-5");
@@ -120,6 +190,7 @@ TEST_F(ValidatorTest, NumericFieldsRefuseKeysThatCannotBePartOfANumber) {
         EXPECT_FALSE(KeyRefused(*dialog->widthField, key)) << key;
     for (int key : floatRefused)
         EXPECT_TRUE(KeyRefused(*dialog->widthField, key)) << key;
+    EXPECT_FALSE(KeyRefused(*dialog->widthField, 301));  // the first key code above the filtered ones
     for (int key : {'.', 'e', 'E'})
         EXPECT_TRUE(KeyRefused(*dialog->countField, key)) << key;
     for (int key : {'5', '-', ','})
@@ -285,11 +356,13 @@ TEST_F(ValidatorTest, BooksAndListsShowAndTakeTheirSelection) {
     EXPECT_EQ(params.undoGroups.size(), 3u);
 
     params.entries[CaptionParam].value.text = "Nowhere";  // no page and no item has this label
-    params.entries[ShapeParam].value.SetInt(7);           // nor this index
-    dialog->TransferDataToWindow();
-    EXPECT_EQ(named->GetSelection(), 0);
-    EXPECT_EQ(book->GetSelection(), 2);
-    EXPECT_EQ(dialog->shapeChoice->GetSelection(), 1);  // as the last transfer left it
+    for (const int32_t index : {3, -1}) {                 // nor these indexes, next to the three pages
+        params.entries[ShapeParam].value.SetInt(index);
+        dialog->TransferDataToWindow();
+        EXPECT_EQ(named->GetSelection(), 0);
+        EXPECT_EQ(book->GetSelection(), 2) << index;
+        EXPECT_EQ(dialog->shapeChoice->GetSelection(), 1) << index;  // as the last transfer left it
+    }
 }
 
 }  // namespace
