@@ -29,9 +29,14 @@ public:
             WarnOfHiddenText(BubbleSettings::FromParameters(*this->parameters));
     }
 
-    // A filter run or a preview starts: cells kept from an earlier one are let go.
+    // A filter run or a preview starts: cells kept from an earlier one are let go, and the
+    // document a growing balloon stays inside is the filter rectangle at scale 1.
     std::pair<double, double> PrepareRender(OV::Host::PS::Parameters&, const OV::Host::PS::Rect&) override {
         renderer_.Reset();
+        const OV::Host::PS::Rect filter = this->GetFilterRect();
+        if (!filter.IsEmpty())
+            renderer_.SetDocument(
+                {int64_t(filter.right) - filter.left, int64_t(filter.bottom) - filter.top, filter.left, filter.top});
         return {0.0, 0.0};
     }
 

@@ -19,10 +19,15 @@ TextMeasure::Extent TextMeasure::Measure(std::string_view utf8, const Font& font
     if (utf8.empty())
         return {};
     const PangoText::Layout layout = PangoText::Make(native_->target.Context(), font, utf8, false);
-    int width = 0;
-    int height = 0;
-    pango_layout_get_pixel_size(layout.get(), &width, &height);
-    return {double(width), double(height)};
+    PangoRectangle ink{};
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(layout.get(), &ink, &logical);
+    return {double(logical.width),
+            double(logical.height),
+            double(ink.x - logical.x),
+            double(ink.y - logical.y),
+            double(ink.x + ink.width - logical.x),
+            double(ink.y + ink.height - logical.y)};
 }
 
 }  // namespace ZindleCanvas

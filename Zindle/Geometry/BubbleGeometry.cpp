@@ -77,14 +77,14 @@ std::array<BubbleGeometry::PointD, 3> BubbleGeometry::Pointer(int64_t originX, i
     return {PointD{double(x), double(y - halfBase)}, tip, PointD{double(x), double(y + halfBase)}};
 }
 
-BubbleGeometry::TextBox BubbleGeometry::Text(int64_t charWidth) const {
+BubbleGeometry::TextBox BubbleGeometry::Text(int64_t inset) const {
     TextBox box;
     if (shape == BubbleParameters::Ellipse) {
-        box.width = TruncToInt32(2.0 * double(width / 2) / kEllipseTextInset);
-        box.height = TruncToInt32(2.0 * double(height / 2) / kEllipseTextInset);
+        box.width = TruncToInt32(2.0 * double(width / 2 - inset) / kEllipseTextInset);
+        box.height = TruncToInt32(2.0 * double(height / 2 - inset) / kEllipseTextInset);
     } else {
-        box.width = int64_t(width) - 2 * charWidth;
-        box.height = int64_t(height) - 2 * charWidth;
+        box.width = int64_t(width) - 2 * inset;
+        box.height = int64_t(height) - 2 * inset;
     }
     box.left = centreX - box.width / 2;
     box.top = centreY - box.height / 2;

@@ -58,8 +58,9 @@ public:
     int64_t HalfBase() const;
     // The pointer's base end, tip and other base end, shifted by -(originX, originY).
     std::array<PointD, 3> Pointer(int64_t originX, int64_t originY) const;
-    // The text box around the centre; charWidth is the inset of a rectangular body.
-    TextBox Text(int64_t charWidth) const;
+    // The text box around the centre: a rectangle less inset on each side, the box inscribed in
+    // an ellipse whose half-axes are inset shorter.
+    TextBox Text(int64_t inset) const;
 
     int32_t shape;
     int32_t width;   // W: at least 1 when the truncated width is 0

@@ -2,9 +2,11 @@
 
 #include "OVHostPS/Host.h"
 #include "Zindle/Geometry/CellGrid.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 namespace Zindle {
@@ -36,6 +38,15 @@ TileCompositor::Target TargetOf(const ImageBuffer& in, const ImageBuffer& out) {
     return target;
 }
 
+// The area of a drawing at scale 1.
+BubbleGeometry::Area Unscaled(const BubbleGeometry::Area& area, float scale) {
+    if (scale == 1.0f)
+        return area;
+    const auto unscale = [scale](double v) { return std::llround(v / double(scale)); };
+    return {unscale(double(area.width)), unscale(double(area.height)), int32_t(unscale(area.left)),
+            int32_t(unscale(area.top))};
+}
+
 }  // namespace
 
 BubbleRenderer::BubbleRenderer(BubbleText::CancelCheck check) : check_(std::move(check)) {}
@@ -45,6 +56,8 @@ void BubbleRenderer::Reset() {
     bounds_.reset();
     cells_.clear();
 }
+
+void BubbleRenderer::SetDocument(const BubbleGeometry::Area& document) { document_ = document; }
 
 void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& in, const ImageBuffer& out,
                             float scale) {
@@ -77,17 +90,36 @@ void BubbleRenderer::Use(const Drawing& drawing) {
         return;
     Reset();
     drawing_ = drawing;
-    bounds_.emplace(drawing.settings, drawing.area, drawing.scale, [this] { return SharedTextOf(drawing_->settings); });
+    lastDocument_ = document_ ? *document_ : Unscaled(drawing.area, drawing.scale);
+    drawn_ = DrawnOf(drawing.settings);
+    bounds_.emplace(drawn_, drawing.area, drawing.scale,
+                    [this, document = lastDocument_] { return SharedTextOf(drawing_->settings, document); });
+}
+
+BubbleSettings BubbleRenderer::DrawnOf(const BubbleSettings& settings) {
+    return BubbleFit::Apply(settings, LaidOut(settings, lastDocument_).fitted);
 }
 
 // A layout cut short by a cancel is not kept: the next drawing lays the text out again.
-std::shared_ptr<const BubbleText> BubbleRenderer::SharedTextOf(const BubbleSettings& settings) {
-    if (!text_ || !BubbleText::LaidOutAlike(*textSettings_, settings)) {
-        text_.reset();
-        text_ = std::make_shared<const BubbleText>(settings, check_);
-        textSettings_ = settings;
+BubbleRenderer::Laid& BubbleRenderer::LaidOut(const BubbleSettings& settings, const BubbleGeometry::Area& document) {
+    if (!laid_ || !BubbleFit::FitsAlike(laid_->stored, laid_->document, settings, document)) {
+        laid_.reset();
+        if (settings.fit == BubbleParameters::FitNone) {
+            laid_ = Laid{settings, document, settings, nullptr};
+        } else {
+            BubbleFit::Fitted fitted = BubbleFit::Of(settings, document, check_);
+            laid_ = Laid{settings, document, fitted.settings, std::move(fitted.text)};
+        }
     }
-    return text_;
+    return *laid_;
+}
+
+std::shared_ptr<const BubbleText> BubbleRenderer::SharedTextOf(const BubbleSettings& settings,
+                                                               const BubbleGeometry::Area& document) {
+    Laid& laid = LaidOut(settings, document);
+    if (!laid.text)
+        laid.text = std::make_shared<const BubbleText>(laid.fitted, check_);
+    return laid.text;
 }
 
 const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
@@ -101,7 +133,7 @@ const BubbleCell& BubbleRenderer::CellAt(const Rect& cell) {
     const auto& boxes = bounds_->LineBoxes();
     if (cells_.size() >= kMaxCells)
         cells_.pop_front();
-    return cells_.emplace_back(drawing_->settings, cell, drawing_->area, drawing_->scale, text, boxes, check_);
+    return cells_.emplace_back(drawn_, cell, drawing_->area, drawing_->scale, text, boxes, check_);
 }
 
 }  // namespace Zindle

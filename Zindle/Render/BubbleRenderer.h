@@ -6,6 +6,7 @@
 #include "Zindle/Geometry/TileCompositor.h"
 #include "Zindle/Render/BubbleBounds.h"
 #include "Zindle/Render/BubbleCell.h"
+#include "Zindle/Render/BubbleFit.h"
 #include "Zindle/Render/BubbleText.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
@@ -25,7 +26,9 @@ namespace Zindle {
 // tiles: the text is laid out once, when the first tile that it can reach is drawn, and every
 // tile draws the lines of that layout. The layout is kept for as long as the text, its font and
 // the body's size stay the same, whatever the filter rectangle, the scale and the body's place:
-// a preview's zoom, pans and a drag of the bubble lay out no text again.
+// a preview's zoom, pans and a drag of the bubble lay out no text again. With a Fit, the settings
+// are fitted when the drawing starts (BubbleFit) and the fit is kept alike; a fit that may grow
+// the body is also kept only while the body stays in its place in the same document.
 class BubbleRenderer {
 public:
     // The most cells kept at once (256 KiB each).
@@ -38,6 +41,9 @@ public:
 
     // Forgets the cells kept (a new filter run or preview starts).
     void Reset();
+    // The document's filter rectangle at scale 1, which a growing body stays inside. Until it
+    // is set, the area of each drawing divided by its scale stands for it.
+    void SetDocument(const BubbleGeometry::Area& document);
 
     // Writes out's tile from in, which must hold the tile's pixels, at out's planes and depth;
     // out's imageBounds is the filter rectangle. An unsupported layout leaves out as it is.
@@ -50,9 +56,12 @@ public:
     // How many cells are kept now.
     size_t CellsKept() const { return cells_.size(); }
 
-    // The text of settings laid out, kept from the last drawing when it is laid out alike. The
-    // reference holds until the next call; the drawing keeps the text it drew with.
-    const BubbleText& TextOf(const BubbleSettings& settings) { return *SharedTextOf(settings); }
+    // The text of settings laid out (fitted over the last drawing's document), kept from the last
+    // drawing when it is laid out alike. The reference holds until the next call; the drawing
+    // keeps the text it drew with.
+    const BubbleText& TextOf(const BubbleSettings& settings) { return *SharedTextOf(settings, lastDocument_); }
+    // The settings drawn for settings: fitted as TextOf fits them.
+    BubbleSettings DrawnOf(const BubbleSettings& settings);
 
 private:
     // What the cells kept were drawn from.
@@ -64,15 +73,28 @@ private:
         friend bool operator==(const Drawing&, const Drawing&) = default;
     };
 
+    // Stored settings over a document as drawn, and their text (laid out when first asked for,
+    // unless the fit laid it out).
+    struct Laid {
+        BubbleSettings stored;
+        BubbleGeometry::Area document;
+        BubbleSettings fitted;
+        std::shared_ptr<const BubbleText> text;
+    };
+
     void Use(const Drawing& drawing);
-    std::shared_ptr<const BubbleText> SharedTextOf(const BubbleSettings& settings);
+    Laid& LaidOut(const BubbleSettings& settings, const BubbleGeometry::Area& document);
+    std::shared_ptr<const BubbleText> SharedTextOf(const BubbleSettings& settings,
+                                                   const BubbleGeometry::Area& document);
     // The kept cell, or the cell drawn now (in place of the oldest when as many as can be are kept).
     const BubbleCell& CellAt(const OV::Host::PS::Rect& cell);
 
     BubbleText::CancelCheck check_;
-    std::optional<BubbleSettings> textSettings_;
-    std::shared_ptr<const BubbleText> text_;
+    std::optional<BubbleGeometry::Area> document_;
+    BubbleGeometry::Area lastDocument_;
+    std::optional<Laid> laid_;
     std::optional<Drawing> drawing_;
+    BubbleSettings drawn_;  // the drawing's settings, fitted
     std::optional<BubbleBounds> bounds_;
     std::deque<BubbleCell> cells_;  // oldest first
 };

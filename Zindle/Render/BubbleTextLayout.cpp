@@ -115,6 +115,23 @@ BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const Text& text, int64_t b
     return result;
 }
 
+BubbleTextLayout::Lines BubbleTextLayout::BreakInBands(const Text& text, const std::vector<int64_t>& widths,
+                                                       const Measure& measure) {
+    Lines result;
+    const std::u32string& characters = text.characters;
+    size_t start = 0;
+    for (size_t band = 0; band < widths.size() && start < characters.length(); ++band) {
+        const Break line =
+            widths[band] > 0 ? NextLine(text, start, widths[band], measure, result.lineHeight) : Break{start, start};
+        if (line.restStart == start && result.lines.size() == result.leadingSkipped)
+            ++result.leadingSkipped;
+        result.lines.push_back(characters.substr(start, line.lineEnd - start));
+        start = line.restStart;
+    }
+    result.shownEnd = start;
+    return result;
+}
+
 // The height of the text's first line decides whether the first line is tried (a text of many
 // lines may show those that fit). Only the head of a long line is measured.
 double BubbleTextLayout::FirstLineHeight(const std::u32string& text, const Measure& measure) {

@@ -43,6 +43,8 @@ public:
         double lineHeight = 0.0;  // as left by the last measurement
         // Where the text not shown starts: the text's length when every character is shown.
         size_t shownEnd = 0;
+        // Of lines broken into bands: how many bands at the start were too narrow for the text.
+        size_t leadingSkipped = 0;
     };
 
     // A line with its top-left corner and measured size.
@@ -62,6 +64,11 @@ public:
     // there).
     static Lines BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop, int64_t boxBottom,
                             const Measure& measure);
+
+    // The text broken into lines of the given widths, one line for each width from the first
+    // on, as BreakLines breaks it. A line too narrow for the text's next character stays empty
+    // and the text goes on in the next one.
+    static Lines BreakInBands(const Text& text, const std::vector<int64_t>& widths, const Measure& measure);
 
     // Each line centred horizontally in the box, the block of lines centred vertically.
     static std::vector<PlacedLine> Place(const Lines& lines, int64_t boxLeft, int64_t boxTop, int64_t boxWidth,

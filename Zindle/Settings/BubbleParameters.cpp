@@ -40,6 +40,15 @@ void AddInt(Parameters& set, const char* name, uint32_t key, int32_t defaultValu
     AddNumber(set, ParamType::Int, name, key, 0, defaultValue, 100, 100);
 }
 
+// A number entry from min to max, the slider over the same range unless given its own end.
+void AddRange(Parameters& set, const char* name, uint32_t key, double defaultValue, double min, double max,
+              double sliderMax) {
+    AddFloat(set, name, key, 0, defaultValue, sliderMax, max);
+    Param& entry = set.entries.back();
+    entry.min.SetFloat(min);
+    entry.sliderMin.SetFloat(min);
+}
+
 void AddBool(Parameters& set, const char* name, uint32_t key, bool defaultValue) {
     Param& entry = set.entries.emplace_back(ParamType::Bool, name, key, 0, 0);
     entry.value.SetBool(defaultValue);
@@ -85,6 +94,14 @@ void BubbleParameters::Define(Parameters& set) {
     AddInt(set, "Font Style", FourCC("Znaw"), 0);
     AddInt(set, "Font Weight", FourCC("Znax"), 0);
     AddBool(set, "Font Underline", FourCC("Znay"), false);
+    set.entries.emplace_back(ParamType::Choice, "Fit", FourCC("Znba"), FourCC("Znbb"), 0)
+        .AddChoice("None", FourCC("Znbc"))
+        .AddChoice("Shrink Text", FourCC("Znbd"))
+        .AddChoice("Grow Balloon", FourCC("Znbe"))
+        .AddChoice("Grow, Then Shrink", FourCC("Znbf"));
+    AddRange(set, "Smallest Text", FourCC("Znbg"), 50.0, 10.0, 100.0, 100.0);
+    AddRange(set, "Text Inset", FourCC("Znbh"), kAutomaticInset, kAutomaticInset, 1000.0, 100.0);
+    AddBool(set, "Lines Follow Shape", FourCC("Znbi"), false);
 }
 
 }  // namespace Zindle

@@ -31,13 +31,22 @@ public:
         FontStyle,
         FontWeight,
         FontUnderline,
+        Fit,
+        SmallestText,
+        TextInset,
+        LinesFollowShape,
         Count
     };
 
     // Values of the Shape entry.
     enum ShapeValue : int32_t { Ellipse = 0, Rectangle = 1 };
+    // Values of the Fit entry: how the text and the body are made to fit each other.
+    enum FitValue : int32_t { FitNone = 0, ShrinkText = 1, GrowBalloon = 2, GrowThenShrink = 3 };
+    // The Text Inset that keeps the text box of the shape (a rectangle inset by a letter's
+    // width, the box inscribed in an ellipse).
+    static constexpr double kAutomaticInset = -1.0;
 
-    // Appends the 21 entries, in index order, to a set without entries.
+    // Appends the entries, in index order, to a set without entries.
     static void Define(OV::Host::Param::Parameters& set);
 };
 

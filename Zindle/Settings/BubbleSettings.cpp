@@ -30,6 +30,10 @@ BubbleSettings BubbleSettings::FromParameters(const Parameters& p) {
     s.fontStyle = p.GetInt(BP::FontStyle);
     s.fontWeight = p.GetInt(BP::FontWeight);
     s.fontUnderline = p.GetBool(BP::FontUnderline);
+    s.fit = p.GetInt(BP::Fit);
+    s.smallestText = p.GetFloat(BP::SmallestText);
+    s.textInset = p.GetFloat(BP::TextInset);
+    s.linesFollowShape = p.GetBool(BP::LinesFollowShape);
     return s;
 }
 

@@ -35,6 +35,10 @@ struct BubbleSettings {
     int32_t fontStyle = 0;
     int32_t fontWeight = 0;
     bool fontUnderline = false;
+    int32_t fit = 0;            // BubbleParameters::FitValue
+    double smallestText = 0.0;  // percent of the font size
+    double textInset = 0.0;     // pixels, or BubbleParameters::kAutomaticInset
+    bool linesFollowShape = false;
 
     // The values of a set defined by BubbleParameters::Define.
     static BubbleSettings FromParameters(const OV::Host::Param::Parameters& parameters);

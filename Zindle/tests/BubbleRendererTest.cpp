@@ -3,6 +3,7 @@
 #include "Zindle/Render/BubbleBounds.h"
 #include "Zindle/Render/BubbleCell.h"
 #include "Zindle/Render/BubbleDrawing.h"
+#include "Zindle/Render/BubbleFit.h"
 #include "Zindle/Render/BubbleRenderer.h"
 #include "Zindle/Render/BubbleText.h"
 #include "Zindle/Render/BubbleTextLayout.h"
@@ -489,13 +490,14 @@ TEST_F(BubbleRendererTest, CellDrawsWhatTheDrawingEntryPointsDraw) {
     }
 }
 
-// Whatever tiles a host cuts the image into, the random bubbles give the bytes of the tiling a
-// host picks when it suggests none, at every depth.
+// Whatever tiles a host cuts the image into, the random bubbles (with random lettering) give the
+// bytes of the tiling a host picks when it suggests none, at every depth.
 TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
     const std::pair<int32_t, int32_t> tilings[] = {{37, 53}, {64, 48}, {100, 77}, {256, 17}, {1000, 1000}};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         RandomBubble bubble(seed);
         bubble.Fill(*set);
+        bubble.FillLettering(*set);
         plugin.scale = bubble.Scale();
         const int32_t planes = bubble.Int(1, 4);
         for (int32_t depth : {8, 16, 32}) {
@@ -520,29 +522,33 @@ TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
 // the text's pixels can be told apart.
 TEST_F(BubbleRendererTest, EveryZoomDrawsTheLinesOfTheFilterRun) {
     const double zooms[] = {0.01, 0.1, 0.215, 0.5, 1.0, 2.0, 8.0};
+    const BubbleGeometry::Area document{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         RandomBubble bubble(seed);
         bubble.Fill(*set);
+        bubble.FillLettering(*set);
         set->StoreColor({1, 0, 0}, BP::TextColor);
         set->StoreColor({0, 1, 0}, BP::FillColor);
         set->StoreColor({0, 0, 1}, BP::EdgeColor);
         const BubbleSettings settings = BubbleSettings::FromParameters(*set);
-        const BubbleText output(settings);
+        const BubbleFit::Fitted fitted = BubbleFit::Of(settings, document);
+        const BubbleText& output = *fitted.text;
         for (const double zoom : zooms) {
             const float scale = float(zoom);
             const Rect shown(int32_t(kArea.top * zoom), int32_t(kArea.left * zoom), int32_t(kArea.bottom * zoom),
                              int32_t(kArea.right * zoom));
             const BubbleGeometry::Area area{shown.Width(), shown.Height(), shown.left, shown.top};
             BubbleRenderer renderer;
+            renderer.SetDocument(document);
+            TestImage in(plugin, shown, shown, 3, 8);
+            TestImage out(plugin, shown, shown, 3, 8);
+            renderer.RenderArea(settings, out.Target(in, shown), shown, area, scale);
             const BubbleText& drawn = renderer.TextOf(settings);
             ASSERT_EQ(drawn.Lines().size(), output.Lines().size()) << "bubble " << seed << " at " << zoom;
             for (size_t i = 0; i < drawn.Lines().size(); ++i)
                 EXPECT_EQ(drawn.Lines()[i].text, output.Lines()[i].text) << "bubble " << seed << " at " << zoom;
 
-            TestImage in(plugin, shown, shown, 3, 8);
-            TestImage out(plugin, shown, shown, 3, 8);
-            renderer.RenderArea(settings, out.Target(in, shown), shown, area, scale);
-            const BubbleGeometry geometry(settings, area, scale);
+            const BubbleGeometry geometry(BubbleFit::Apply(settings, fitted.settings), area, scale);
             std::vector<BubbleText::Box> boxes;
             for (const auto& line : output.Lines())
                 boxes.push_back(BubbleText::Placed(line, geometry, scale));
@@ -599,6 +605,52 @@ TEST_F(BubbleRendererTest, LongTextDrawsAsItsHead) {
         shortLines += "line\n";
     EXPECT_EQ(pixels(shortLines), pixels(shortLines.substr(0, 100)));
     EXPECT_NE(pixels(shortLines), pixels(""));
+}
+
+}  // namespace
+
+namespace {
+
+// A fitted layout is kept across the tiles of a render, a zoom of the preview and a change that
+// does not touch the text (the fill's colour): asking for its text then measures nothing. A body
+// that may grow is fitted anew where it moves; one whose text only shrinks is not.
+TEST_F(BubbleRendererTest, AFitIsKeptWhileWhatItDependsOnStaysTheSame) {
+    const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
+    Body(BP::Ellipse, 100, 80, 100, 60);
+    std::string text;
+    for (int word = 0; word < 30; ++word)
+        text += "word ";
+    set->StoreString(text, BP::Text);
+    TestImage in(plugin, kArea, kArea, 3, 8);
+    for (const int32_t fit : {BP::GrowThenShrink, BP::ShrinkText}) {
+        SCOPED_TRACE(fit);
+        set->StoreInt(fit, BP::Fit);
+        const BubbleSettings settings = BubbleSettings::FromParameters(*set);
+        int measured = 0;
+        BubbleRenderer renderer([&measured] { ++measured; });
+        renderer.SetDocument(area);
+        TestImage out(plugin, kArea, kArea, 3, 8);
+        ForEachTile(kArea, 64, 48,
+                    [&](const Rect& tile) { renderer.RenderArea(settings, out.Target(in, tile), tile, area, 1.0f); });
+        const BubbleSettings drawn = renderer.DrawnOf(settings);
+        EXPECT_EQ(drawn.width > settings.width, fit == BP::GrowThenShrink);
+        EXPECT_EQ(drawn.fontSize < settings.fontSize, fit == BP::ShrinkText);
+        const Rect shown(kArea.top / 2, kArea.left / 2, kArea.bottom / 2, kArea.right / 2);
+        TestImage halfIn(plugin, shown, shown, 3, 8);
+        TestImage half(plugin, shown, shown, 3, 8);
+        renderer.RenderArea(settings, half.Target(halfIn, shown), shown,
+                            {shown.Width(), shown.Height(), shown.left, shown.top}, 0.5f);
+        BubbleSettings recoloured = settings;
+        recoloured.fillColor = {0.3, 0.6, 0.9};
+        renderer.RenderArea(recoloured, out.Target(in, kArea), kArea, area, 1.0f);
+        measured = 0;
+        renderer.TextOf(settings);
+        EXPECT_EQ(measured, 0);
+        BubbleSettings moved = settings;
+        moved.xPosition += 5.0;
+        renderer.TextOf(moved);
+        EXPECT_EQ(measured > 0, fit == BP::GrowThenShrink);
+    }
 }
 
 }  // namespace

@@ -137,6 +137,14 @@ public:
         set.StoreBool(Chance(4), BubbleParameters::FontUnderline);
     }
 
+    // The lettering settings, drawn after Fill where no pixels recorded before them are compared.
+    void FillLettering(OV::Host::PS::Parameters& set) {
+        set.StoreInt(Int(0, 3), BubbleParameters::Fit);
+        set.StoreFloat(Real(10, 100), BubbleParameters::SmallestText);
+        set.StoreFloat(Chance(3) ? BubbleParameters::kAutomaticInset : Real(0, 12), BubbleParameters::TextInset);
+        set.StoreBool(Chance(2), BubbleParameters::LinesFollowShape);
+    }
+
     float Scale() { return Chance(3) ? 0.5f : 1.0f; }
     int32_t Int(int32_t low, int32_t high) { return std::uniform_int_distribution<int32_t>(low, high)(random); }
 

@@ -143,12 +143,15 @@ TEST_F(BubbleGeometryTest, PensAtHalfScale) {
 
 TEST_F(BubbleGeometryTest, TextBoxOfEllipseAndRectangle) {
     Place(100, 100, 0, 0);
-    const auto ellipse = Geometry().Text(8);
+    const auto ellipse = Geometry().Text(0);
     EXPECT_EQ(ellipse.width, 70);
     EXPECT_EQ(ellipse.height, 70);
     EXPECT_EQ(ellipse.left, 150 - 35);
     EXPECT_EQ(ellipse.top, 150 - 35);
     EXPECT_EQ(ellipse.Bottom(), 150 + 35);
+    const auto inset = Geometry().Text(8);  // the box inscribed in half-axes of 42
+    EXPECT_EQ(inset.width, 59);
+    EXPECT_EQ(inset.left, 150 - 29);
 
     set.StoreInt(BubbleParameters::Rectangle, BubbleParameters::Shape);
     const auto rectangle = Geometry().Text(8);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using namespace Zindle;
@@ -46,6 +50,59 @@ TEST(BubbleText, SplitsWordsOnlyBetweenGraphemeClusters) {
         EXPECT_EQ(end, text.size()) << c.what;
         EXPECT_EQ(laid.HiddenWords(), 0u) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+BubbleSettings Ellipse(double width, double height, const std::string& text) {
+    BubbleSettings settings = NarrowBubble(U"");
+    settings.width = width;
+    settings.height = height;
+    settings.text = text;
+    return settings;
+}
+
+// Lines that follow an ellipse are longest in its middle and shorter above and below, and the
+// middle ones are wider than the box inscribed in the ellipse allows; the block is centred.
+TEST(BubbleText, LinesFollowingAnEllipseAreLongestInTheMiddle) {
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "word ";
+    BubbleSettings settings = Ellipse(300, 240, text);
+    const BubbleText inBox(settings);
+    settings.linesFollowShape = true;
+    const BubbleText following(settings);
+    ASSERT_TRUE(inBox.Fits());
+    ASSERT_TRUE(following.Fits());
+    std::vector<BubbleText::Line> lines;
+    std::copy_if(following.Lines().begin(), following.Lines().end(), std::back_inserter(lines),
+                 [](const BubbleText::Line& line) { return !line.text.empty(); });
+    ASSERT_GE(lines.size(), 3u);
+    const BubbleText::Line& middle = lines[lines.size() / 2];
+    EXPECT_GT(middle.width, lines.front().width);
+    EXPECT_GT(middle.width, lines.back().width);
+    EXPECT_GT(middle.width, double(BubbleText::BoxOf(settings).width));
+    EXPECT_LE(lines.size(), inBox.Lines().size());
+    EXPECT_NEAR(lines.front().y + lines.back().y + lines.back().height, 0.0, 1.0);
+}
+
+// An inset given in pixels replaces the shape's own: 0 widens a rectangle's box to the body,
+// a larger one narrows an ellipse's.
+TEST(BubbleText, TextInsetNarrowsTheBox) {
+    BubbleSettings rectangle = Ellipse(200, 100, "Text");
+    rectangle.shape = BubbleParameters::Rectangle;
+    const int64_t automatic = BubbleText::BoxOf(rectangle).width;
+    rectangle.textInset = 0.0;
+    EXPECT_EQ(BubbleText::BoxOf(rectangle).width, 200);
+    EXPECT_LT(automatic, 200);
+    BubbleSettings ellipse = Ellipse(200, 100, "Text");
+    const int64_t inscribed = BubbleText::BoxOf(ellipse).width;
+    ellipse.textInset = 0.0;
+    EXPECT_EQ(BubbleText::BoxOf(ellipse).width, inscribed);
+    ellipse.textInset = 20.0;
+    EXPECT_LT(BubbleText::BoxOf(ellipse).width, inscribed - 20);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ double Number(const Param& entry, const ParamValue& slot) {
     }
 }
 
-TEST(BubbleParameters, DefinesTheTwentyOneEntries) {
+TEST(BubbleParameters, DefinesTheEntriesInTheirOrder) {
     const Definition expected[] = {
         {"Ellipse", ParamType::Choice, FourCC("Znaa"), 0, 0, 0, 1, 0, 1},
         {"Ellipse Width", ParamType::Float, FourCC("Znae"), 1, 100, 0, 400, 0, 15000},
@@ -53,6 +53,10 @@ TEST(BubbleParameters, DefinesTheTwentyOneEntries) {
         {"Font Style", ParamType::Int, FourCC("Znaw"), 0, 0, 0, 100, 0, 100},
         {"Font Weight", ParamType::Int, FourCC("Znax"), 0, 0, 0, 100, 0, 100},
         {"Font Underline", ParamType::Bool, FourCC("Znay"), 0, 0, 0, 1, 0, 1},
+        {"Fit", ParamType::Choice, FourCC("Znba"), 0, 0, 0, 3, 0, 3},
+        {"Smallest Text", ParamType::Float, FourCC("Znbg"), 0, 50, 10, 100, 10, 100},
+        {"Text Inset", ParamType::Float, FourCC("Znbh"), 0, -1, -1, 100, -1, 1000},
+        {"Lines Follow Shape", ParamType::Bool, FourCC("Znbi"), 0, 0, 0, 1, 0, 1},
     };
     Parameters set;
     BubbleParameters::Define(set);
@@ -92,14 +96,29 @@ TEST(BubbleParameters, ColourAndTextDefaults) {
     EXPECT_EQ(set.GetString(BubbleParameters::FontFacename), "Arial");
 }
 
-TEST(BubbleParameters, ShapeIsAnEnumerationOfTwoItems) {
+TEST(BubbleParameters, ChoicesAreEnumerationsOfTheirItems) {
     Parameters set;
     BubbleParameters::Define(set);
-    const Param& shape = set.entries[BubbleParameters::Shape];
-    EXPECT_EQ(shape.enumTypeKey, FourCC("Znab"));
-    EXPECT_EQ(shape.itemNames, (std::vector<std::string>{"Ellipse", "Rectangle"}));
-    EXPECT_EQ(shape.itemKeys, (std::vector<uint32_t>{FourCC("Znac"), FourCC("Znad")}));
-    EXPECT_EQ(shape.ChoiceKey(), FourCC("Znac"));
+    const struct {
+        uint64_t index;
+        uint32_t type;
+        std::vector<std::string> names;
+        std::vector<uint32_t> keys;
+    } choices[] = {
+        {BubbleParameters::Shape, FourCC("Znab"), {"Ellipse", "Rectangle"}, {FourCC("Znac"), FourCC("Znad")}},
+        {BubbleParameters::Fit,
+         FourCC("Znbb"),
+         {"None", "Shrink Text", "Grow Balloon", "Grow, Then Shrink"},
+         {FourCC("Znbc"), FourCC("Znbd"), FourCC("Znbe"), FourCC("Znbf")}},
+    };
+    for (const auto& c : choices) {
+        const Param& entry = set.entries[c.index];
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.enumTypeKey, c.type);
+        EXPECT_EQ(entry.itemNames, c.names);
+        EXPECT_EQ(entry.itemKeys, c.keys);
+        EXPECT_EQ(entry.ChoiceKey(), c.keys.front());
+    }
     set.SetInt(5, BubbleParameters::Shape);
     EXPECT_EQ(set.GetInt(BubbleParameters::Shape), BubbleParameters::Rectangle);
     EXPECT_EQ(set.entries[BubbleParameters::Shape].ChoiceKey(), FourCC("Znad"));

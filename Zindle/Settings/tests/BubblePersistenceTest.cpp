@@ -42,7 +42,7 @@ protected:
 TEST_F(BubbleInHostTest, DefaultsAreRecordedInTheirStoredForms) {
     ASSERT_EQ(ActionDescriptorIO::WriteActionDescriptor(Bubble(), host.record), FILTER_OK);
     const FakeDescriptor& recorded = host.DescriptorIn(host.descriptorParameters.descriptor);
-    EXPECT_EQ(recorded.items.size(), 21u);
+    EXPECT_EQ(recorded.items.size(), uint64_t(BubbleParameters::Count));
 
     FakeDescriptor expectedFill;
     expectedFill.Float(FILTER_KEY_RED, 1.0).Float(FILTER_KEY_GREEN, 1.0).Float(FILTER_KEY_BLUE, 1.0);
@@ -53,19 +53,28 @@ TEST_F(BubbleInHostTest, DefaultsAreRecordedInTheirStoredForms) {
         .Enumerated(FourCC("Znaa"), FourCC("Znab"), FourCC("Znac"))
         .Text(FourCC("Znak"), "Text")
         .Boolean(FourCC("Znar"), true)
-        .Integer(FourCC("Znav"), 4);
+        .Integer(FourCC("Znav"), 4)
+        .Enumerated(FourCC("Znba"), FourCC("Znbb"), FourCC("Znbc"))
+        .Float(FourCC("Znbg"), 50.0)
+        .Float(FourCC("Znbh"), -1.0)
+        .Boolean(FourCC("Znbi"), false);
     for (const FakeItem& item : expected.items) {
         ASSERT_TRUE(recorded.Find(item.key)) << item.key;
         EXPECT_EQ(*recorded.Find(item.key), item) << item.key;
     }
 }
 
-TEST_F(BubbleInHostTest, DefaultsMake467BytesAndTheBlockIsReusedAtTheSameSize) {
+// The block of the 21 first settings is the 467 bytes of before; each setting after them adds its
+// 24 bytes at the end.
+TEST_F(BubbleInHostTest, DefaultsMake467BytesAndASlotForEachLaterSettingAndTheBlockIsReused) {
     Parameters bubble = Bubble();
-    EXPECT_EQ(ParameterBlock::Size(bubble), 19u * 24u + 5u + 6u);
+    Parameters first21 = bubble;
+    first21.entries.resize(21);
+    EXPECT_EQ(*ParameterBlock::Size(first21), 19u * 24u + 5u + 6u);
+    EXPECT_EQ(*ParameterBlock::Size(bubble), 467u + (BubbleParameters::Count - 21u) * 24u);
     ASSERT_EQ(ParameterBlock::WriteParameterBlock(bubble, host.record), FILTER_OK);
     FilterHandle handle = host.record.parameters;
-    EXPECT_EQ(host.ParameterBytes().size(), 467u);
+    EXPECT_EQ(host.ParameterBytes().size(), *ParameterBlock::Size(bubble));
     EXPECT_EQ(host.ParameterBytes().substr(8 * 24, 5), std::string("Text\0", 5));
 
     bubble.entries[0].value.SetInt(1);
@@ -77,7 +86,24 @@ TEST_F(BubbleInHostTest, DefaultsMake467BytesAndTheBlockIsReusedAtTheSameSize) {
     bubble.entries[8].value.text = "Longer text";
     ASSERT_EQ(ParameterBlock::WriteParameterBlock(bubble, host.record), FILTER_OK);
     EXPECT_EQ(host.setSizeCalls, 1);
-    EXPECT_EQ(host.ParameterBytes().size(), 474u);
+    EXPECT_EQ(host.ParameterBytes().size(), *ParameterBlock::Size(bubble));
+}
+
+// A block written before the later settings existed (the 467 bytes of the first 21) gives them
+// back into a new set and leaves every later setting at its default.
+TEST_F(BubbleInHostTest, AnOld467ByteBlockLeavesTheLaterSettingsAtTheirDefaults) {
+    Parameters old = Bubble();
+    old.entries.resize(21);
+    old.entries[BubbleParameters::Width].value.SetFloat(321.0);
+    ASSERT_EQ(ParameterBlock::WriteParameterBlock(old, host.record), FILTER_OK);
+    ASSERT_EQ(host.ParameterBytes().size(), 467u);
+
+    Parameters read = Bubble();
+    ParameterBlock::ReadParameterBlock(read, host.record);
+    EXPECT_EQ(read.GetFloat(BubbleParameters::Width), 321.0);
+    for (uint64_t i = 0; i < BubbleParameters::Count; ++i)
+        EXPECT_EQ(read.entries[i].value, i < 21 ? old.entries[i].value : read.entries[i].defaultValue)
+            << read.entries[i].name;
 }
 
 class BubblePreferencesTest : public ::testing::Test {

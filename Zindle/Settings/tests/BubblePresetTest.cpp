@@ -39,7 +39,11 @@ const char* const DefaultPreset =
     "Font Family: 4\n"
     "Font Style: 0\n"
     "Font Weight: 0\n"
-    "Font Underline: false\n";
+    "Font Underline: false\n"
+    "Fit: 0\n"
+    "Smallest Text: 50\n"
+    "Text Inset: -1\n"
+    "Lines Follow Shape: false\n";
 
 class BubblePresetTest : public ::testing::Test {
 protected:
@@ -66,7 +70,7 @@ protected:
     Parameters set;
 };
 
-TEST_F(BubblePresetTest, DefaultSetWritesTheTwentyThreeLines) {
+TEST_F(BubblePresetTest, DefaultSetWritesALineForEachEntry) {
     set.WritePreset(path, "Zindle", kZindleVersion);
     EXPECT_EQ(FileText(), DefaultPreset);
 }

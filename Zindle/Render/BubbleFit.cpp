@@ -1,0 +1,172 @@
+#include "Zindle/Render/BubbleFit.h"
+
+#include "Zindle/Settings/BubbleParameters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using BP = BubbleParameters;
+using Area = BubbleGeometry::Area;
+
+// Growth is searched no finer than this ratio between a factor that fits and one that does not.
+constexpr double kGrowthPrecision = 1.0 + 1.0 / 256.0;
+// The largest body the settings allow.
+constexpr double kLargestBody = 15000.0;
+
+// The candidates of one fit, each laid out once, within the fit's layouts: the layouts that
+// centre shape-following lines at the end are kept aside.
+class Search {
+public:
+    Search(const BubbleSettings& stored, const BubbleText::CancelCheck& check)
+        : check_(check), reserved_(stored.linesFollowShape ? BubbleText::kSettlingLayouts : 0) {}
+
+    bool HasRoom() const { return layouts_ + 1 + reserved_ <= BubbleFit::kMostLayouts; }
+
+    // Lays candidate out; the last that fits (or, before one fits, the last tried) is the result.
+    bool Fits(const BubbleSettings& candidate) {
+        auto text = std::make_shared<const BubbleText>(candidate, check_, BubbleText::Settle::Once);
+        layouts_ += text->Layouts();
+        const bool fits = text->Fits();
+        if (fits || !found_) {
+            found_ = fits;
+            result_ = {candidate, std::move(text), 0};
+        }
+        return fits;
+    }
+
+    // The result, with shape-following lines centred in the body.
+    BubbleFit::Fitted Result() const {
+        if (!result_.settings.linesFollowShape)
+            return {result_.settings, result_.text, layouts_};
+        auto centred = std::make_shared<const BubbleText>(result_.settings, check_);
+        const size_t layouts = layouts_ + centred->Layouts();
+        return {result_.settings, std::move(centred), layouts};
+    }
+
+private:
+    const BubbleText::CancelCheck& check_;
+    const size_t reserved_;
+    size_t layouts_ = 0;
+    bool found_ = false;
+    BubbleFit::Fitted result_;
+};
+
+// How far the body may grow about its centre and stay, with its edge, inside the document.
+double MostGrowth(const BubbleSettings& stored, const Area& document) {
+    const BubbleGeometry g(stored, document, 1.0);
+    const double edge = std::max(stored.edgeThickness, 0.0);
+    const double roomX = double(std::min(g.centreX - document.left, document.left + document.width - g.centreX)) - edge;
+    const double roomY = double(std::min(g.centreY - document.top, document.top + document.height - g.centreY)) - edge;
+    const double most = std::min(2.0 * roomX / double(g.width), 2.0 * roomY / double(g.height));
+    return std::min(most, kLargestBody / std::max(stored.width, stored.height));
+}
+
+// The body grown by factor about its centre: its place moves by half the growth.
+BubbleSettings Grown(const BubbleSettings& stored, const Area& document, double factor) {
+    const BubbleGeometry g(stored, document, 1.0);
+    BubbleSettings grown = stored;
+    grown.width = stored.width * factor;
+    grown.height = stored.height * factor;
+    const BubbleGeometry size(grown, document, 1.0);
+    const auto percentOf = [](int64_t position, int32_t start, int64_t extent) {
+        return (double(position - start) + 0.5) / double(extent) * 100.0;
+    };
+    grown.xPosition = percentOf(g.centreX - size.width / 2, document.left, document.width);
+    grown.yPosition = percentOf(g.centreY - size.height / 2, document.top, document.height);
+    return grown;
+}
+
+BubbleSettings WithPoints(const BubbleSettings& settings, int32_t points) {
+    BubbleSettings sized = settings;
+    sized.fontSize = double(points);
+    return sized;
+}
+
+// The least factor above 1 found at which the text fits, given that it fits at most.
+void SearchGrowth(Search& search, const BubbleSettings& stored, const Area& document, double most) {
+    double tooSmall = 1.0;
+    double fitting = most;
+    while (fitting / tooSmall > kGrowthPrecision && search.HasRoom()) {
+        const double factor = std::sqrt(tooSmall * fitting);
+        if (search.Fits(Grown(stored, document, factor)))
+            fitting = factor;
+        else
+            tooSmall = factor;
+    }
+}
+
+// The largest point size above smallest at which the text of settings fits, given that it fits
+// at smallest and not at largest.
+void SearchPoints(Search& search, const BubbleSettings& settings, int32_t smallest, int32_t largest) {
+    while (largest - smallest > 1 && search.HasRoom()) {
+        const int32_t middle = smallest + (largest - smallest) / 2;
+        if (search.Fits(WithPoints(settings, middle)))
+            smallest = middle;
+        else
+            largest = middle;
+    }
+}
+
+// The smallest whole point size Smallest Text allows: at least 1, at most the font's own.
+int32_t SmallestPoints(const BubbleSettings& stored, int32_t points) {
+    const double least = std::ceil(stored.fontSize * std::clamp(stored.smallestText, 10.0, 100.0) / 100.0);
+    if (std::isnan(least))
+        return points;
+    return int32_t(std::clamp(least, 1.0, double(points)));
+}
+
+}  // namespace
+
+bool BubbleFit::Grows(const BubbleSettings& settings) {
+    return settings.fit == BP::GrowBalloon || settings.fit == BP::GrowThenShrink;
+}
+
+bool BubbleFit::Shrinks(const BubbleSettings& settings) {
+    return settings.fit == BP::ShrinkText || settings.fit == BP::GrowThenShrink;
+}
+
+BubbleFit::Fitted BubbleFit::Of(const BubbleSettings& stored, const Area& document,
+                                const BubbleText::CancelCheck& check) {
+    Search search(stored, check);
+    if (search.Fits(stored))
+        return search.Result();
+    BubbleSettings largest = stored;
+    if (Grows(stored)) {
+        const double most = MostGrowth(stored, document);
+        if (most > 1.0) {
+            largest = Grown(stored, document, most);
+            if (search.Fits(largest)) {
+                SearchGrowth(search, stored, document, most);
+                return search.Result();
+            }
+        }
+    }
+    if (Shrinks(stored)) {
+        const int32_t points = BubbleGeometry::PointSize(stored.fontSize, 1.0);
+        const int32_t smallest = SmallestPoints(stored, points);
+        if (smallest < points && search.Fits(WithPoints(largest, smallest)))
+            SearchPoints(search, largest, smallest, points);
+    }
+    return search.Result();
+}
+
+BubbleSettings BubbleFit::Apply(const BubbleSettings& settings, const BubbleSettings& fitted) {
+    BubbleSettings drawn = settings;
+    drawn.width = fitted.width;
+    drawn.height = fitted.height;
+    drawn.fontSize = fitted.fontSize;
+    if (Grows(settings)) {
+        drawn.xPosition = fitted.xPosition;
+        drawn.yPosition = fitted.yPosition;
+    }
+    return drawn;
+}
+
+bool BubbleFit::FitsAlike(const BubbleSettings& a, const Area& da, const BubbleSettings& b, const Area& db) {
+    if (!BubbleText::LaidOutAlike(a, b) || a.fit != b.fit || a.smallestText != b.smallestText)
+        return false;
+    return !Grows(a) ||
+           (a.xPosition == b.xPosition && a.yPosition == b.yPosition && a.edgeThickness == b.edgeThickness && da == db);
+}
