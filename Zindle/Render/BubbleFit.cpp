@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Zindle {
+
 namespace {
 
 using BP = BubbleParameters;
 using Area = BubbleGeometry::Area;
 
 // Growth is searched no finer than this ratio between a factor that fits and one that does not.
-constexpr double kGrowthPrecision = 1.0 + 1.0 / 256.0;
+constexpr double kGrowthPrecision = 1.0 + 1.0 / 64.0;
+// A guess of the growth that fits reaches this much beyond what the shown words call for.
+constexpr double kGuessMargin = 1.02;
 // The largest body the settings allow.
 constexpr double kLargestBody = 15000.0;
 
@@ -29,12 +33,16 @@ public:
         auto text = std::make_shared<const BubbleText>(candidate, check_, BubbleText::Settle::Once);
         layouts_ += text->Layouts();
         const bool fits = text->Fits();
+        shown_ = text->Words() == 0 ? 1.0 : 1.0 - double(text->HiddenWords()) / double(text->Words());
         if (fits || !found_) {
             found_ = fits;
             result_ = {candidate, std::move(text), 0};
         }
         return fits;
     }
+
+    // How much of the last candidate's text it showed, 0 to 1 (by its words).
+    double Shown() const { return shown_; }
 
     // The result, with shape-following lines centred in the body.
     BubbleFit::Fitted Result() const {
@@ -50,6 +58,7 @@ private:
     const size_t reserved_;
     size_t layouts_ = 0;
     bool found_ = false;
+    double shown_ = 1.0;
     BubbleFit::Fitted result_;
 };
 
@@ -84,17 +93,30 @@ BubbleSettings WithPoints(const BubbleSettings& settings, int32_t points) {
     return sized;
 }
 
-// The least factor above 1 found at which the text fits, given that it fits at most.
-void SearchGrowth(Search& search, const BubbleSettings& stored, const Area& document, double most) {
+// The least factor above 1, to kGrowthPrecision, found at which the text fits, at most most;
+// false when it does not fit there. The text's area grows with the square of the factor, so each
+// guess is the factor that would show the words not shown by the largest factor known too small,
+// held within the factors left to search so that each guess narrows them.
+bool SearchGrowth(Search& search, const BubbleSettings& stored, const Area& document, double most) {
     double tooSmall = 1.0;
-    double fitting = most;
-    while (fitting / tooSmall > kGrowthPrecision && search.HasRoom()) {
-        const double factor = std::sqrt(tooSmall * fitting);
-        if (search.Fits(Grown(stored, document, factor)))
-            fitting = factor;
-        else
-            tooSmall = factor;
+    double shown = search.Shown();
+    double high = most;
+    bool found = false;
+    while (search.HasRoom() && !(found && high / tooSmall <= kGrowthPrecision)) {
+        const double span = high / tooSmall;
+        const double guess = std::clamp(tooSmall * kGuessMargin / std::sqrt(std::max(shown, 1e-4)),
+                                        tooSmall * std::pow(span, 0.1), found ? tooSmall * std::pow(span, 0.9) : high);
+        if (search.Fits(Grown(stored, document, guess))) {
+            found = true;
+            high = guess;
+        } else if (guess == most) {
+            return false;
+        } else {
+            tooSmall = guess;
+            shown = search.Shown();
+        }
     }
+    return found;
 }
 
 // The largest point size above smallest at which the text of settings fits, given that it fits
@@ -137,10 +159,8 @@ BubbleFit::Fitted BubbleFit::Of(const BubbleSettings& stored, const Area& docume
         const double most = MostGrowth(stored, document);
         if (most > 1.0) {
             largest = Grown(stored, document, most);
-            if (search.Fits(largest)) {
-                SearchGrowth(search, stored, document, most);
+            if (SearchGrowth(search, stored, document, most))
                 return search.Result();
-            }
         }
     }
     if (Shrinks(stored)) {
@@ -170,3 +190,5 @@ bool BubbleFit::FitsAlike(const BubbleSettings& a, const Area& da, const BubbleS
     return !Grows(a) ||
            (a.xPosition == b.xPosition && a.yPosition == b.yPosition && a.edgeThickness == b.edgeThickness && da == db);
 }
+
+}  // namespace Zindle

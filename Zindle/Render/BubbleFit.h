@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace Zindle {
+
 // The settings a bubble is drawn with when its Fit asks that the text and the body fit each
 // other, computed from the stored settings (the stored box is the starting size) and the
 // document's filter rectangle at scale 1, so the preview at every zoom, every tile and every file
@@ -40,3 +42,5 @@ public:
     static bool Grows(const BubbleSettings& settings);
     static bool Shrinks(const BubbleSettings& settings);
 };
+
+}  // namespace Zindle

@@ -4,8 +4,10 @@
 // text on 600 × 400 against the same text on 6000 × 4000, in the sample balloon's 300 × 170
 // ellipse and in a 6000 × 4000 rectangle from the top-left corner (the whole of the large
 // document, and far beyond the small one): the text is laid out once per run, so the large
-// document may cost only the few times more that its pixels and its drawn lines do. Last, a 10 MB text on 1000 × 800:
-// only what the bubble can show is measured.
+// document may cost only the few times more that its pixels and its drawn lines do, without a fit
+// and with "grow, then shrink" and lines that follow the shape. Then a 10 MB text on 1000 × 800:
+// only what the bubble can show is measured. Last, an edit in the preview of a 6000 × 4000
+// document with a fitted 2,000-character text.
 
 #include "Zindle/tests/RenderFixture.h"
 
@@ -87,7 +89,10 @@ std::string LongText(size_t size = 100000) {
 enum DocumentSize : int64_t { kSmall = 0, kLarge = 1 };
 enum BubbleSize : int64_t { kBalloon = 0, kPage = 1 };
 
-// range(0): the document (DocumentSize), range(1): the bubble (BubbleSize); in 256 × 256 tiles.
+// range(0): the document (DocumentSize), range(1): the bubble (BubbleSize), range(2): 1 for Fit
+// "grow, then shrink" with lines that follow the shape; in 256 × 256 tiles. Every run lays the
+// text out anew, as the filter run of a new process does: the text alternates between two that
+// differ in their last letter.
 void RenderLongText(benchmark::State& state) {
     Document document(state.range(0) == kSmall ? kSmallDocument : kDocument);
     auto& set = *document.set;
@@ -98,9 +103,56 @@ void RenderLongText(benchmark::State& state) {
     set.StoreFloat(page ? 0.0 : 8.0, BubbleParameters::XPosition);
     set.StoreFloat(page ? 0.0 : 8.0, BubbleParameters::YPosition);
     set.StoreFloat(22.0, BubbleParameters::FontSize);
-    set.StoreString(LongText(), BubbleParameters::Text);
-    for (auto _ : state)
+    set.StoreInt(state.range(2) == 1 ? BubbleParameters::GrowThenShrink : BubbleParameters::FitNone,
+                 BubbleParameters::Fit);
+    set.StoreBool(state.range(2) == 1, BubbleParameters::LinesFollowShape);
+    const std::string texts[] = {LongText(), LongText().substr(0, 99999) + "q"};
+    size_t run = 0;
+    for (auto _ : state) {
+        set.StoreString(texts[run++ % 2], BubbleParameters::Text);
         FilterRun(document, 256, 256);
+    }
+}
+
+enum Edit : int64_t { kColour = 0, kText = 1 };
+
+// A preview edit: the 1600 × 1000 view of a 6000 × 4000 document (at the scale 1600 / 6000) drawn
+// again after a change, with a 2,000-character text in a 600 × 400 ellipse, Fit "grow, then
+// shrink" and lines that follow the shape. range(0): the edit (Edit): the fill's colour, which
+// keeps the fit, or the text's last letter, which fits it anew.
+void PreviewEdit(benchmark::State& state) {
+    constexpr float kScale = 1600.0f / 6000.0f;
+    const Rect view(0, 0, 1000, 1600);
+    const BubbleGeometry::Area shown{1600, int64_t(4000 * kScale), 0, 0};
+    TestPlugin plugin;
+    TestImage in(plugin, view, view, 3, 8, 90);
+    TestImage out(plugin, view, view, 3, 8);
+    const auto set = plugin.NewParameters();
+    plugin.DefineParameters(*set);
+    set->StoreFloat(600.0, BubbleParameters::Width);
+    set->StoreFloat(400.0, BubbleParameters::Height);
+    set->StoreFloat(40.0, BubbleParameters::XPosition);
+    set->StoreFloat(40.0, BubbleParameters::YPosition);
+    set->StoreFloat(22.0, BubbleParameters::FontSize);
+    set->StoreInt(BubbleParameters::GrowThenShrink, BubbleParameters::Fit);
+    set->StoreBool(true, BubbleParameters::LinesFollowShape);
+    const std::string text = LongText(2000);
+    set->StoreString(text, BubbleParameters::Text);
+    BubbleSettings settings = BubbleSettings::FromParameters(*set);
+    BubbleRenderer renderer;
+    renderer.SetDocument({6000, 4000, 0, 0});
+    renderer.RenderArea(settings, out.Target(in, view), view, shown, kScale);
+    size_t edit = 0;
+    for (auto _ : state) {
+        ++edit;
+        if (state.range(0) == kText)
+            settings.text = text.substr(0, 1999) + (edit % 2 == 0 ? "a" : "b");
+        else
+            settings.fillColor = {edit % 2 == 0 ? 1.0 : 0.9, 1.0, 1.0};
+        renderer.Reset();
+        renderer.RenderArea(settings, out.Target(in, view), view, shown, kScale);
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
 }
 
 // A 10 MB text in the default bubble, as one filter run on 1000 × 800 in 256 × 256 tiles.
@@ -125,11 +177,12 @@ BENCHMARK(PlainTileCopy)->Args({256, 256})->Args({64, 48})->Unit(benchmark::kMil
 BENCHMARK(RenderDefaultBubble)->Args({256, 256})->Args({64, 48})->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawWithoutSkipping)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(RenderLongText)
-    ->ArgNames({"large", "page"})
-    ->ArgsProduct({{kSmall, kLarge}, {kBalloon, kPage}})
+    ->ArgNames({"large", "page", "fit"})
+    ->ArgsProduct({{kSmall, kLarge}, {kBalloon, kPage}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(RenderHugeText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(PreviewEdit)->ArgNames({"text"})->Args({kColour})->Args({kText})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 
 namespace {
 
+using namespace Zindle;
 namespace fs = std::filesystem;
 using FilterHost::Testing::ProgramRun;
 using FilterHost::Testing::TempFolder;
@@ -105,14 +106,14 @@ TEST_P(OldSettingsTest, AnOldPresetGivesThePictureOfBefore) {
     const FilterHost::Document before = OldPicture();
     const FilterHost::Document input = FilterHost::ImageFile::Read(kOld / "input.png");
     ASSERT_EQ(input.Planes(), 3);
-    ZindleTesting::TestPlugin plugin;
+    Testing::TestPlugin plugin;
     const auto set = plugin.NewParameters();
     plugin.DefineParameters(*set);
     set->ReadPreset(Old("preset.txt"));
-    const ZindleTesting::Rect rect(0, 0, input.height, input.width);
-    ZindleTesting::TestImage in(plugin, rect, rect, 3, 8);
+    const Testing::Rect rect(0, 0, input.height, input.width);
+    Testing::TestImage in(plugin, rect, rect, 3, 8);
     in.bytes = input.pixels;
-    ZindleTesting::TestImage out(plugin, rect, rect, 3, 8);
+    Testing::TestImage out(plugin, rect, rect, 3, 8);
     plugin.PrepareRender(*set, rect);
     OV::Host::PS::ImageBuffer mask(&plugin);
     plugin.Render(*set, *in.View(rect), *out.View(rect), mask, nullptr);

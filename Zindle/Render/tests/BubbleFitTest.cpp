@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace Zindle;
 using BP = BubbleParameters;
 using Area = BubbleGeometry::Area;
 
