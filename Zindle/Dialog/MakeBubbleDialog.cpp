@@ -2,6 +2,7 @@
 
 #include "OVHostParam_wxUI/Photoshop/Viewer.h"
 #include "OVHostSystem/Bundle.h"
+#include "Zindle/Dialog/WorkArea.h"
 #include "Zindle/Dialog/ZindleUI.h"
 
 #include <wx/intl.h>
@@ -26,6 +27,9 @@ wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& s
                                                                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog->SetTextLayout(std::move(layout));
     dialog->SetPresetFolder(PresetsFolder());
+    // Where the window manager does not maximise (or the user restores the window), the
+    // dialog still opens large, its preview taking the height the controls leave.
+    WorkArea::Of(parent).Open(*dialog);
     dialog->Maximize(true);
     return dialog;
 }

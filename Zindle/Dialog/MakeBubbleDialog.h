@@ -14,9 +14,9 @@ class Parameters;
 
 namespace Zindle {
 
-// The bubble dialog over host's set, maximised, with the presets folder beside the bundle
-// listed, counting the words that do not fit in layout, the effect's layout of the text: what
-// the dialog runner's factory makes.
+// The bubble dialog over host's set, opened at the size of the screen's work area and
+// maximised, with the presets folder beside the bundle listed, counting the words that do not
+// fit in layout, the effect's layout of the text: what the dialog runner's factory makes.
 wxDialog* MakeBubbleDialog(OV::Host::PS::Host& host, OV::Host::PS::Parameters& set, wxWindow* parent,
                            ZindleUIBase::TextLayout layout);
 

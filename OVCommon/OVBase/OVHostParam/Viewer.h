@@ -338,6 +338,8 @@ float Viewer<HOST>::SettleZoom(const PS::Rect& viewRect, float& scale, bool& rec
         DropSource();
     }
     SetZoom(z);
+    if (resetPending)
+        fitZoom = zoom;
     recentre = resetPending;
     zoomRegimeChanged = false;
     resetPending = false;

@@ -131,6 +131,13 @@ void ViewerBase::ResetView() {
     Invalidate();
 }
 
+bool ViewerBase::AtFitZoom() const { return fitZoom != 0.0f && zoom == fitZoom; }
+
+void ViewerBase::Refit() {
+    resetPending = true;
+    Invalidate();
+}
+
 void ViewerBase::ToggleShowOriginal() {
     showOriginal = !showOriginal;
     Invalidate();

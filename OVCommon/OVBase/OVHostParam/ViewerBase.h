@@ -79,6 +79,11 @@ public:
     void TakeZoomEntry();
     // "Reset Viewer": fit and centre at the next preview.
     void ResetView();
+    // The zoom is still the one the last fit chose: no zoom step or typed zoom since.
+    bool AtFitZoom() const;
+    // Fits and centres again at the next preview (after the panel changed its size), keeping
+    // what is shown.
+    void Refit();
     void ToggleShowOriginal();
     // The dialog calls this after every parameter change that needs a new render.
     void ParametersChanged();
@@ -115,6 +120,8 @@ public:
     bool renderFailed = false;
     bool zoomRegimeChanged = false;
     bool resetPending = true;
+    // The zoom the last fit settled at; 0 before the first.
+    float fitZoom = 0.0f;
     bool sourceValid = false;
     bool showOriginal = false;
     bool inDisplay = false;

@@ -13,10 +13,15 @@
 #include "Zindle/Settings/BubbleParameters.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace Zindle::Testing {
@@ -106,6 +111,34 @@ struct DialogFixture {
         event.m_leftDown = leftDown;
         event.SetEventObject(Preview());
         Preview()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Every control lies inside the dialog's client area and covers no other.
+    void ExpectControlsApartInside() const {
+        const wxSize client = dialog->GetClientSize();
+        const wxWindowList& children = dialog->GetChildren();
+        for (auto one = children.begin(); one != children.end(); ++one) {
+            const wxRect r = (*one)->GetRect();
+            EXPECT_TRUE(wxRect(client).Contains(r)) << (*one)->GetName() << " " << (*one)->GetId();
+            for (auto other = std::next(one); other != children.end(); ++other)
+                EXPECT_FALSE(r.Intersects((*other)->GetRect()))
+                    << (*one)->GetName() << " " << (*one)->GetId() << " covers " << (*other)->GetName() << " "
+                    << (*other)->GetId();
+        }
+    }
+    // The dialog as the display shows it, into $ZINDLE_SCREENSHOTS/name.png when that is set.
+    void SaveScreenshot(const wxString& name) const {
+        const char* folder = std::getenv("ZINDLE_SCREENSHOTS");
+        if (folder == nullptr)
+            return;
+        const wxRect shown = dialog->GetScreenRect();
+        wxScreenDC screen;
+        wxBitmap shot(shown.GetSize());
+        {
+            wxMemoryDC memory(shot);
+            memory.Blit(0, 0, shown.width, shown.height, &screen, shown.x, shown.y);
+        }
+        shot.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 
     ImagePreview* Preview() const { return static_cast<ImagePreview*>(dialog->FindWindow(10000)); }

@@ -1,4 +1,5 @@
 #include "Zindle/Canvas/FontFamilies.h"
+#include "Zindle/Dialog/WorkArea.h"
 #include "Zindle/Dialog/tests/DialogFixture.h"
 #include "Zindle/Dialog/tests/TemporaryFolder.h"
 
@@ -6,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -158,26 +157,46 @@ TEST_F(ZindleUITest, EveryControlHasATipAndThePresetsListItsLabel) {
     EXPECT_LE(labelRect.GetLeft(), listRect.GetLeft() + 8);
 }
 
-// The window fits an ordinary 1366 × 768 screen with every control inside it.
-TEST_F(ZindleUITest, DialogFitsA1366By768Screen) {
-    const wxSize least = dialog->GetMinSize();
-    EXPECT_LE(least.GetWidth(), 1366);
-    EXPECT_LE(least.GetHeight(), 768 - 40);  // room for a panel of the desktop
-    dialog->SetSize(1366, 728);
+// Opened on an ordinary 1366 × 768 screen and on a 1920 × 1080 one, each less a desktop panel of
+// 40 pixels, the window gives all the height its controls leave to the preview. (The screen
+// tests open it on screens of those sizes.)
+TEST_F(ZindleUITest, ThePreviewTakesTheHeightTheControlsLeave) {
     dialog->Show();
-    dialog->Layout();
-    for (wxWindow* child : dialog->GetChildren()) {
-        const wxRect r = child->GetRect();
-        EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(r)) << child->GetName() << " " << child->GetId();
-    }
-    wxScreenDC screen;
-    wxBitmap shot(1366, 768);
-    {
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, 1366, 768, &screen, 0, 0);
-    }
-    if (const char* folder = std::getenv("ZINDLE_SCREENSHOTS"))
-        shot.SaveFile(wxString(folder) + "/bubble-dialog.png", wxBITMAP_TYPE_PNG);
+    const auto open = [&](const wxRect& area) {
+        WorkArea(area).Open(*dialog);
+        dialog->Layout();
+        ExpectControlsApartInside();
+        return std::pair(dialog->GetClientSize(), Preview()->GetSize());
+    };
+    const auto [smallClient, smallPreview] = open(wxRect(0, 40, 1366, 728));
+    const auto [largeClient, largePreview] = open(wxRect(0, 40, 1920, 1040));
+    EXPECT_GT(smallPreview.GetHeight(), smallClient.GetHeight() / 2);
+    EXPECT_EQ(largePreview.GetHeight() - smallPreview.GetHeight(), largeClient.GetHeight() - smallClient.GetHeight());
+}
+
+// While the view is at the zoom its fit chose, a larger window fits the document again at a
+// larger zoom; once zoomed by hand, the view keeps its zoom when the window changes size.
+TEST_F(ZindleUITest, ResizeFitsAgainOnlyAViewAtItsFitZoom) {
+    Show();
+    const auto resize = [&](int width, int height) {
+        dialog->SetSize(width, height);
+        dialog->Layout();
+        Settle();
+        return dialog->GetViewer().zoom;
+    };
+    resize(760, 560);
+    Command(wxEVT_MENU, wxID_ZOOM_FIT);
+    const float fitted = dialog->GetViewer().zoom;
+    ASSERT_LT(fitted, 1.0f);
+    const float refitted = resize(900, 680);
+    EXPECT_GT(refitted, fitted);
+    EXPECT_TRUE(dialog->GetViewer().AtFitZoom());
+    Command(wxEVT_MENU, wxID_ZOOM_OUT);
+    const float chosen = dialog->GetViewer().zoom;
+    EXPECT_LT(chosen, refitted);
+    EXPECT_EQ(resize(1100, 760), chosen);
+    Command(wxEVT_MENU, wxID_ZOOM_FIT);
+    EXPECT_TRUE(dialog->GetViewer().AtFitZoom());
 }
 
 // The bottom-right handle dragged by 20 view pixels at zoom 2 grows the width by 10, and the
