@@ -5,13 +5,14 @@ function(zindle_link_warnings target)
   target_link_libraries(${target} PRIVATE ZindleWarnings)
 endfunction()
 
-# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI [SERIAL]])
+# zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI [SERIAL] [SCREEN WxH]])
 # One GoogleTest executable; CTest learns each of its tests (NAME.Suite.Test) when it is built,
 # so they are reported and run in parallel one by one. GUI tests carry the label "gui" and share
 # one private X server (zindle_share_display). SERIAL: its tests run one at a time, because they
-# press keys or move the pointer of that server (beside the tests of other executables).
+# press keys or move the pointer of that server (beside the tests of other executables). SCREEN:
+# the server's screen size (1280x1024 unless given).
 function(zindle_add_test name)
-  cmake_parse_arguments(ARG "GUI;SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;SERIAL" "SCREEN" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   zindle_link_warnings(${name})
@@ -20,7 +21,7 @@ function(zindle_add_test name)
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(properties)
   if(ARG_GUI)
-    zindle_share_display(${name} properties)
+    zindle_share_display(${name} properties ${ARG_SCREEN})
   endif()
   if(ARG_SERIAL)
     list(APPEND properties RESOURCE_LOCK ${name}.input)
@@ -28,7 +29,7 @@ function(zindle_add_test name)
   gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
-# zindle_share_display(NAME PROPERTIES_VAR): one private X server for all the tests of the GUI
+# zindle_share_display(NAME PROPERTIES_VAR [WxH]): one private X server for all the tests of the GUI
 # test executable NAME and for the filterhost runs they make (which inherit DISPLAY): the
 # fixture NAME.Xvfb starts it before the first of them and stops it after the last. Sets
 # PROPERTIES_VAR to the properties every one of its tests takes. The user's own display is
@@ -41,7 +42,7 @@ function(zindle_share_display name properties_var)
     message(FATAL_ERROR "Xvfb is needed for GUI tests (scripts/bootstrap installs it)")
   endif()
   set(server ${CMAKE_CURRENT_BINARY_DIR}/${name}.xvfb)
-  add_test(NAME ${name}.XvfbStart COMMAND ${ZINDLE_XVFB_FIXTURE} start ${server})
+  add_test(NAME ${name}.XvfbStart COMMAND ${ZINDLE_XVFB_FIXTURE} start ${server} ${ARGN})
   add_test(NAME ${name}.XvfbStop COMMAND ${ZINDLE_XVFB_FIXTURE} stop ${server})
   set_tests_properties(${name}.XvfbStart PROPERTIES FIXTURES_SETUP ${name}.Xvfb LABELS gui)
   set_tests_properties(${name}.XvfbStop PROPERTIES FIXTURES_CLEANUP ${name}.Xvfb LABELS gui)

@@ -1,5 +1,8 @@
 #include "Zindle/Dialog/ToolkitPrompts.h"
 
+#include "Zindle/Dialog/NativeWindow.h"
+#include "Zindle/Dialog/WorkArea.h"
+
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -18,6 +21,14 @@ std::optional<wxString> ToolkitPrompts::SaveFile(wxWindow* parent, const wxStrin
                                                  const wxString& wildcard) {
     wxFileDialog dialog(parent, message, folder, wxEmptyString, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
+    // The chooser takes its size as it is shown, from the size it had last or its own default,
+    // which can be taller than a small screen and hide its name field and its Save button; so
+    // it is limited to the work area once it shows.
+    const WorkArea area = WorkArea::Of(parent);
+    dialog.CallAfter([&dialog, area] {
+        NativeWindow chooser(dialog);
+        chooser.Place(area.Centred(area.Limit(chooser.Rect().GetSize())));
+    });
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     return dialog.GetPath();
