@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <wx/window.h>
 
+namespace Zindle {
+
 namespace {
 
 GtkWindow* AsGtkWindow(wxWindow& window) { return GTK_WINDOW(window.GetHandle()); }
@@ -22,3 +24,5 @@ void NativeWindow::Place(const wxRect& rect) {
     gtk_window_resize(window, rect.width, rect.height);
     gtk_window_move(window, rect.x, rect.y);
 }
+
+}  // namespace Zindle

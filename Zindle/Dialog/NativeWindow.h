@@ -4,6 +4,8 @@
 
 class wxWindow;
 
+namespace Zindle {
+
 // A shown window whose size the toolkit leaves to the platform (its native file chooser
 // ignores the toolkit's sizing), measured and placed through GTK.
 class NativeWindow {
@@ -18,3 +20,5 @@ public:
 private:
     wxWindow& window_;
 };
+
+}  // namespace Zindle

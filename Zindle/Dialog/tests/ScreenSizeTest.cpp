@@ -14,7 +14,8 @@
 
 namespace {
 
-using DialogTesting::DialogFixture;
+using namespace Zindle;
+using Zindle::Testing::DialogFixture;
 
 // Notes the modal window being shown: the native chooser is in no list of the toolkit's windows.
 class ModalSpy : public wxModalDialogHook {
