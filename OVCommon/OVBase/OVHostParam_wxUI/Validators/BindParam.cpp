@@ -30,7 +30,7 @@ void BindParam(Param* param, uint64_t index, wxWindow* control, wxSlider* slider
     auto* sliderValidator = static_cast<SliderValidator*>(slider->GetValidator());
     fieldValidator->slider = sliderValidator;
     if (param->kind == ParamType::Float) {
-        const double step = fieldValidator->sliderStep;
+        const double step = fieldValidator->SliderStep();
         SetSliderRange(*slider, SliderSteps(param->sliderMin.AsFloat(), step),
                        SliderSteps(param->sliderMax.AsFloat(), step));
     } else if (param->kind == ParamType::Int) {

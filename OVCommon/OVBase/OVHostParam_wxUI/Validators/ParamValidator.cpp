@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace OV::Host::Param {
 
@@ -77,21 +76,261 @@ double FloatSliderStep(const Param& param) {
     return step;
 }
 
+// The five kinds of value a control shows; None for the kinds no control shows.
+enum class ValueKind { Int, Float, Bool, String, Color, None };
+
+// The five types of control a value is shown in; a transfer for Any serves every type that
+// has none of its own.
+enum class ControlType { Book, List, Text, ColorButton, Other, Any };
+
+ValueKind KindOf(ParamType type) {
+    switch (type) {
+    case ParamType::Int:
+    case ParamType::Int2:
+    case ParamType::Choice:
+        return ValueKind::Int;
+    case ParamType::Float:
+        return ValueKind::Float;
+    case ParamType::Bool:
+        return ValueKind::Bool;
+    case ParamType::String:
+    case ParamType::String2:
+        return ValueKind::String;
+    case ParamType::Color:
+        return ValueKind::Color;
+    default:
+        return ValueKind::None;
+    }
+}
+
+// Books are the choice book and the notebook; Other is every control the generic base class
+// knows (choices, check boxes, toggles, sliders) and no control at all.
+ControlType TypeOf(wxWindow* control) {
+    if (dynamic_cast<wxChoicebook*>(control) || dynamic_cast<wxNotebook*>(control))
+        return ControlType::Book;
+    if (dynamic_cast<wxListCtrl*>(control))
+        return ControlType::List;
+    if (dynamic_cast<wxTextCtrl*>(control))
+        return ControlType::Text;
+    if (dynamic_cast<ColorButton*>(control))
+        return ControlType::ColorButton;
+    return ControlType::Other;
+}
+
+// The first selected item of a list, -1 when none.
+long SelectedItem(const wxListCtrl& list) { return list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
+
 }  // namespace
 
+// One kind of value moved to and from one type of control. Each transfer returns what the
+// dialog's transfer returns: false only when the control cannot show or give the value.
+struct ParamValidator::Transfer {
+    using Move = bool (*)(ParamValidator& validator);
+
+    ValueKind kind;
+    ControlType control;
+    Move toWindow;
+    Move fromWindow;
+
+    // The transfer for the kind and the control's type, or for the kind and Any; none for a
+    // kind no control shows or a colour without its button.
+    static const Transfer* Find(ValueKind kind, ControlType control);
+
+    template <class Control>
+    static Control& ControlOf(ParamValidator& v) {
+        return *static_cast<Control*>(v.GetWindow());
+    }
+
+    // The value becomes chosen, an edit of its own when it differs.
+    static void StoreInt(ParamValidator& v, int32_t chosen) {
+        if (chosen != v.param_->value.AsInt()) {
+            v.BeginEdit();
+            v.param_->value.SetInt(chosen);
+        }
+    }
+
+    // Compared as shown, so a value whose bytes are not UTF-8 survives a control left untouched.
+    static void StoreString(ParamValidator& v, const wxString& chosen) {
+        if (chosen != FromText(v.param_->value.text)) {
+            v.BeginEdit();
+            v.param_->value.text = ToText(chosen);
+        }
+    }
+
+    // An index that names no page or item leaves the selection as it is.
+    static bool IntToBook(ParamValidator& v) {
+        auto& book = ControlOf<wxBookCtrlBase>(v);
+        const int32_t value = v.param_->value.AsInt();
+        if (value >= 0 && size_t(value) < book.GetPageCount())
+            book.ChangeSelection(size_t(value));
+        return true;
+    }
+
+    static bool IntFromBook(ParamValidator& v) {
+        StoreInt(v, ControlOf<wxBookCtrlBase>(v).GetSelection());
+        return true;
+    }
+
+    static bool IntToList(ParamValidator& v) {
+        auto& list = ControlOf<wxListCtrl>(v);
+        const int32_t value = v.param_->value.AsInt();
+        if (value >= 0 && value < list.GetItemCount())
+            list.SetItemState(value, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        return true;
+    }
+
+    static bool IntFromList(ParamValidator& v) {
+        StoreInt(v, int(SelectedItem(ControlOf<wxListCtrl>(v))));
+        return true;
+    }
+
+    // Shown with SetValue, so a paired slider follows the text.
+    static bool IntToText(ParamValidator& v) {
+        v.intValue_ = v.param_->value.AsInt();
+        v.SetControlText(FormatInteger(v.intValue_));
+        return true;
+    }
+
+    static bool IntToGeneric(ParamValidator& v) {
+        const int32_t value = v.param_->value.AsInt();
+        auto* items = dynamic_cast<wxItemContainerImmutable*>(v.GetWindow());
+        if (items && (value < 0 || unsigned(value) >= items->GetCount()))
+            return true;
+        v.intValue_ = value;
+        return v.wxGenericValidator::TransferToWindow();
+    }
+
+    static bool IntFromGeneric(ParamValidator& v) {
+        const bool transferred = v.wxGenericValidator::TransferFromWindow();
+        if (transferred)
+            StoreInt(v, v.intValue_);
+        return transferred;
+    }
+
+    // A field that holds the value typed with other decimals than two is left as typed.
+    static bool FloatToText(ParamValidator& v) {
+        const double value = v.param_->value.AsFloat();
+        const wxString shown = FormatNumber(value);
+        double shownNumber = 0.0;
+        double typedNumber = 0.0;
+        const bool same = ParseNumber(shown, shownNumber) && ParseNumber(v.ControlText(), typedNumber) &&
+                          (NearlyEqual(typedNumber, shownNumber) || NearlyEqual(typedNumber, value));
+        if (!same)
+            v.SetControlText(shown);
+        return true;
+    }
+
+    // A typed Int or Float: a bad entry changes nothing.
+    static bool NumberFromText(ParamValidator& v) {
+        wxString message;
+        return v.ApplyEntry(*v.param_, v.ControlText(), message, false);
+    }
+
+    static bool BoolToGeneric(ParamValidator& v) {
+        v.boolValue_ = v.param_->value.AsBool();
+        return v.wxGenericValidator::TransferToWindow();
+    }
+
+    // The undo record must see the old state, so the edit begins before the new one is stored.
+    static bool BoolFromGeneric(ParamValidator& v) {
+        v.boolValue_ = v.param_->value.AsBool();
+        const bool transferred = v.wxGenericValidator::TransferFromWindow();
+        if (transferred && v.boolValue_ != v.param_->value.AsBool()) {
+            v.BeginEdit();
+            v.param_->value.SetBool(v.boolValue_);
+        }
+        return transferred;
+    }
+
+    // A page or item that has the value as its label is selected; without one the selection stays.
+    static bool StringToBook(ParamValidator& v) {
+        auto& book = ControlOf<wxBookCtrlBase>(v);
+        const wxString value = FromText(v.param_->value.text);
+        for (size_t page = 0; page < book.GetPageCount(); ++page) {
+            if (book.GetPageText(page) == value) {
+                book.ChangeSelection(page);
+                break;
+            }
+        }
+        return true;
+    }
+
+    static bool StringFromBook(ParamValidator& v) {
+        const auto& book = ControlOf<wxBookCtrlBase>(v);
+        const int page = book.GetSelection();
+        StoreString(v, page == wxNOT_FOUND ? wxString() : book.GetPageText(size_t(page)));
+        return true;
+    }
+
+    static bool StringToList(ParamValidator& v) {
+        auto& list = ControlOf<wxListCtrl>(v);
+        const wxString value = FromText(v.param_->value.text);
+        for (int item = 0; item < list.GetItemCount(); ++item) {
+            if (list.GetItemText(item, 0) == value) {
+                list.SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                break;
+            }
+        }
+        return true;
+    }
+
+    static bool StringFromList(ParamValidator& v) {
+        const auto& list = ControlOf<wxListCtrl>(v);
+        const long item = SelectedItem(list);
+        StoreString(v, item < 0 ? wxString() : list.GetItemText(item, 0));
+        return true;
+    }
+
+    static bool StringToGeneric(ParamValidator& v) {
+        v.text_ = FromText(v.param_->value.text);
+        return v.wxGenericValidator::TransferToWindow();
+    }
+
+    static bool StringFromGeneric(ParamValidator& v) {
+        if (!v.wxGenericValidator::TransferFromWindow())
+            return false;
+        StoreString(v, v.text_);
+        return true;
+    }
+
+    static bool ColorToButton(ParamValidator& v) {
+        auto& button = ControlOf<ColorButton>(v);
+        const Color color = v.param_->value.AsColor();
+        button.red = color.red;
+        button.green = color.green;
+        button.blue = color.blue;
+        button.Update();
+        return true;
+    }
+
+    // A NaN component counts as a change.
+    static bool ColorFromButton(ParamValidator& v) {
+        const auto& button = ControlOf<ColorButton>(v);
+        const Color current = v.param_->value.AsColor();
+        const Color chosen{button.red, button.green, button.blue};
+        if (!(chosen.red == current.red && chosen.green == current.green && chosen.blue == current.blue)) {
+            v.BeginEdit();
+            v.param_->value.SetColor(chosen);
+        }
+        return true;
+    }
+
+    static const Transfer table[];
+};
+
 ParamValidator::ParamValidator(Param* shown, uint64_t shownIndex)
-    : wxGenericValidator(static_cast<int*>(nullptr)), param(shown), index(shownIndex) {
+    : wxGenericValidator(static_cast<int*>(nullptr)), param_(shown), index_(shownIndex) {
     PointBaseAtValue();
-    if (param->kind == ParamType::Float)
-        sliderStep = FloatSliderStep(*param);
+    if (param_->kind == ParamType::Float)
+        sliderStep_ = FloatSliderStep(*param_);
 }
 
 ParamValidator::ParamValidator(const ParamValidator& other)
     : wxGenericValidator(other),
       slider(other.slider),
-      param(other.param),
-      index(other.index),
-      sliderStep(other.sliderStep) {
+      param_(other.param_),
+      index_(other.index_),
+      sliderStep_(other.sliderStep_) {
     PointBaseAtValue();
 }
 
@@ -107,40 +346,33 @@ void ParamValidator::PointBaseAtValue() {
     m_pInt = nullptr;
     m_pBool = nullptr;
     m_pString = nullptr;
-    if (IsIntLike()) {
-        intValue = param->value.AsInt();
-        m_pInt = &intValue;
-    } else if (param->kind == ParamType::Bool) {
-        boolValue_ = param->value.AsBool();
+    switch (KindOf(param_->kind)) {
+    case ValueKind::Int:
+        intValue_ = param_->value.AsInt();
+        m_pInt = &intValue_;
+        break;
+    case ValueKind::Bool:
+        boolValue_ = param_->value.AsBool();
         m_pBool = &boolValue_;
-    } else if (IsStringLike()) {
-        text = FromText(param->value.text);
-        m_pString = &text;
+        break;
+    case ValueKind::String:
+        text_ = FromText(param_->value.text);
+        m_pString = &text_;
+        break;
+    default:
+        break;
     }
-}
-
-bool ParamValidator::IsIntLike() const {
-    return param->kind == ParamType::Int || param->kind == ParamType::Int2 || param->kind == ParamType::Choice;
-}
-
-bool ParamValidator::IsStringLike() const {
-    return param->kind == ParamType::String || param->kind == ParamType::String2;
 }
 
 // Typed numbers: a Float in its field, an Int or Choice bound to a text field.
 bool ParamValidator::IsNumericEntry() const {
-    return TextControl() && (param->kind == ParamType::Float || IsIntLike());
+    const ValueKind kind = KindOf(param_->kind);
+    return TextControl() && (kind == ValueKind::Float || kind == ValueKind::Int);
 }
 
-wxTextCtrl* ParamValidator::TextControl() const { return dynamic_cast<wxTextCtrl*>(GetWindow()); }
-
-wxBookCtrlBase* ParamValidator::BookControl() const {
-    if (auto* choicebook = dynamic_cast<wxChoicebook*>(GetWindow()))
-        return choicebook;
-    return dynamic_cast<wxNotebook*>(GetWindow());
+wxTextCtrl* ParamValidator::TextControl() const {
+    return TypeOf(GetWindow()) == ControlType::Text ? static_cast<wxTextCtrl*>(GetWindow()) : nullptr;
 }
-
-wxListCtrl* ParamValidator::ListControl() const { return dynamic_cast<wxListCtrl*>(GetWindow()); }
 
 wxString ParamValidator::ControlText() const {
     wxTextCtrl* field = TextControl();
@@ -156,18 +388,18 @@ void ParamValidator::SetControlText(const wxString& shown) {
 bool ParamValidator::IsControlDisabled() const { return GetWindow() && !GetWindow()->IsEnabled(); }
 
 void ParamValidator::BeginEdit() {
-    if (editSent)
+    if (editSent_)
         return;
-    editSent = true;
-    SendParamEvent(GetWindow(), ParamEditBegin, int(index), param, 0);
+    editSent_ = true;
+    SendParamEvent(GetWindow(), ParamEditBegin, int(index_), param_, 0);
 }
 
 void ParamValidator::EndEdit(wxEventType type, bool final) {
-    if (!editSent)
+    if (!editSent_)
         return;
     if (type != ParamEditing)
-        editSent = false;
-    SendParamEvent(GetWindow(), type, int(index), param, final ? 1 : 0);
+        editSent_ = false;
+    SendParamEvent(GetWindow(), type, int(index_), param_, final ? 1 : 0);
 }
 
 // ---- Typed entries ----
@@ -200,7 +432,7 @@ bool ParamValidator::ApplyIntEntry(Param& target, const wxString& entry, wxStrin
         corrected = true;
     }
     if (limited != target.value.AsInt()) {
-        if (&target == param)
+        if (&target == param_)
             BeginEdit();
         target.value.SetInt(int32_t(limited));
     }
@@ -232,7 +464,7 @@ bool ParamValidator::ApplyFloatEntry(Param& target, const wxString& entry, wxStr
     const double current = target.value.AsFloat();
     double shown = 0.0;
     if (ParseNumber(FormatNumber(current), shown) && !NearlyEqual(shown, limited) && !NearlyEqual(current, limited)) {
-        if (&target == param)
+        if (&target == param_)
             BeginEdit();
         target.value.SetFloat(limited);
     }
@@ -242,19 +474,19 @@ bool ParamValidator::ApplyFloatEntry(Param& target, const wxString& entry, wxStr
 }
 
 void ParamValidator::ApplySliderPosition(int position, wxEventType type, bool final) {
-    if (param->kind == ParamType::Float) {
-        const double stepped = position * sliderStep;
-        const double number = std::min(std::max(stepped, param->sliderMin.AsFloat()), param->sliderMax.AsFloat());
+    if (param_->kind == ParamType::Float) {
+        const double stepped = position * sliderStep_;
+        const double number = std::min(std::max(stepped, param_->sliderMin.AsFloat()), param_->sliderMax.AsFloat());
         SetControlText(FormatNumber(number));
-        if (!NearlyEqual(number, param->value.AsFloat())) {
+        if (!NearlyEqual(number, param_->value.AsFloat())) {
             BeginEdit();
-            param->value.SetFloat(number);
+            param_->value.SetFloat(number);
         }
-    } else if (param->kind == ParamType::Int || param->kind == ParamType::Int2) {
+    } else if (param_->kind == ParamType::Int || param_->kind == ParamType::Int2) {
         SetControlText(FormatInteger(position));
-        if (position != param->value.AsInt()) {
+        if (position != param_->value.AsInt()) {
             BeginEdit();
-            param->value.SetInt(position);
+            param_->value.SetInt(position);
         }
     }
     EndEdit(type, final);
@@ -265,7 +497,7 @@ void ParamValidator::ApplySliderPosition(int position, wxEventType type, bool fi
 bool ParamValidator::Validate(wxWindow* parent) {
     if (IsControlDisabled() || !IsNumericEntry())
         return true;
-    Param copy = *param;
+    Param copy = *param_;
     wxString message;
     ApplyEntry(copy, ControlText(), message, true);
     if (!message.empty())
@@ -273,225 +505,58 @@ bool ParamValidator::Validate(wxWindow* parent) {
     return true;
 }
 
-// ---- To the control ----
+// ---- To and from the control ----
 
 bool ParamValidator::TransferToWindow() {
-    editSent = false;
-    switch (param->kind) {
-    case ParamType::Int:
-    case ParamType::Int2:
-    case ParamType::Choice:
-        return TransferIntToWindow();
-    case ParamType::Float:
-        return TransferFloatToWindow();
-    case ParamType::Bool:
-        return TransferBoolToWindow();
-    case ParamType::String:
-    case ParamType::String2:
-        return TransferStringToWindow();
-    case ParamType::Color:
-        return TransferColorToWindow();
-    default:
-        return false;
-    }
+    editSent_ = false;
+    const Transfer* transfer = Transfer::Find(KindOf(param_->kind), TypeOf(GetWindow()));
+    return transfer && transfer->toWindow(*this);
 }
 
-// An index that names no item leaves the control's selection as it is.
-bool ParamValidator::TransferIntToWindow() {
-    const int32_t value = param->value.AsInt();
-    if (wxBookCtrlBase* book = BookControl()) {
-        if (value >= 0 && size_t(value) < book->GetPageCount())
-            book->ChangeSelection(size_t(value));
-        return true;
-    }
-    if (wxListCtrl* list = ListControl()) {
-        if (value >= 0 && value < list->GetItemCount())
-            list->SetItemState(value, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        return true;
-    }
-    if (TextControl()) {  // shown with SetValue, so a paired slider follows the text
-        intValue = value;
-        SetControlText(FormatInteger(value));
-        return true;
-    }
-    auto* items = dynamic_cast<wxItemContainerImmutable*>(GetWindow());
-    if (items && (value < 0 || unsigned(value) >= items->GetCount()))
-        return true;
-    intValue = value;
-    return wxGenericValidator::TransferToWindow();
-}
-
-// A field that holds the value typed with other decimals than two is left as typed.
-bool ParamValidator::TransferFloatToWindow() {
-    const double value = param->value.AsFloat();
-    const wxString shown = FormatNumber(value);
-    double shownNumber = 0.0;
-    double typedNumber = 0.0;
-    const bool same = ParseNumber(shown, shownNumber) && ParseNumber(ControlText(), typedNumber) &&
-                      (NearlyEqual(typedNumber, shownNumber) || NearlyEqual(typedNumber, value));
-    if (!same)
-        SetControlText(shown);
-    return true;
-}
-
-bool ParamValidator::TransferBoolToWindow() {
-    boolValue_ = param->value.AsBool();
-    return wxGenericValidator::TransferToWindow();
-}
-
-// A page or item that has the value as its label is selected; without one the selection stays.
-bool ParamValidator::TransferStringToWindow() {
-    const wxString value = FromText(param->value.text);
-    if (wxBookCtrlBase* book = BookControl()) {
-        for (size_t page = 0; page < book->GetPageCount(); ++page) {
-            if (book->GetPageText(page) == value) {
-                book->ChangeSelection(page);
-                break;
-            }
-        }
-        return true;
-    }
-    if (wxListCtrl* list = ListControl()) {
-        for (int item = 0; item < list->GetItemCount(); ++item) {
-            if (list->GetItemText(item, 0) == value) {
-                list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-                break;
-            }
-        }
-        return true;
-    }
-    text = value;
-    return wxGenericValidator::TransferToWindow();
-}
-
-bool ParamValidator::TransferColorToWindow() {
-    auto* button = dynamic_cast<ColorButton*>(GetWindow());
-    if (!button)
-        return false;
-    const Color color = param->value.AsColor();
-    button->red = color.red;
-    button->green = color.green;
-    button->blue = color.blue;
-    button->Update();
-    return true;
-}
-
-// ---- From the control ----
-
+// Every transfer that got past the disabled test is framed by the edit events it caused.
 bool ParamValidator::TransferFromWindow() {
     if (IsControlDisabled())
         return true;
-    bool result = false;
-    switch (param->kind) {
-    case ParamType::Int:
-    case ParamType::Int2:
-    case ParamType::Choice:
-        result = TransferIntFromWindow();
-        break;
-    case ParamType::Float:
-        result = TransferFloatFromWindow();
-        break;
-    case ParamType::Bool:
-        result = TransferBoolFromWindow();
-        break;
-    case ParamType::String:
-    case ParamType::String2:
-        result = TransferStringFromWindow();
-        break;
-    case ParamType::Color:
-        result = TransferColorFromWindow();
-        break;
-    default:
-        break;
-    }
+    const Transfer* transfer = Transfer::Find(KindOf(param_->kind), TypeOf(GetWindow()));
+    const bool result = transfer && transfer->fromWindow(*this);
     EndEdit(ParamEditEnd, false);
     return result;
 }
 
-bool ParamValidator::TransferIntFromWindow() {
-    std::optional<int> selected;
-    if (wxBookCtrlBase* book = BookControl())
-        selected = book->GetSelection();
-    else if (wxListCtrl* list = ListControl())
-        selected = int(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
-    if (selected) {
-        if (*selected != param->value.AsInt()) {
-            BeginEdit();
-            param->value.SetInt(*selected);
-        }
-        return true;
-    }
-    if (TextControl()) {
-        wxString message;
-        return ApplyEntry(*param, ControlText(), message, false);
-    }
-    const bool transferred = wxGenericValidator::TransferFromWindow();
-    if (transferred && intValue != param->value.AsInt()) {
-        BeginEdit();
-        param->value.SetInt(intValue);
-    }
-    return transferred;
-}
+// clang-format off
+const ParamValidator::Transfer ParamValidator::Transfer::table[] = {
+    {ValueKind::Int,    ControlType::Book,        &IntToBook,       &IntFromBook},
+    {ValueKind::Int,    ControlType::List,        &IntToList,       &IntFromList},
+    {ValueKind::Int,    ControlType::Text,        &IntToText,       &NumberFromText},
+    {ValueKind::Int,    ControlType::Any,         &IntToGeneric,    &IntFromGeneric},
+    {ValueKind::Float,  ControlType::Any,         &FloatToText,     &NumberFromText},
+    {ValueKind::Bool,   ControlType::Any,         &BoolToGeneric,   &BoolFromGeneric},
+    {ValueKind::String, ControlType::Book,        &StringToBook,    &StringFromBook},
+    {ValueKind::String, ControlType::List,        &StringToList,    &StringFromList},
+    {ValueKind::String, ControlType::Any,         &StringToGeneric, &StringFromGeneric},
+    {ValueKind::Color,  ControlType::ColorButton, &ColorToButton,   &ColorFromButton},
+};
+// clang-format on
 
-bool ParamValidator::TransferFloatFromWindow() {
-    wxString message;
-    return ApplyEntry(*param, ControlText(), message, false);
-}
-
-// The undo record must see the old state, so the edit begins before the new one is stored.
-bool ParamValidator::TransferBoolFromWindow() {
-    boolValue_ = param->value.AsBool();
-    const bool transferred = wxGenericValidator::TransferFromWindow();
-    if (transferred && boolValue_ != param->value.AsBool()) {
-        BeginEdit();
-        param->value.SetBool(boolValue_);
+const ParamValidator::Transfer* ParamValidator::Transfer::Find(ValueKind kind, ControlType control) {
+    const Transfer* forAny = nullptr;
+    for (const Transfer& transfer : table) {
+        if (transfer.kind != kind)
+            continue;
+        if (transfer.control == control)
+            return &transfer;
+        if (transfer.control == ControlType::Any)
+            forAny = &transfer;
     }
-    return transferred;
-}
-
-// Compared as shown, so a value whose bytes are not UTF-8 survives a field left untouched.
-bool ParamValidator::TransferStringFromWindow() {
-    wxString chosen;
-    bool transferred = true;
-    if (wxBookCtrlBase* book = BookControl()) {
-        const int page = book->GetSelection();
-        chosen = page == wxNOT_FOUND ? wxString() : book->GetPageText(size_t(page));
-    } else if (wxListCtrl* list = ListControl()) {
-        const long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        chosen = item < 0 ? wxString() : list->GetItemText(item, 0);
-    } else {
-        transferred = wxGenericValidator::TransferFromWindow();
-        if (!transferred)
-            return false;
-        chosen = text;
-    }
-    if (chosen != FromText(param->value.text)) {
-        BeginEdit();
-        param->value.text = ToText(chosen);
-    }
-    return transferred;
-}
-
-// A NaN component counts as a change.
-bool ParamValidator::TransferColorFromWindow() {
-    auto* button = dynamic_cast<ColorButton*>(GetWindow());
-    if (!button)
-        return false;
-    const Color current = param->value.AsColor();
-    const Color chosen{button->red, button->green, button->blue};
-    if (!(chosen.red == current.red && chosen.green == current.green && chosen.blue == current.blue)) {
-        BeginEdit();
-        param->value.SetColor(chosen);
-    }
-    return true;
+    return forAny;
 }
 
 // ---- Events of the control ----
 
 void ParamValidator::OnChar(wxKeyEvent& event) {
     const bool numeric =
-        param->kind == ParamType::Int || param->kind == ParamType::Int2 || param->kind == ParamType::Float;
-    if (numeric && GetWindow() && IsRefusedKey(event.GetKeyCode(), param->kind == ParamType::Float)) {
+        param_->kind == ParamType::Int || param_->kind == ParamType::Int2 || param_->kind == ParamType::Float;
+    if (numeric && GetWindow() && IsRefusedKey(event.GetKeyCode(), param_->kind == ParamType::Float)) {
         if (!wxValidator::IsSilent())
             wxBell();
         return;
@@ -504,7 +569,7 @@ void ParamValidator::OnTextChanged(wxCommandEvent& event) {
     event.Skip();
     if (!slider || !slider->GetWindow())
         return;
-    Param copy = *param;
+    Param copy = *param_;
     wxString message;
     if (!ApplyEntry(copy, ControlText(), message, false))
         return;
@@ -512,7 +577,7 @@ void ParamValidator::OnTextChanged(wxCommandEvent& event) {
     if (!sliderControl)
         return;
     if (copy.kind == ParamType::Float)
-        sliderControl->SetValue(SliderSteps(copy.value.AsFloat(), sliderStep));
+        sliderControl->SetValue(SliderSteps(copy.value.AsFloat(), sliderStep_));
     else if (copy.kind == ParamType::Int || copy.kind == ParamType::Int2)
         sliderControl->SetValue(copy.value.AsInt());
 }
@@ -540,7 +605,7 @@ void ParamValidator::CommitText() {
 // Typing replaces the number.
 void ParamValidator::OnFocusGained(wxFocusEvent& event) {
     event.Skip();
-    if (wxTextCtrl* field = TextControl(); field && !IsStringLike())
+    if (wxTextCtrl* field = TextControl(); field && KindOf(param_->kind) != ValueKind::String)
         field->SetSelection(-1, -1);
 }
 

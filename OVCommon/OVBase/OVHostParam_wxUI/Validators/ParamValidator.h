@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-class wxBookCtrlBase;
-class wxListCtrl;
 class wxTextCtrl;
 
 namespace OV::Host::Param {
@@ -46,39 +44,29 @@ public:
     void BeginEdit();
     void EndEdit(wxEventType type, bool final);
 
+    // The value of one slider step: for a Float the largest of 1, 0.1, 0.01, ... whose hundred
+    // steps do not pass its slider maximum; 1 for every other kind.
+    double SliderStep() const { return sliderStep_; }
+
+    // The validator of the slider beside the control (not owned): BindParam pairs the two, and
+    // each forgets the other when it is destroyed.
     SliderValidator* slider = nullptr;
-    Param* param;
-    uint64_t index;
-    int32_t intValue = 0;
-    wxString text;
-    double sliderStep = 1.0;
-    bool editSent = false;
 
 private:
+    // One kind of value moved to and from one type of control, looked up by both
+    // (ParamValidator.cpp).
+    struct Transfer;
+
     // What the generic base class moves, by the parameter's kind.
     void PointBaseAtValue();
-    bool IsIntLike() const;
-    bool IsStringLike() const;
     bool IsNumericEntry() const;
     wxTextCtrl* TextControl() const;
-    wxBookCtrlBase* BookControl() const;
-    wxListCtrl* ListControl() const;
     wxString ControlText() const;
     void SetControlText(const wxString& shown);
     bool IsControlDisabled() const;
 
     bool ApplyIntEntry(Param& target, const wxString& entry, wxString& message, bool report);
     bool ApplyFloatEntry(Param& target, const wxString& entry, wxString& message, bool report);
-    bool TransferIntToWindow();
-    bool TransferFloatToWindow();
-    bool TransferBoolToWindow();
-    bool TransferStringToWindow();
-    bool TransferColorToWindow();
-    bool TransferIntFromWindow();
-    bool TransferFloatFromWindow();
-    bool TransferBoolFromWindow();
-    bool TransferStringFromWindow();
-    bool TransferColorFromWindow();
 
     void OnChar(wxKeyEvent& event);
     void OnTextChanged(wxCommandEvent& event);
@@ -87,8 +75,17 @@ private:
     void CommitText();
     void OnFocusGained(wxFocusEvent& event);
 
-    // The state the base class moves for a Bool, so that it never aliases the value's bytes.
+    Param* param_;  // not owned
+    // The identifier of the edit events: the parameter's index in its set.
+    uint64_t index_;
+    // What the generic base class moves for an Int, Int2 or Choice, a String or String2, and a
+    // Bool (never the value's own bytes).
+    int32_t intValue_ = 0;
+    wxString text_;
     bool boolValue_ = false;
+    double sliderStep_ = 1.0;
+    // ParamEditBegin was sent and its ParamEditEnd is still due.
+    bool editSent_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -51,11 +51,11 @@ TEST(SliderStep, IsTheLargestPowerOfTenWhoseHundredStepsFitTheSliderMaximum) {
         Param param(ParamType::Float, "F", 0, 0, 0);
         param.sliderMin.SetFloat(c.sliderMin);
         param.sliderMax.SetFloat(c.sliderMax);
-        EXPECT_DOUBLE_EQ(ParamValidator(&param, 0).sliderStep, c.step) << c.sliderMax;
+        EXPECT_DOUBLE_EQ(ParamValidator(&param, 0).SliderStep(), c.step) << c.sliderMax;
     }
     Param integer(ParamType::Int, "I", 0, 0, 0);
     integer.sliderMax.SetInt(5);
-    EXPECT_EQ(ParamValidator(&integer, 0).sliderStep, 1.0);
+    EXPECT_EQ(ParamValidator(&integer, 0).SliderStep(), 1.0);
 }
 
 TEST(SliderSteps, TruncateTowardZeroAndStopAtTheSlidersPositions) {
@@ -363,6 +363,27 @@ TEST_F(ValidatorTest, BooksAndListsShowAndTakeTheirSelection) {
         EXPECT_EQ(book->GetSelection(), 2) << index;
         EXPECT_EQ(dialog->shapeChoice->GetSelection(), 1) << index;  // as the last transfer left it
     }
+}
+
+// An Int or Choice in a list is the index of its selected item; an index past the items
+// leaves the selection as it is.
+TEST_F(ValidatorTest, AListShowsAndTakesAnIndex) {
+    auto* list = new wxListCtrl(dialog, wxID_ANY, wxDefaultPosition, wxSize(120, 80), wxLC_LIST | wxLC_SINGLE_SEL);
+    for (const char* item : {"Ellipse", "Rectangle", "Cloud"})
+        list->InsertItem(list->GetItemCount(), item);
+    params.entries[ShapeParam].value.SetInt(1);
+    BindParam(&params.entries[ShapeParam], ShapeParam, list);
+    dialog->TransferDataToWindow();
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
+
+    list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Command(*list, wxEVT_LIST_ITEM_SELECTED);
+    EXPECT_EQ(params.GetInt(ShapeParam), 2);
+    EXPECT_EQ(params.undoGroups.size(), 1u);
+
+    params.entries[ShapeParam].value.SetInt(3);
+    dialog->TransferDataToWindow();
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 2);
 }
 
 }  // namespace
