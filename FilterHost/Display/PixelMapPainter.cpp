@@ -2,25 +2,23 @@
 
 #include "FilterHost/Display/RowPainter.h"
 #include "FilterHost/Display/StripQueue.h"
+#include "FilterHost/ImageFiles/ParallelWork.h"
 
 #include <cairo.h>
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace FilterHost {
 
 namespace {
 
-// Threads besides this one: one per kPixelsPerThread pixels, kMaxThreads and the processor's
-// threads at most.
-int32_t HelperCount(const DisplayRequest& request) {
+// Threads, this one among them: one per kPixelsPerThread pixels, kMaxThreads at most (and
+// ParallelWork starts no more than the processor's threads).
+size_t ThreadCount(const DisplayRequest& request) {
     const int64_t byArea = int64_t(request.Width()) * request.Height() / PixelMapPainter::kPixelsPerThread;
-    const int64_t threads = std::max(1u, std::thread::hardware_concurrency());
-    return int32_t(std::clamp<int64_t>(std::min<int64_t>(byArea, threads), 1, PixelMapPainter::kMaxThreads)) - 1;
+    return size_t(std::clamp<int64_t>(byArea, 1, PixelMapPainter::kMaxThreads));
 }
 
 void CheckStatus(cairo_status_t status, const char* doing) {
@@ -78,36 +76,37 @@ cairo_surface_t* PixelMapPainter::Surface(int32_t width, int32_t height) {
     return surface_.get();
 }
 
-// Strips drawn in order as they are filled; a helper thread that cannot be started leaves
-// its strips to the others. Nothing here throws once a helper runs.
+// Strips drawn in order as they are filled, by this thread (piece 0 of the work, which stays on
+// the caller), which fills strips itself while it waits; the other pieces fill strips. A piece
+// whose thread cannot be started finds every strip taken. Nothing here throws once a piece runs.
 void PixelMapPainter::FillAndDraw(const DisplayRequest& request, cairo_t* cr) {
-    const int32_t helpers = HelperCount(request);
+    const size_t threads = ThreadCount(request);
     StripQueue queue((height_ + stripRows_ - 1) / stripRows_);
-    std::vector<RowPainter> painters(size_t(helpers) + 1, RowPainter{request});
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(helpers));
-    for (int32_t helper = 1; helper <= helpers; ++helper) {
-        try {
-            threads.emplace_back([this, &queue, &painter = painters[size_t(helper)]]() noexcept {
-                for (int32_t strip; (strip = queue.Take()) >= 0;)
-                    FillStrip(painter, queue, strip);
-            });
-        } catch (const std::exception&) {
-            break;
-        }
-    }
+    std::vector<RowPainter> painters(threads, RowPainter{request});
+    ParallelWork::ForEach(threads, [&](size_t piece) {
+        if (piece == 0)
+            DrawInOrder(painters[0], queue, cr);
+        else
+            FillStrips(painters[piece], queue);
+    });
+}
+
+void PixelMapPainter::DrawInOrder(RowPainter& painter, StripQueue& queue, cairo_t* cr) noexcept {
     for (int32_t strip = 0; strip < queue.Strips(); ++strip) {
         while (!queue.Filled(strip)) {
             const int32_t other = queue.Take();
             if (other < 0)
                 queue.WaitFor(strip);
             else
-                FillStrip(painters[0], queue, other);
+                FillStrip(painter, queue, other);
         }
         DrawStrip(cr, strip);
     }
-    for (std::thread& thread : threads)
-        thread.join();
+}
+
+void PixelMapPainter::FillStrips(RowPainter& painter, StripQueue& queue) noexcept {
+    for (int32_t strip; (strip = queue.Take()) >= 0;)
+        FillStrip(painter, queue, strip);
 }
 
 void PixelMapPainter::FillStrip(RowPainter& painter, StripQueue& queue, int32_t strip) noexcept {

@@ -42,6 +42,8 @@ private:
 
     _cairo_surface* Surface(int32_t width, int32_t height);
     void FillAndDraw(const DisplayRequest& request, _cairo* cr);
+    void DrawInOrder(RowPainter& painter, StripQueue& queue, _cairo* cr) noexcept;
+    void FillStrips(RowPainter& painter, StripQueue& queue) noexcept;
     void FillStrip(RowPainter& painter, StripQueue& queue, int32_t strip) noexcept;
     void DrawStrip(_cairo* cr, int32_t strip) const noexcept;
 

@@ -1,12 +1,11 @@
 #include "FilterHost/Suites/ScaledRead.h"
 
 #include "FilterHost/Documents/SampleDepth.h"
+#include "FilterHost/ImageFiles/ParallelWork.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -86,18 +85,8 @@ void ScaledRead::Run(const PixelMemory& memory) const {
         workspace.converted.resize(columns_.size() * memory.SampleBytes());
     }
     const auto bandRows = [&](size_t band) { return rows_.size() * band / bands; };
-    std::vector<std::thread> threads;
-    threads.reserve(bands);
-    for (size_t band = 1; band < bands; ++band) {
-        try {
-            threads.emplace_back([&, band] { RunBand(memory, bandRows(band), bandRows(band + 1), workspaces[band]); });
-        } catch (const std::system_error&) {  // no thread to be had: this one does the band
-            RunBand(memory, bandRows(band), bandRows(band + 1), workspaces[band]);
-        }
-    }
-    RunBand(memory, 0, bandRows(1), workspaces[0]);
-    for (std::thread& thread : threads)
-        thread.join();
+    ParallelWork::ForEach(bands,
+                          [&](size_t band) { RunBand(memory, bandRows(band), bandRows(band + 1), workspaces[band]); });
 }
 
 // Bands write rows of the memory side by side, so they run at once only when its rows do
@@ -109,8 +98,7 @@ size_t ScaledRead::Bands(const PixelMemory& memory) const {
     const int64_t summed = (rows_.back().end - rows_.front().begin) * (lastColumn_ - firstColumn_);
     const auto written = int64_t(rows_.size() * columns_.size());
     const size_t wanted = size_t(std::max<int64_t>((summed + kWrittenWeight * written) / kSamplesPerBand, 1));
-    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-    return std::min({wanted, cores, kMostBands, rows_.size()});
+    return std::min({wanted, ParallelWork::Workers(), kMostBands, rows_.size()});
 }
 
 void ScaledRead::RunBand(const PixelMemory& memory, size_t first, size_t last, Workspace& workspace) const {
