@@ -1,7 +1,7 @@
 #include "FilterHost/CommandLine/CommandLine.h"
 
 #include "FilterHost/Base/UsageError.h"
-#include "FilterHost/ImageFiles/TiffFile.h"
+#include "FilterHost/ImageFiles/ImageFormat.h"
 
 #include <charconv>
 #include <cmath>
@@ -45,20 +45,22 @@ double Resolution(const std::string& text) {
     return value;
 }
 
-std::string OneOf(const std::string& text, const std::string& option, std::initializer_list<const char*> words) {
+std::string OneOf(const std::string& text, const std::string& option, const std::vector<std::string>& words) {
     std::string listed;
-    for (const char* word : words) {
+    for (const std::string& word : words) {
         if (text == word)
             return text;
-        listed += (listed.empty() ? "" : "|") + std::string(word);
+        listed += (listed.empty() ? "" : "|") + word;
     }
     throw UsageError(option + ": \"" + text + "\" is not one of " + listed);
 }
 
+// The compression of a TIFF output.
 uint16_t Compression(const std::string& text) {
-    const std::optional<uint16_t> compression = TiffFile::CompressionNamed(text);
+    const ImageFormat& tiff = ImageFormat::Named("TIFF");
+    const std::optional<uint16_t> compression = tiff.CompressionNamed(text);
     if (!compression)
-        throw UsageError("--compression: \"" + text + "\" is not one of " + TiffFile::CompressionNames());
+        throw UsageError("--compression: \"" + text + "\" is not one of " + tiff.CompressionWords());
     return *compression;
 }
 
@@ -125,10 +127,8 @@ const std::map<std::string, Setter>& ValuedOptions() {
         {"--out-dir", [](CommandLine& c, const std::string& v) { c.batch.outDir = v; }},
         {"--jobs",
          [](CommandLine& c, const std::string& v) { c.batch.jobs = WholeNumber<unsigned>(v, "--jobs", 1, 1024); }},
-        {"--format",
-         [](CommandLine& c, const std::string& v) {
-             c.batch.format = OneOf(v, "--format", {"png", "tif", "tiff", "jpg", "jpeg"});
-         }},
+        {"--format", [](CommandLine& c,
+                        const std::string& v) { c.batch.format = OneOf(v, "--format", ImageFormat::Extensions()); }},
         {"--fail-advance-after",
          [](CommandLine& c, const std::string& v) {
              const auto [after, code] = SplitPair(v, ':', "--fail-advance-after", "N:CODE");
@@ -240,7 +240,9 @@ std::string CommandLine::Usage() {
            "         --mode gray|rgb|cmyk|lab --progress --no-progress --log FILE --stats\n"
            "         --without FEATURE --sampling none|integral|fractional --fail-alloc-after N\n"
            "         --cancel-after N --fail-advance-after N:CODE --pick-color R,G,B|cancel --no-xvfb\n"
-           "output:  --compression none|lzw|deflate|packbits|zstd|lzma|jpeg (TIFF; default: the input's)\n"
+           "output:  --compression " +
+           ImageFormat::Named("TIFF").CompressionWords() +
+           " (TIFF; default: the input's)\n"
            "         --quality 1..100 (JPEG; default: the input's, else 90) --png-level 0..9 (default 6)\n"
            "exit status: 0 done, 1 the plug-in failed, 2 usage or file error, 3 cancelled,\n"
            "             4 the output is written but the session or the --record action is not,\n"

@@ -2,6 +2,7 @@
 
 #include "FilterHost/Base/FileError.h"
 #include "FilterHost/Documents/DocumentLayout.h"
+#include "FilterHost/ImageFiles/ImageMetadata.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -294,6 +295,17 @@ std::vector<uint8_t> JpegFile::Encode(const Document& doc, const WriteSettings& 
         ThrowJpegError(state.errors, "cannot encode JPEG");
     }
     return bytes;
+}
+
+Document JpegFile::Read(const RegularFile& file) {
+    const std::vector<uint8_t> bytes = file.ReadAll();
+    Document doc = Decode(bytes);
+    ImageMetadata::ReadFrom(bytes, doc.origin);
+    return doc;
+}
+
+FilePieces JpegFile::Write(const Document& doc, const WriteSettings& settings) {
+    return FilePieces(ImageMetadata::AddTo(Encode(doc, settings), doc.origin, false));
 }
 
 }  // namespace FilterHost

@@ -2,6 +2,8 @@
 
 #include "FilterHost/Documents/Document.h"
 #include "FilterHost/Documents/DocumentLayout.h"
+#include "FilterHost/Files/FilePieces.h"
+#include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/WriteSettings.h"
 
 #include <cstdint>
@@ -22,6 +24,10 @@ public:
     static bool HasSignature(std::span<const uint8_t> bytes);
     static Document Decode(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> Encode(const Document& doc, const WriteSettings& settings);
+    // The file read whole and decoded, its metadata in the document's origin; the document
+    // encoded with its metadata.
+    static Document Read(const RegularFile& file);
+    static FilePieces Write(const Document& doc, const WriteSettings& settings);
     // Throws FileError when a JPEG file cannot hold a document of this layout.
     static void RequireLayout(const DocumentLayout& layout);
 };

@@ -472,4 +472,11 @@ std::vector<uint8_t> PngFile::Encode(const Document& doc, const WriteSettings& s
     return file;
 }
 
+// PNG's metadata is in its own chunks, which Decode reads.
+Document PngFile::Read(const RegularFile& file) { return Decode(file.ReadAll()); }
+
+FilePieces PngFile::Write(const Document& doc, const WriteSettings& settings) {
+    return FilePieces(Encode(doc, settings));
+}
+
 }  // namespace FilterHost

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kPassthrough = std::string(ZINDLE_PLUGINS_DIR) + "/Passthrough.plugin";
 
@@ -117,6 +118,8 @@ TEST_F(BatchTest, BadFilesAmongGoodOnesAreNamedAndTheOthersAreDone) {
     EXPECT_THAT(ran.err, HasSubstr(folder));
     EXPECT_THAT(ran.err, HasSubstr(missing));
     EXPECT_THAT(ran.err, HasSubstr(misnamed + ": holds a PNG image, not TIFF as its extension says"));
+    EXPECT_THAT(ran.err, Not(HasSubstr(good + ": holds")));
+    EXPECT_THAT(ran.err, Not(HasSubstr(tiff + ": holds")));
     EXPECT_THAT(ran.err, HasSubstr("3 of 6 inputs failed"));
     EXPECT_EQ(OutputNames(), (std::set<std::string>{"good.png", "gray.tif", "misnamed.tif"}));
     EXPECT_EQ(ImageFile::Read(Out() / "good.png").pixels, first.pixels);

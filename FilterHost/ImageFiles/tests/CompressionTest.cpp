@@ -1,7 +1,8 @@
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
-#include "FilterHost/ImageFiles/TiffFile.h"
+#include "FilterHost/ImageFiles/ImageFormat.h"
+#include "FilterHost/ImageFiles/TiffWriter.h"
 #include "FilterHost/ImageFiles/tests/ImageFilesTesting.h"
 #include "FilterHost/Testing/TempFolder.h"
 
@@ -62,6 +63,8 @@ constexpr struct {
     {"lzma", COMPRESSION_LZMA, true},
 };
 
+std::optional<uint16_t> TiffCompression(const char* word) { return ImageFormat::Named("TIFF").CompressionNamed(word); }
+
 // Large enough for several strips, compressed on several threads and read on several.
 constexpr int32_t kWidth = 1100;
 constexpr int32_t kHeight = 1000;
@@ -74,7 +77,7 @@ TEST(TiffCompressionTest, EveryCompressionRoundTripsWithItsPredictorAndIsKept) {
         const Document doc = MixedDocument(kWidth, kHeight, layout.planes, layout.depth, layout.alpha);
         for (const auto& compression : kCompressions) {
             SCOPED_TRACE(std::string(compression.word) + " at " + std::to_string(layout.depth) + " bits");
-            const auto code = TiffFile::CompressionNamed(compression.word);
+            const auto code = TiffCompression(compression.word);
             ASSERT_EQ(code, compression.code);
             ImageFile::Write(doc, temp / "chosen.tif", {}, {code, {}, {}});
             const TiffTags tags = TagsOf(temp / "chosen.tif");
@@ -100,7 +103,7 @@ TEST(TiffCompressionTest, UncompressedRowsAreBorrowedAndWrittenAsTheFileInOneBuf
         SCOPED_TRACE(std::to_string(layout.depth) + " bits");
         Document doc = MixedDocument(kWidth, kHeight, layout.planes, layout.depth, layout.alpha);
         doc.origin.xmp = std::string(5000, ' ');  // a tag whose data lies beyond the directory
-        const FilePieces pieces = TiffFile::Encode(doc, uncompressed, TiffFile::Rows::Borrowed);
+        const FilePieces pieces = TiffWriter::Encode(doc, uncompressed, TiffWriter::Rows::Borrowed);
         const std::vector<std::span<const uint8_t>> spans = pieces.Spans();
         const bool rowsBorrowed = std::any_of(spans.begin(), spans.end(), [&](std::span<const uint8_t> span) {
             return span.data() == doc.pixels.data() && span.size() == doc.pixels.size();
@@ -108,26 +111,26 @@ TEST(TiffCompressionTest, UncompressedRowsAreBorrowedAndWrittenAsTheFileInOneBuf
         EXPECT_EQ(rowsBorrowed, layout.depth != 16);  // 16-bit samples are scaled for the file
         AtomicFile::Write(temp / "pieces.tif", pieces);
         EXPECT_EQ(RegularFile::ReadBytes(temp / "pieces.tif"),
-                  TiffFile::Encode(doc, uncompressed, TiffFile::Rows::Copied).Flatten());
+                  TiffWriter::Encode(doc, uncompressed, TiffWriter::Rows::Copied).Flatten());
     }
 }
 
 TEST(TiffCompressionTest, ACompressionThatCannotHoldTheLayoutGivesLzwAndPlainDocumentsToo) {
     const Testing::TempFolder temp;
     const Document deep = MixedDocument(64, 48, 3, 16);
-    ImageFile::Write(deep, temp / "deep.tif", {}, {TiffFile::CompressionNamed("jpeg"), {}, {}});
+    ImageFile::Write(deep, temp / "deep.tif", {}, {TiffCompression("jpeg"), {}, {}});
     EXPECT_EQ(TagsOf(temp / "deep.tif").compression, COMPRESSION_LZW);
     EXPECT_EQ(ImageFile::Read(temp / "deep.tif").pixels, deep.pixels);
 
     ImageFile::Write(MixedDocument(64, 48), temp / "png-born.tif");
     EXPECT_EQ(TagsOf(temp / "png-born.tif").compression, COMPRESSION_LZW);
-    EXPECT_FALSE(TiffFile::CompressionNamed("ccitt"));
+    EXPECT_FALSE(TiffCompression("ccitt"));
 }
 
 TEST(TiffCompressionTest, JpegCompressionKeepsTheQualityNearTheImage) {
     const Testing::TempFolder temp;
     const Document doc = Testing::PatternDocument(320, 200);
-    ImageFile::Write(doc, temp / "jpeg.tif", {}, {TiffFile::CompressionNamed("jpeg"), 95, {}});
+    ImageFile::Write(doc, temp / "jpeg.tif", {}, {TiffCompression("jpeg"), 95, {}});
     EXPECT_EQ(TagsOf(temp / "jpeg.tif").compression, COMPRESSION_JPEG);
     const Document read = ImageFile::Read(temp / "jpeg.tif");
     ASSERT_EQ(read.pixels.size(), doc.pixels.size());
