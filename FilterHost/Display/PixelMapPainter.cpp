@@ -1,8 +1,8 @@
 #include "FilterHost/Display/PixelMapPainter.h"
 
+#include "FilterHost/Base/ParallelWork.h"
 #include "FilterHost/Display/RowPainter.h"
 #include "FilterHost/Display/StripQueue.h"
-#include "FilterHost/ImageFiles/ParallelWork.h"
 
 #include <cairo.h>
 

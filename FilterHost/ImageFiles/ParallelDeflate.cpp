@@ -1,6 +1,6 @@
 #include "FilterHost/ImageFiles/ParallelDeflate.h"
 
-#include "FilterHost/ImageFiles/ParallelWork.h"
+#include "FilterHost/Base/ParallelWork.h"
 
 #include <zlib.h>
 

@@ -2,10 +2,10 @@
 
 #include "FilterHost/Base/FileError.h"
 #include "FilterHost/Base/LargeBuffer.h"
+#include "FilterHost/Base/ParallelWork.h"
 #include "FilterHost/Documents/DocumentLayout.h"
 #include "FilterHost/ImageFiles/MemorySink.h"
 #include "FilterHost/ImageFiles/ParallelDeflate.h"
-#include "FilterHost/ImageFiles/ParallelWork.h"
 
 #include <png.h>
 #include <zlib.h>

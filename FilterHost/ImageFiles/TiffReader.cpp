@@ -1,10 +1,10 @@
 #include "FilterHost/ImageFiles/TiffReader.h"
 
 #include "FilterHost/Base/FileError.h"
+#include "FilterHost/Base/ParallelWork.h"
 #include "FilterHost/Documents/DocumentLayout.h"
 #include "FilterHost/ImageFiles/FileOutline.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"
-#include "FilterHost/ImageFiles/ParallelWork.h"
 #include "FilterHost/ImageFiles/TiffSamples.h"
 #include "FilterHost/ImageFiles/TiffStream.h"
 

@@ -1,8 +1,8 @@
 #include "FilterHost/ImageFiles/TiffWriter.h"
 
 #include "FilterHost/Base/LargeBuffer.h"
+#include "FilterHost/Base/ParallelWork.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"
-#include "FilterHost/ImageFiles/ParallelWork.h"
 #include "FilterHost/ImageFiles/TiffSamples.h"
 #include "FilterHost/ImageFiles/TiffStream.h"
 

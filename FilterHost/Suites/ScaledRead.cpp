@@ -1,7 +1,7 @@
 #include "FilterHost/Suites/ScaledRead.h"
 
+#include "FilterHost/Base/ParallelWork.h"
 #include "FilterHost/Documents/SampleDepth.h"
-#include "FilterHost/ImageFiles/ParallelWork.h"
 
 #include <algorithm>
 #include <cstring>

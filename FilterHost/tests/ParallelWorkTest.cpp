@@ -1,6 +1,6 @@
 // The host's parallel-for: every piece done once, on the caller alone when no thread can be
 // started, and a failing piece on the caller's thread rethrown only once the others have ended.
-#include "FilterHost/ImageFiles/ParallelWork.h"
+#include "FilterHost/Base/ParallelWork.h"
 
 #include <gtest/gtest.h>
 

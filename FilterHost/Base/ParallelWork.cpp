@@ -1,4 +1,4 @@
-#include "FilterHost/ImageFiles/ParallelWork.h"
+#include "FilterHost/Base/ParallelWork.h"
 
 #include <algorithm>
 #include <atomic>
