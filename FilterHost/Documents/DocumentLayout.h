@@ -47,10 +47,11 @@ public:
     // byte-identical. The other way round cannot be exact: 65536 file levels fall onto 32769
     // document levels, so some file values lose their lowest bit.
     static constexpr uint16_t FileToDocument16(uint16_t v) {
-        return static_cast<uint16_t>((uint32_t{v} * 32768u + 32767u) / 65535u);
+        return static_cast<uint16_t>((uint32_t{v} * FILTER_SAMPLE16_MAX + (FILTER_SAMPLE16_MAX - 1)) / 65535u);
     }
     static constexpr uint16_t DocumentToFile16(uint16_t u) {
-        return static_cast<uint16_t>((std::min<uint32_t>(u, 32768u) * 65535u + 16384u) / 32768u);
+        return static_cast<uint16_t>((std::min<uint32_t>(u, FILTER_SAMPLE16_MAX) * 65535u + FILTER_SAMPLE16_MAX / 2) /
+                                     FILTER_SAMPLE16_MAX);
     }
 
 private:

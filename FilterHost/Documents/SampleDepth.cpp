@@ -1,5 +1,6 @@
 #include "FilterHost/Documents/SampleDepth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,9 +24,11 @@ float AsFloat(const uint8_t* bytes, int32_t depth) {
 
 }  // namespace
 
-uint16_t SampleDepth::EightToSixteen(uint8_t v) { return uint16_t((uint32_t(v) * kMax16 + 254) / 255); }
+uint16_t SampleDepth::EightToSixteen(uint8_t v) { return uint16_t((uint32_t(v) * FILTER_SAMPLE16_MAX + 254) / 255); }
 
-uint8_t SampleDepth::SixteenToEight(uint16_t v) { return v > kMax16 ? 255 : uint8_t(uint32_t(v) * 255 / kMax16); }
+uint8_t SampleDepth::SixteenToEight(uint16_t v) {
+    return v > FILTER_SAMPLE16_MAX ? 255 : uint8_t(uint32_t(v) * 255 / FILTER_SAMPLE16_MAX);
+}
 
 uint8_t SampleDepth::FloatToEight(float x) {
     if (!(x >= 0.0f))
@@ -39,13 +42,23 @@ uint16_t SampleDepth::FloatToSixteen(float x) {
     if (!(x >= 0.0f))
         return 0;
     if (x > 1.0f)
-        return kMax16;
-    return uint16_t(std::lround(double(x) * kMax16));
+        return FILTER_SAMPLE16_MAX;
+    return uint16_t(std::lround(double(x) * FILTER_SAMPLE16_MAX));
+}
+
+uint8_t SampleDepth::SixteenToNearestEight(uint16_t v) {
+    return uint8_t((std::min<uint32_t>(v, FILTER_SAMPLE16_MAX) * 255 + FILTER_SAMPLE16_MAX / 2) / FILTER_SAMPLE16_MAX);
+}
+
+uint8_t SampleDepth::FloatToNearestEight(float x) {
+    if (!(x > 0.0f))
+        return 0;
+    return x < 1.0f ? uint8_t(std::lround(x * 255)) : 255;
 }
 
 float SampleDepth::EightToFloat(uint8_t v) { return float(v) / 255.0f; }
 
-float SampleDepth::SixteenToFloat(uint16_t v) { return float(v) / float(kMax16); }
+float SampleDepth::SixteenToFloat(uint16_t v) { return float(v) / float(FILTER_SAMPLE16_MAX); }
 
 void SampleDepth::Convert(const uint8_t* in, int32_t fromDepth, uint8_t* out, int32_t toDepth) {
     if (fromDepth == toDepth) {

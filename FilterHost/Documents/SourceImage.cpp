@@ -16,7 +16,7 @@ SourceImage SourceImage::SelectionOf(const Document& document) {
 
 void SourceImage::Fill(int32_t depth, int32_t value, uint8_t* sample) {
     if (depth == 16) {
-        const auto scaled = uint16_t((value * 32768 + 127) / 255);
+        const auto scaled = uint16_t((value * FILTER_SAMPLE16_MAX + 127) / 255);
         std::memcpy(sample, &scaled, sizeof scaled);
     } else if (depth == 32) {
         const float scaled = float(value) / 255.0f;

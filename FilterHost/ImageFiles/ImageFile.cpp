@@ -1,15 +1,14 @@
 #include "FilterHost/ImageFiles/ImageFile.h"
 
 #include "FilterHost/Documents/Orientation.h"
+#include "FilterHost/Documents/SampleDepth.h"
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/ImageFormat.h"
 #include "FilterHost/ImageFiles/ImageMetadata.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -41,6 +40,8 @@ const ImageFormat& OutputFormat(const fs::path& path) {
     return *format;
 }
 
+// The nearest 8-bit level, not the interface's truncation (see SampleDepth): a mask is a file's
+// gray levels, which should read back as the levels they were written from.
 uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel) {
     switch (doc.depth) {
     case 8:
@@ -48,13 +49,12 @@ uint8_t FirstSampleAs8Bit(const Document& doc, const uint8_t* pixel) {
     case 16: {
         uint16_t v = 0;
         std::memcpy(&v, pixel, 2);
-        return static_cast<uint8_t>((std::min<uint32_t>(v, 32768) * 255 + 16384) / 32768);
+        return SampleDepth::SixteenToNearestEight(v);
     }
     default: {
         float f = 0;
         std::memcpy(&f, pixel, 4);
-        // Written so that NaN gives 0.
-        return f > 0 ? static_cast<uint8_t>(f < 1 ? std::lround(f * 255) : 255) : 0;
+        return SampleDepth::FloatToNearestEight(f);
     }
     }
 }
