@@ -127,11 +127,14 @@ TEST(TiffCompressionTest, ACompressionThatCannotHoldTheLayoutGivesLzwAndPlainDoc
     EXPECT_FALSE(TiffCompression("ccitt"));
 }
 
+// Several strips, of a number of rows that JPEG needs rounded to a multiple of 8 (a megabyte is
+// 317.8 rows of 1100 RGB pixels).
 TEST(TiffCompressionTest, JpegCompressionKeepsTheQualityNearTheImage) {
     const Testing::TempFolder temp;
-    const Document doc = Testing::PatternDocument(320, 200);
+    const Document doc = Testing::PatternDocument(1100, 700);
     ImageFile::Write(doc, temp / "jpeg.tif", {}, {TiffCompression("jpeg"), 95, {}});
     EXPECT_EQ(TagsOf(temp / "jpeg.tif").compression, COMPRESSION_JPEG);
+    EXPECT_EQ(TagsOf(temp / "jpeg.tif").strips, 3u);
     const Document read = ImageFile::Read(temp / "jpeg.tif");
     ASSERT_EQ(read.pixels.size(), doc.pixels.size());
     size_t far = 0;
