@@ -1,3 +1,4 @@
+#include "FilterHost/Documents/DocumentLayout.h"
 #include "FilterHost/Files/AtomicFile.h"
 #include "FilterHost/Files/RegularFile.h"
 #include "FilterHost/ImageFiles/ImageFile.h"
@@ -117,10 +118,15 @@ TEST(TiffCompressionTest, UncompressedRowsAreBorrowedAndWrittenAsTheFileInOneBuf
 
 TEST(TiffCompressionTest, ACompressionThatCannotHoldTheLayoutGivesLzwAndPlainDocumentsToo) {
     const Testing::TempFolder temp;
-    const Document deep = MixedDocument(64, 48, 3, 16);
-    ImageFile::Write(deep, temp / "deep.tif", {}, {TiffCompression("jpeg"), {}, {}});
-    EXPECT_EQ(TagsOf(temp / "deep.tif").compression, COMPRESSION_LZW);
-    EXPECT_EQ(ImageFile::Read(temp / "deep.tif").pixels, deep.pixels);
+    // JPEG holds 8-bit gray and RGB without transparency only.
+    const Document refused[] = {MixedDocument(64, 48, 3, 16), MixedDocument(64, 48, 3, 8, true),
+                                DocumentLayout(DocumentLayout::Kind::CMYK, 8, 64, 48, false).NewDocument(72)};
+    for (const Document& doc : refused) {
+        SCOPED_TRACE(DocumentLayout::Of(doc).Describe());
+        ImageFile::Write(doc, temp / "refused.tif", {}, {TiffCompression("jpeg"), {}, {}});
+        EXPECT_EQ(TagsOf(temp / "refused.tif").compression, COMPRESSION_LZW);
+        EXPECT_EQ(ImageFile::Read(temp / "refused.tif").pixels, doc.pixels);
+    }
 
     ImageFile::Write(MixedDocument(64, 48), temp / "png-born.tif");
     EXPECT_EQ(TagsOf(temp / "png-born.tif").compression, COMPRESSION_LZW);
