@@ -146,6 +146,7 @@ TEST(ColorByte, TruncatesAndKeepsTheLowEightBits) {
     EXPECT_EQ(ColorByte(0.5), 127);
     EXPECT_EQ(ColorByte(0.0), 0);
     EXPECT_EQ(ColorByte(1.5), 382 & 0xFF);
+    EXPECT_EQ(ColorByte(-1.0), -255 & 0xFF);
     EXPECT_EQ(ColorByte(std::nan("")), 0);
     EXPECT_EQ(ColorByte(1e300), 0);
 }

@@ -74,11 +74,14 @@ TEST_F(ParamDialogTest, ResetIsOneUndoStepAndASecondUndoGoesToTheChangeBefore) {
     EXPECT_TRUE(params.GetBool(ShowParam));
 }
 
+// Any index outside the set, the first one past its entries included.
 TEST_F(ParamDialogTest, EditsFromThePreviewRenderWithoutAnUndoRecord) {
-    SendParamEvent(dialog->preview, ParamEditBegin, 10000, nullptr, 0);
-    SendParamEvent(dialog->preview, ParamEditEnd, 10000, nullptr, 0);
+    for (const int index : {10000, int(params.entries.size())}) {
+        SendParamEvent(dialog->preview, ParamEditBegin, index, nullptr, 0);
+        SendParamEvent(dialog->preview, ParamEditEnd, index, nullptr, 0);
+    }
     EXPECT_TRUE(params.undoGroups.empty());
-    EXPECT_EQ(dialog->preview->refreshes, 1);
+    EXPECT_EQ(dialog->preview->refreshes, 2);
     dialog->IdlePass();
     EXPECT_EQ(dialog->afterParamsChanged, 1);
 }

@@ -47,7 +47,7 @@ TEST(SliderStep, IsTheLargestPowerOfTenWhoseHundredStepsFitTheSliderMaximum) {
         double sliderMin, sliderMax, step;
     };
     for (const Case& c : {Case{0, 400, 1}, Case{0, 20, 0.1}, Case{0, 1, 0.01}, Case{0, 0.5, 0.001}, Case{-50, 100, 1},
-                          Case{0.001, 0.005, (0.005 - 0.001) / 100}}) {
+                          Case{0.001, 0.005, (0.005 - 0.001) / 100}, Case{-0.01, 0.01, 0.0001}}) {
         Param param(ParamType::Float, "F", 0, 0, 0);
         param.sliderMin.SetFloat(c.sliderMin);
         param.sliderMax.SetFloat(c.sliderMax);
