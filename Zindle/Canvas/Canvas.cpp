@@ -89,10 +89,15 @@ void Canvas::Fill(const Path& path, Color color, FillRule rule) {
     cairo_fill(native_->target.Context());
 }
 
-// A width of 0 is a line one device pixel wide.
 void Canvas::Stroke(const Path& path, const Pen& pen) {
-    cairo_t* context = native_->target.Context();
     Apply(path);
+    SetPen(pen);
+    cairo_stroke(native_->target.Context());
+}
+
+// A width of 0 is a line one device pixel wide.
+void Canvas::SetPen(const Pen& pen) {
+    cairo_t* context = native_->target.Context();
     SetColor(context, pen.color);
     double width = pen.width;
     if (width <= 0.0) {
@@ -107,7 +112,6 @@ void Canvas::Stroke(const Path& path, const Pen& pen) {
                                  : pen.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                                : CAIRO_LINE_JOIN_MITER);
     cairo_set_dash(context, nullptr, 0, 0.0);
-    cairo_stroke(context);
 }
 
 void Canvas::Clip(const Path& path) {
@@ -115,15 +119,28 @@ void Canvas::Clip(const Path& path) {
     cairo_clip(native_->target.Context());
 }
 
-void Canvas::DrawText(std::string_view utf8, const Font& font, Color color, double x, double y) {
+void Canvas::DrawText(std::string_view utf8, const Font& font, Color color, double x, double y, double justifiedWidth) {
     if (utf8.empty())
         return;
     cairo_t* context = native_->target.Context();
     SetColor(context, color);
-    const PangoText::Layout layout = PangoText::Make(context, font, utf8, true);
+    const PangoText::Layout layout = PangoText::Make(context, font, utf8, true, justifiedWidth);
     cairo_move_to(context, x, y);
     pango_cairo_show_layout(context, layout.get());
     cairo_new_path(context);
+}
+
+void Canvas::StrokeText(std::string_view utf8, const Font& font, const Pen& pen, double x, double y,
+                        double justifiedWidth) {
+    if (utf8.empty())
+        return;
+    cairo_t* context = native_->target.Context();
+    const PangoText::Layout layout = PangoText::Make(context, font, utf8, true, justifiedWidth);
+    cairo_new_path(context);
+    cairo_move_to(context, x, y);
+    pango_cairo_layout_path(context, layout.get());
+    SetPen(pen);
+    cairo_stroke(context);
 }
 
 void Canvas::Translate(double x, double y) { cairo_translate(native_->target.Context(), x, y); }

@@ -34,8 +34,13 @@ public:
     // Draws only inside path from now on, until the state saved before it is restored.
     void Clip(const Path& path);
 
-    // The text's first line's top-left corner at (x, y), in the font and colour.
-    void DrawText(std::string_view utf8, const Font& font, Color color, double x, double y);
+    // The text's first line's top-left corner at (x, y), in the font and colour; with a
+    // justified width above 0, its spaces stretched so that the line is that wide.
+    void DrawText(std::string_view utf8, const Font& font, Color color, double x, double y,
+                  double justifiedWidth = 0.0);
+    // The outline of the glyphs DrawText draws, stroked with pen.
+    void StrokeText(std::string_view utf8, const Font& font, const Pen& pen, double x, double y,
+                    double justifiedWidth = 0.0);
 
     void Translate(double x, double y);
     void Scale(double factor);
@@ -50,6 +55,7 @@ private:
     struct Native;
 
     void Apply(const Path& path);
+    void SetPen(const Pen& pen);
 
     std::unique_ptr<Native> native_;
 };

@@ -41,12 +41,18 @@ void Underline(PangoLayout* layout) {
 
 }  // namespace
 
-PangoText::Layout PangoText::Make(cairo_t* context, const Font& font, std::string_view utf8, bool withDecoration) {
+PangoText::Layout PangoText::Make(cairo_t* context, const Font& font, std::string_view utf8, bool withDecoration,
+                                  double justifiedWidth) {
     Layout layout(pango_cairo_create_layout(context));
     pango_layout_set_font_description(layout.get(), DescriptionOf(font).get());
     pango_layout_set_text(layout.get(), utf8.data(), int(utf8.size()));
     if (withDecoration && font.underline)
         Underline(layout.get());
+    if (justifiedWidth > 0.0) {
+        pango_layout_set_width(layout.get(), int(std::lround(justifiedWidth * PANGO_SCALE)));
+        pango_layout_set_justify(layout.get(), true);
+        pango_layout_set_justify_last_line(layout.get(), true);
+    }
     return layout;
 }
 

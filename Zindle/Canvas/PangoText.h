@@ -21,8 +21,10 @@ public:
     using Layout = std::unique_ptr<PangoLayout, LayoutRelease>;
 
     // A layout for context's transformation and target; withDecoration adds the underline,
-    // which only drawing needs (it changes no extent).
-    static Layout Make(cairo_t* context, const Font& font, std::string_view utf8, bool withDecoration);
+    // which only drawing needs (it changes no extent). A justified width above 0 stretches the
+    // text's spaces so that its line is that wide.
+    static Layout Make(cairo_t* context, const Font& font, std::string_view utf8, bool withDecoration,
+                       double justifiedWidth = 0.0);
 };
 
 }  // namespace ZindleCanvas

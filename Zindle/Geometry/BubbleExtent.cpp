@@ -97,9 +97,9 @@ bool BubbleExtent::PointerMeets(const Rect& rect) const {
 // The text box lies within the body's height, and every line DrawBubbleText produces lies in
 // the text box but for half a line; glyphs reach a line height further. A line is less than a
 // few times the font's point size high at any screen resolution, so a band of 16 point sizes
-// around the body holds all text.
-bool BubbleExtent::OutsideTextBand(const BubbleGeometry& g, int32_t pointSize, const Rect& rect) {
-    const double reach = 16.0 * pointSize + 32.0;
+// around the body holds all text, and the text's outline reaches outline further.
+bool BubbleExtent::OutsideTextBand(const BubbleGeometry& g, int32_t pointSize, double outline, const Rect& rect) {
+    const double reach = 16.0 * pointSize + 32.0 + outline;
     return double(rect.bottom) < double(g.top) - reach || double(rect.top) > double(g.top) + g.height + reach;
 }
 

@@ -28,8 +28,9 @@ public:
     bool Meets(const OV::Host::PS::Rect& rect) const;
 
     // Whether rect lies above or below the band that any text of the bubble can reach, so that
-    // the text needs no layout to rule rect out.
-    static bool OutsideTextBand(const BubbleGeometry& geometry, int32_t pointSize, const OV::Host::PS::Rect& rect);
+    // the text needs no layout to rule rect out; outline is how far the text's outline reaches.
+    static bool OutsideTextBand(const BubbleGeometry& geometry, int32_t pointSize, double outline,
+                                const OV::Host::PS::Rect& rect);
 
 private:
     // A box grown to hold every point added to it.

@@ -1,5 +1,7 @@
 #include "Zindle/Render/BubbleBounds.h"
 
+#include "Zindle/Render/BubbleDrawing.h"
+
 #include <utility>
 
 namespace Zindle {
@@ -12,6 +14,7 @@ BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry:
       source_(std::move(text)),
       geometry_(settings, area, scale),
       pointSize_(BubbleGeometry::PointSize(settings.fontSize, scale)),
+      outline_(BubbleDrawing::OutlineWidth(settings) * scale),
       shapes_(geometry_) {}
 
 BubbleBounds::BubbleBounds(const BubbleSettings& settings, const BubbleGeometry::Area& area, float scale)
@@ -26,7 +29,7 @@ const BubbleText& BubbleBounds::Text() {
 bool BubbleBounds::Touches(const Rect& rect) {
     if (shapes_.Meets(rect))
         return true;
-    if (BubbleExtent::OutsideTextBand(geometry_, pointSize_, rect))
+    if (BubbleExtent::OutsideTextBand(geometry_, pointSize_, outline_, rect))
         return false;
     return WithText().Meets(rect);
 }
@@ -35,8 +38,10 @@ const std::vector<BubbleText::Box>& BubbleBounds::LineBoxes() {
     if (boxes_)
         return *boxes_;
     std::vector<BubbleText::Box> boxes;
-    for (const auto& line : Text().Lines())
-        boxes.push_back(BubbleText::Placed(line, geometry_, scale_));
+    for (const auto& line : Text().Lines()) {
+        const BubbleText::Box box = BubbleText::Placed(line, geometry_, scale_);
+        boxes.push_back({box.x - outline_, box.y - outline_, box.width + 2.0 * outline_, box.height + 2.0 * outline_});
+    }
     return boxes_.emplace(std::move(boxes));
 }
 

@@ -32,7 +32,8 @@ public:
     bool Touches(const OV::Host::PS::Rect& rect);
 
     const BubbleText& Text();
-    // The boxes of the text's lines in image coordinates, in the order of its lines.
+    // The boxes of the text's lines in image coordinates, grown by the text's outline, in the
+    // order of its lines.
     const std::vector<BubbleText::Box>& LineBoxes();
 
 private:
@@ -43,6 +44,7 @@ private:
     std::shared_ptr<const BubbleText> text_;
     BubbleGeometry geometry_;
     int32_t pointSize_;
+    double outline_;  // how far the text's outline reaches beyond its glyphs, in image pixels
     BubbleExtent shapes_;
     std::optional<std::vector<BubbleText::Box>> boxes_;
     std::optional<BubbleExtent> withText_;

@@ -3,6 +3,8 @@
 #include "Zindle/Geometry/ColorByte.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
+#include <algorithm>
+
 namespace Zindle {
 
 using OV::Host::Param::Parameters;
@@ -71,6 +73,10 @@ Path Pointer(const BubbleGeometry& g, BubbleDrawing::Origin origin) {
 
 }  // namespace
 
+double BubbleDrawing::OutlineWidth(const BubbleSettings& settings) {
+    return settings.textOutlineWidth > 0.0 ? std::min(settings.textOutlineWidth, kMostOutline) : 0.0;
+}
+
 void BubbleDrawing::DrawBubble(Canvas& canvas, const BubbleSettings& settings, Origin origin,
                                const BubbleGeometry::Area& area, float scale) {
     const BubbleGeometry g(settings, area, scale);
@@ -98,10 +104,19 @@ void BubbleDrawing::DrawText(Canvas& canvas, const BubbleSettings& settings, con
     canvas.Translate(double(g.centreX - origin.x), double(g.centreY - origin.y));
     if (scale != 1.0f)
         canvas.Scale(scale);
+    const double outline = OutlineWidth(settings);
+    if (outline > 0.0) {
+        const ZindleCanvas::Pen pen{2.0 * outline, ColorOf(settings.textOutlineColor), ZindleCanvas::LineJoin::Round};
+        for (const auto& line : lines) {
+            if (check)
+                check();
+            canvas.StrokeText(line.text, text.Font(), pen, line.x, line.y, line.justified ? line.width : 0.0);
+        }
+    }
     for (const auto& line : lines) {
         if (check)
             check();
-        canvas.DrawText(line.text, text.Font(), color, line.x, line.y);
+        canvas.DrawText(line.text, text.Font(), color, line.x, line.y, line.justified ? line.width : 0.0);
     }
     canvas.Restore();
 }

@@ -28,17 +28,23 @@ public:
     static void DrawBubble(ZindleCanvas::Canvas& canvas, const OV::Host::Param::Parameters& parameters, Origin origin,
                            const BubbleGeometry::Area& area, float scale);
 
-    // The text laid out and drawn at once.
+    // The text laid out and drawn at once, as the settings give it (a Fit is the renderer's).
     static void DrawBubbleText(ZindleCanvas::Canvas& canvas, const BubbleSettings& settings, Origin origin,
                                const BubbleGeometry::Area& area, float scale);
     static void DrawBubbleText(ZindleCanvas::Canvas& canvas, const OV::Host::Param::Parameters& parameters,
                                Origin origin, const BubbleGeometry::Area& area, float scale);
 
-    // Draws lines of text, in the text's font and colour, scaled about the body's centre.
-    // check is called before each line (BubbleText::CancelCheck).
+    // Draws lines of text, in the text's font and colour, scaled about the body's centre, over
+    // their outline: the glyphs stroked with round joins twice the Text Outline Width wide, so the
+    // outline reaches that far beyond them. check is called before each line of each pass
+    // (BubbleText::CancelCheck).
     static void DrawText(ZindleCanvas::Canvas& canvas, const BubbleSettings& settings, const BubbleText& text,
                          const std::vector<BubbleText::Line>& lines, Origin origin, const BubbleGeometry::Area& area,
                          float scale, const BubbleText::CancelCheck& check = {});
+
+    // The outline's width drawn for settings, 0 for none: at most kMostOutline.
+    static double OutlineWidth(const BubbleSettings& settings);
+    static constexpr double kMostOutline = 100.0;
 };
 
 }  // namespace Zindle

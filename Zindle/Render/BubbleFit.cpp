@@ -19,12 +19,21 @@ constexpr double kGuessMargin = 1.02;
 // The largest body the settings allow.
 constexpr double kLargestBody = 15000.0;
 
+// The layouts that balance the lines of settings.
+size_t Balancing(const BubbleSettings& settings) {
+    return settings.lineBreaking == BP::BreakBalanced ? BubbleText::kBalancingLayouts : 0;
+}
+
 // The candidates of one fit, each laid out once, within the fit's layouts: the layouts that
-// centre shape-following lines at the end are kept aside.
+// finish the result's lines at the end are kept aside.
 class Search {
 public:
     Search(const BubbleSettings& stored, const BubbleText::CancelCheck& check)
-        : check_(check), reserved_(stored.linesFollowShape ? BubbleText::kSettlingLayouts : 0) {}
+        : check_(check),
+          finishing_(stored.linesFollowShape || stored.lineBreaking == BP::BreakBalanced),
+          reserved_(stored.linesFollowShape  ? BubbleText::kSettlingLayouts + Balancing(stored)
+                    : Balancing(stored) == 0 ? 0
+                                             : 1 + Balancing(stored)) {}
 
     bool HasRoom() const { return layouts_ + 1 + reserved_ <= BubbleFit::kMostLayouts; }
 
@@ -44,9 +53,10 @@ public:
     // How much of the last candidate's text it showed, 0 to 1 (by its words).
     double Shown() const { return shown_; }
 
-    // The result, with shape-following lines centred in the body.
+    // The result, its lines finished: shape-following lines centred in the body, balanced lines
+    // balanced.
     BubbleFit::Fitted Result() const {
-        if (!result_.settings.linesFollowShape)
+        if (!finishing_)
             return {result_.settings, result_.text, layouts_};
         auto centred = std::make_shared<const BubbleText>(result_.settings, check_);
         const size_t layouts = layouts_ + centred->Layouts();
@@ -55,6 +65,7 @@ public:
 
 private:
     const BubbleText::CancelCheck& check_;
+    const bool finishing_;
     const size_t reserved_;
     size_t layouts_ = 0;
     bool found_ = false;
@@ -93,30 +104,25 @@ BubbleSettings WithPoints(const BubbleSettings& settings, int32_t points) {
     return sized;
 }
 
-// The least factor above 1, to kGrowthPrecision, found at which the text fits, at most most;
-// false when it does not fit there. The text's area grows with the square of the factor, so each
-// guess is the factor that would show the words not shown by the largest factor known too small,
-// held within the factors left to search so that each guess narrows them.
-bool SearchGrowth(Search& search, const BubbleSettings& stored, const Area& document, double most) {
+// The least factor above 1, to kGrowthPrecision, found at which the text fits, given that it
+// fits at most and that the stored body showed the share shown of its words. The text's area
+// grows with the square of the factor, so each guess is the factor that would show the words not
+// shown by the largest factor known too small, held within the factors left to search so that
+// each guess narrows them.
+void SearchGrowth(Search& search, const BubbleSettings& stored, const Area& document, double most, double shown) {
     double tooSmall = 1.0;
-    double shown = search.Shown();
-    double high = most;
-    bool found = false;
-    while (search.HasRoom() && !(found && high / tooSmall <= kGrowthPrecision)) {
-        const double span = high / tooSmall;
+    double fitting = most;
+    while (fitting / tooSmall > kGrowthPrecision && search.HasRoom()) {
+        const double span = fitting / tooSmall;
         const double guess = std::clamp(tooSmall * kGuessMargin / std::sqrt(std::max(shown, 1e-4)),
-                                        tooSmall * std::pow(span, 0.1), found ? tooSmall * std::pow(span, 0.9) : high);
+                                        tooSmall * std::pow(span, 0.1), tooSmall * std::pow(span, 0.9));
         if (search.Fits(Grown(stored, document, guess))) {
-            found = true;
-            high = guess;
-        } else if (guess == most) {
-            return false;
+            fitting = guess;
         } else {
             tooSmall = guess;
             shown = search.Shown();
         }
     }
-    return found;
 }
 
 // The largest point size above smallest at which the text of settings fits, given that it fits
@@ -158,9 +164,12 @@ BubbleFit::Fitted BubbleFit::Of(const BubbleSettings& stored, const Area& docume
     if (Grows(stored)) {
         const double most = MostGrowth(stored, document);
         if (most > 1.0) {
+            const double shown = search.Shown();
             largest = Grown(stored, document, most);
-            if (SearchGrowth(search, stored, document, most))
+            if (search.Fits(largest)) {
+                SearchGrowth(search, stored, document, most, shown);
                 return search.Result();
+            }
         }
     }
     if (Shrinks(stored)) {

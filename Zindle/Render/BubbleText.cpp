@@ -34,13 +34,75 @@ int64_t InsetOf(const BubbleSettings& settings, int64_t automatic) {
     return int64_t(std::min(settings.textInset, 1e6));
 }
 
-// One line's room in the body: its left end relative to the body's centre and its width.
-struct Band {
-    double left = 0.0;
-    int64_t width = 0;
-};
+// The line spacing as a factor of the line height: 0.5 to 3, 1 for NaN.
+double SpacingOf(const BubbleSettings& settings) {
+    if (std::isnan(settings.lineSpacing))
+        return 1.0;
+    return std::clamp(settings.lineSpacing, 50.0, 300.0) / 100.0;
+}
+
+BubbleTextLayout::Align AlignOf(const BubbleSettings& settings) {
+    using Align = BubbleTextLayout::Align;
+    switch (settings.alignment) {
+    case BubbleParameters::AlignLeft:
+        return Align::Left;
+    case BubbleParameters::AlignRight:
+        return Align::Right;
+    case BubbleParameters::AlignJustified:
+        return Align::Justified;
+    default:
+        return Align::Centre;
+    }
+}
 
 }  // namespace
+
+// The body less the inset and a pixel (for the half pixel between the body's drawn centre and
+// the centre the lines are placed about), as the bands of n lines of a block centred in it see
+// it: each band reaches over the ink of its line, from above the line's logical box to below it
+// by as much as the tallest and deepest letters reach.
+BubbleText::Shape::Shape(const BubbleSettings& settings, const TextMeasure::Extent& probe, double spacing)
+    : lineHeight(probe.height),
+      pitch(probe.height * spacing),
+      above(std::max(0.0, -probe.inkTop)),
+      below(std::max(0.0, probe.inkBottom - probe.height)) {
+    const BubbleGeometry geometry(settings, {}, 1.0);
+    const auto inset = double(InsetOf(settings, LetterInset()));
+    halfWidth = double(geometry.width) / 2.0 - inset - 1.0;
+    halfHeight = double(geometry.height) / 2.0 - inset - 1.0;
+    ellipse = geometry.shape == BubbleParameters::Ellipse;
+}
+
+bool BubbleText::Shape::HasRoom() const { return halfWidth > 0.0 && halfHeight > 0.0 && lineHeight > 0.0; }
+
+size_t BubbleText::Shape::MostLines() const { return size_t(std::max(2.0 * halfHeight - lineHeight, 0.0) / pitch) + 2; }
+
+double BubbleText::Shape::LineTop(size_t lines, size_t index) const {
+    return -(lineHeight + double(lines - 1) * pitch) / 2.0 + double(index) * pitch;
+}
+
+std::vector<BubbleText::Band> BubbleText::Shape::Bands(size_t lines) const {
+    std::vector<Band> bands(lines);
+    for (size_t i = 0; i < lines; ++i) {
+        const double y0 = LineTop(lines, i) - above;
+        const double y1 = LineTop(lines, i) + lineHeight + below;
+        const double far = std::max(std::abs(y0), std::abs(y1));
+        if (!(far < halfHeight))
+            continue;
+        const double half = ellipse ? halfWidth * std::sqrt(1.0 - (far / halfHeight) * (far / halfHeight)) : halfWidth;
+        bands[i].width = std::max<int64_t>(int64_t(std::floor(2.0 * half)) - 2, 0);
+        bands[i].left = -double(bands[i].width) / 2.0;
+    }
+    return bands;
+}
+
+// The bands' widths, each permille thousandths of its own.
+std::vector<int64_t> BubbleText::WidthsOf(const std::vector<Band>& bands, int64_t permille) {
+    std::vector<int64_t> widths;
+    for (const Band& band : bands)
+        widths.push_back(band.width * permille / 1000);
+    return widths;
+}
 
 // What the text's layouts share: its characters with their breaks, and its measurements, each
 // text measured once (a layout measures a line again where it places it, and the layouts of
@@ -93,92 +155,109 @@ BubbleText::BubbleText(const BubbleSettings& settings, const CancelCheck& check,
     if (settings.linesFollowShape)
         LayOutInShape(settings, breaking, settle);
     else
-        LayOutInBox(settings, breaking);
+        LayOutInBox(settings, breaking, settle);
 }
 
-void BubbleText::LayOutInBox(const BubbleSettings& settings, Breaking& breaking) {
+void BubbleText::LayOutInBox(const BubbleSettings& settings, Breaking& breaking, Settle settle) {
     const BubbleGeometry geometry(settings, {}, 1.0);
     const BubbleGeometry::TextBox box = BoxOf(settings);
     const BubbleTextLayout::Measure measure = breaking.Logical();
-    const auto lines = BubbleTextLayout::BreakLines(breaking.text, box.width, box.top, box.Bottom(), measure);
-    ++layouts_;
+    const double spacing = SpacingOf(settings);
+    const auto breakAt = [&](int64_t width) {
+        ++layouts_;
+        return BubbleTextLayout::BreakLines(breaking.text, width, box.top, box.Bottom(), measure, spacing);
+    };
+    BubbleTextLayout::Lines lines = breakAt(box.width);
+    if (settle == Settle::Centred && settings.lineBreaking == BubbleParameters::BreakBalanced)
+        lines = Balanced(std::move(lines), box.width, breaking.text.characters.length(), breakAt);
     hiddenWords_ = breaking.breaks.WordsEndingAfter(lines.shownEnd);
-    for (const auto& placed : BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure))
+    for (const auto& placed :
+         BubbleTextLayout::Place(lines, box.left, box.top, box.width, box.height, measure, AlignOf(settings), spacing))
         lines_.push_back({Utf8::Encode(placed.text), placed.x - double(geometry.centreX),
-                          placed.y - double(geometry.centreY), placed.width, placed.height});
+                          placed.y - double(geometry.centreY), placed.width, placed.height, placed.justified});
 }
 
-// The body less the inset and a pixel (for the half pixel between the body's drawn centre and
-// the centre the lines are placed about), as the bands of n lines of a block centred in it see
-// it: each band reaches over the ink of its line, from above the line's logical box to below it.
-void BubbleText::LayOutInShape(const BubbleSettings& settings, Breaking& breaking, Settle settle) {
-    const BubbleGeometry geometry(settings, {}, 1.0);
-    const auto inset = double(InsetOf(settings, LetterInset()));
-    const double halfWidth = double(geometry.width) / 2.0 - inset - 1.0;
-    const double halfHeight = double(geometry.height) / 2.0 - inset - 1.0;
-    const TextMeasure::Extent probe = breaking.Measured(kTallAndDeep);
-    const double lineHeight = probe.height;
-    const double above = std::max(0.0, -probe.inkTop);
-    const double below = std::max(0.0, probe.inkBottom - probe.height);
-    const bool ellipse = geometry.shape == BubbleParameters::Ellipse;
-    const auto bandsOf = [&](size_t n) {
-        std::vector<Band> bands(n);
-        const double top = -double(n) * lineHeight / 2.0;
-        for (size_t i = 0; i < n; ++i) {
-            const double y0 = top + double(i) * lineHeight - above;
-            const double y1 = top + double(i + 1) * lineHeight + below;
-            const double far = std::max(std::abs(y0), std::abs(y1));
-            if (!(far < halfHeight))
-                continue;
-            const double half =
-                ellipse ? halfWidth * std::sqrt(1.0 - (far / halfHeight) * (far / halfHeight)) : halfWidth;
-            bands[i].width = std::max<int64_t>(int64_t(std::floor(2.0 * half)) - 2, 0);
-            bands[i].left = -double(bands[i].width) / 2.0;
+// The narrowest width, to within what kBalancingLayouts halvings between half the width and the
+// width find, at which the text still takes as many lines and shows all it showed: the lines
+// are then as even as that many lines allow. A text that is cut, or of one line, stays as it is.
+BubbleTextLayout::Lines BubbleText::Balanced(BubbleTextLayout::Lines greedy, int64_t width, size_t length,
+                                             const std::function<BubbleTextLayout::Lines(int64_t)>& breakAt) {
+    if (greedy.shownEnd != length || greedy.lines.size() - greedy.leadingSkipped < 2)
+        return greedy;
+    int64_t tooNarrow = width / 2;
+    int64_t keeping = width;
+    for (size_t probe = 0; probe < kBalancingLayouts && keeping - tooNarrow > 1; ++probe) {
+        const int64_t middle = tooNarrow + (keeping - tooNarrow) / 2;
+        BubbleTextLayout::Lines narrower = breakAt(middle);
+        if (narrower.lines.size() == greedy.lines.size() && narrower.shownEnd == length) {
+            keeping = middle;
+            greedy = std::move(narrower);
+        } else {
+            tooNarrow = middle;
         }
-        return bands;
-    };
-    const auto widthsOf = [](const std::vector<Band>& bands) {
-        std::vector<int64_t> widths;
-        for (const Band& band : bands)
-            widths.push_back(band.width);
-        return widths;
-    };
-    if (!(halfWidth > 0.0 && halfHeight > 0.0 && lineHeight > 0.0)) {
+    }
+    return greedy;
+}
+
+void BubbleText::LayOutInShape(const BubbleSettings& settings, Breaking& breaking, Settle settle) {
+    const Shape shape(settings, breaking.Measured(kTallAndDeep), SpacingOf(settings));
+    if (!shape.HasRoom()) {
         hiddenWords_ = words_;
         return;
     }
     const BubbleTextLayout::Measure measure = breaking.Inked();
-    std::vector<Band> bands = bandsOf(size_t(2.0 * halfHeight / lineHeight) + 1);
-    BubbleTextLayout::Lines lines = BubbleTextLayout::BreakInBands(breaking.text, widthsOf(bands), measure);
-    ++layouts_;
     const size_t length = breaking.text.characters.length();
+    std::vector<Band> bands = shape.Bands(shape.MostLines());
+    const auto breakInto = [&](const std::vector<Band>& room, int64_t permille) {
+        ++layouts_;
+        return BubbleTextLayout::BreakInBands(breaking.text, WidthsOf(room, permille), measure);
+    };
+    BubbleTextLayout::Lines lines = breakInto(bands, 1000);
     while (settle == Settle::Centred && lines.shownEnd == length && layouts_ < kSettlingLayouts) {
         const size_t used = lines.lines.size() - lines.leadingSkipped;
         if (used == bands.size())
             break;
-        std::vector<Band> fewer = bandsOf(used);
-        BubbleTextLayout::Lines centred = BubbleTextLayout::BreakInBands(breaking.text, widthsOf(fewer), measure);
-        ++layouts_;
+        std::vector<Band> fewer = shape.Bands(used);
+        BubbleTextLayout::Lines centred = breakInto(fewer, 1000);
         if (centred.shownEnd != length)
             break;
         bands = std::move(fewer);
         lines = std::move(centred);
     }
+    if (settle == Settle::Centred && settings.lineBreaking == BubbleParameters::BreakBalanced)
+        lines = Balanced(std::move(lines), 1000, length, [&](int64_t permille) { return breakInto(bands, permille); });
     hiddenWords_ = breaking.breaks.WordsEndingAfter(lines.shownEnd);
-    const double top = -double(bands.size()) * lineHeight / 2.0;
+    PlaceInBands(lines, bands, shape, AlignOf(settings), breaking);
+}
+
+// Each line in its band, its ink (with the logical box) within the band: centred, at the band's
+// left or right end, or from the left end across the band less the ink's overhang when
+// justified.
+void BubbleText::PlaceInBands(const BubbleTextLayout::Lines& lines, const std::vector<Band>& bands, const Shape& shape,
+                              BubbleTextLayout::Align align, Breaking& breaking) {
+    using Align = BubbleTextLayout::Align;
+    const BubbleTextLayout::Measure measure = breaking.Inked();
     for (size_t i = 0; i < lines.lines.size(); ++i) {
         const TextMeasure::Extent& e = breaking.Measured(lines.lines[i]);
         const double inkLeft = std::min(0.0, e.inkLeft);
         const double inked = measure(lines.lines[i]).width;
-        const double x = std::floor(bands[i].left + (double(bands[i].width) - inked) / 2.0) - inkLeft;
-        lines_.push_back({Utf8::Encode(lines.lines[i]), x, top + double(i) * lineHeight, e.width, e.height});
+        const Band& band = bands[i];
+        const double room = double(band.width) - inked;
+        const bool justified = align == Align::Justified && BubbleTextLayout::Stretches(lines, i);
+        const double start = align == Align::Centre  ? std::floor(band.left + room / 2.0)
+                             : align == Align::Right ? std::floor(band.left + room)
+                                                     : std::ceil(band.left);
+        const double width = justified ? std::floor(double(band.width) - (inked - e.width)) : e.width;
+        lines_.push_back({Utf8::Encode(lines.lines[i]), start - inkLeft, shape.LineTop(bands.size(), i), width,
+                          e.height, justified});
     }
 }
 
 bool BubbleText::LaidOutAlike(const BubbleSettings& a, const BubbleSettings& b) {
     const auto key = [](const BubbleSettings& s) {
         return std::tie(s.text, s.shape, s.width, s.height, s.fontSize, s.fontFacename, s.fontFamily, s.fontStyle,
-                        s.fontWeight, s.fontUnderline, s.textInset, s.linesFollowShape);
+                        s.fontWeight, s.fontUnderline, s.textInset, s.linesFollowShape, s.alignment, s.lineSpacing,
+                        s.lineBreaking);
     };
     return key(a) == key(b);
 }

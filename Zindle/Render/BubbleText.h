@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Zindle/Canvas/Font.h"
+#include "Zindle/Canvas/TextMeasure.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
+#include "Zindle/Render/BubbleTextLayout.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
 #include <cstddef>
@@ -26,13 +28,15 @@ public:
     // be stopped: it throws to stop. An empty one is not called.
     using CancelCheck = std::function<void()>;
 
-    // A line and its box, relative to the body's centre at the document's scale.
+    // A line and its box, relative to the body's centre at the document's scale; a justified
+    // line is drawn as wide as its box, its spaces stretched.
     struct Line {
         std::string text;  // UTF-8
         double x = 0.0;
         double y = 0.0;
         double width = 0.0;
         double height = 0.0;
+        bool justified = false;
     };
 
     // A line's box in image coordinates, as drawn with a geometry at a scale.
@@ -43,10 +47,13 @@ public:
         double height = 0.0;
     };
 
-    // Whether shape-following lines are centred in the body (up to kSettlingLayouts layouts) or
-    // broken once from the body's top, which is enough to tell whether the text fits.
+    // Whether the lines are finished (shape-following lines centred in the body, in up to
+    // kSettlingLayouts layouts, and balanced lines found, in up to kBalancingLayouts more) or
+    // broken once (shape-following lines from the body's top), which is enough to tell whether
+    // the text fits.
     enum class Settle { Centred, Once };
     static constexpr size_t kSettlingLayouts = 3;
+    static constexpr size_t kBalancingLayouts = 5;
 
     explicit BubbleText(const BubbleSettings& settings, const CancelCheck& check = {}, Settle settle = Settle::Centred);
 
@@ -74,9 +81,38 @@ public:
 
 private:
     struct Breaking;
+    // One line's room in the body: its left end relative to the body's centre and its width.
+    struct Band {
+        double left = 0.0;
+        int64_t width = 0;
+    };
+    // The room of shape-following lines: the body's half-axes less the inset, the line height,
+    // the pitch of lines and how far letters reach beyond their logical box.
+    struct Shape {
+        Shape(const BubbleSettings& settings, const ZindleCanvas::TextMeasure::Extent& probe, double spacing);
+        bool HasRoom() const;
+        // As many lines as the body's height holds, and one more.
+        size_t MostLines() const;
+        // The top of line index of a block of lines centred in the body.
+        double LineTop(size_t lines, size_t index) const;
+        std::vector<Band> Bands(size_t lines) const;
 
-    void LayOutInBox(const BubbleSettings& settings, Breaking& breaking);
+        double lineHeight;
+        double pitch;
+        double above;
+        double below;
+        double halfWidth = 0.0;
+        double halfHeight = 0.0;
+        bool ellipse = false;
+    };
+
+    void LayOutInBox(const BubbleSettings& settings, Breaking& breaking, Settle settle);
     void LayOutInShape(const BubbleSettings& settings, Breaking& breaking, Settle settle);
+    void PlaceInBands(const BubbleTextLayout::Lines& lines, const std::vector<Band>& bands, const Shape& shape,
+                      BubbleTextLayout::Align align, Breaking& breaking);
+    static BubbleTextLayout::Lines Balanced(BubbleTextLayout::Lines greedy, int64_t width, size_t length,
+                                            const std::function<BubbleTextLayout::Lines(int64_t)>& breakAt);
+    static std::vector<int64_t> WidthsOf(const std::vector<Band>& bands, int64_t permille);
 
     ZindleCanvas::Font font_;
     std::vector<Line> lines_;

@@ -42,6 +42,12 @@ size_t WordEnd(const BubbleTextLayout::Text& text, size_t pos, size_t limit) {
     return limit;
 }
 
+// Whether the line ends its paragraph: the text after it starts past a line end, or there is none.
+bool EndsParagraph(const std::u32string& text, size_t lineEnd, size_t restStart) {
+    return restStart == text.length() ||
+           std::any_of(text.begin() + ptrdiff_t(lineEnd), text.begin() + ptrdiff_t(restStart), EndsLine);
+}
+
 size_t SkipSpaces(const BubbleTextLayout::Text& text, size_t pos) {
     while (pos < text.characters.length() && BreakingSpace(text, pos))
         ++pos;
@@ -95,7 +101,7 @@ BubbleTextLayout::Text BubbleTextLayout::Splittable(const std::u32string& charac
 }
 
 BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop,
-                                                     int64_t boxBottom, const Measure& measure) {
+                                                     int64_t boxBottom, const Measure& measure, double spacing) {
     Lines result;
     if (boxWidth <= 0)
         return result;
@@ -108,8 +114,9 @@ BubbleTextLayout::Lines BubbleTextLayout::BreakLines(const Text& text, int64_t b
         if (line.restStart == start)
             break;  // not one character fits on a line
         result.lines.push_back(characters.substr(start, line.lineEnd - start));
+        result.endsParagraph.push_back(EndsParagraph(characters, line.lineEnd, line.restStart));
         start = line.restStart;
-        y += result.lineHeight;
+        y += result.lineHeight * spacing;
     }
     result.shownEnd = start;
     return result;
@@ -126,6 +133,8 @@ BubbleTextLayout::Lines BubbleTextLayout::BreakInBands(const Text& text, const s
         if (line.restStart == start && result.lines.size() == result.leadingSkipped)
             ++result.leadingSkipped;
         result.lines.push_back(characters.substr(start, line.lineEnd - start));
+        result.endsParagraph.push_back(line.restStart != start &&
+                                       EndsParagraph(characters, line.lineEnd, line.restStart));
         start = line.restStart;
     }
     result.shownEnd = start;
@@ -219,16 +228,25 @@ size_t BubbleTextLayout::LongestFitting(const Text& text, size_t start, size_t p
     return fitting == 0 ? start : ends[fitting - 1];
 }
 
+bool BubbleTextLayout::Stretches(const Lines& lines, size_t index) {
+    return !lines.endsParagraph[index] && lines.lines[index].find(U' ') != std::u32string::npos;
+}
+
 std::vector<BubbleTextLayout::PlacedLine> BubbleTextLayout::Place(const Lines& lines, int64_t boxLeft, int64_t boxTop,
                                                                   int64_t boxWidth, int64_t boxHeight,
-                                                                  const Measure& measure) {
+                                                                  const Measure& measure, Align align, double spacing) {
     std::vector<PlacedLine> placed;
-    double y = double(boxTop) + (double(boxHeight) - double(lines.lines.size()) * lines.lineHeight) * 0.5;
-    for (const std::u32string& line : lines.lines) {
-        const Extent extent = measure(line);
-        placed.push_back(
-            {line, (double(boxWidth) - extent.width) * 0.5 + double(boxLeft), y, extent.width, extent.height});
-        y += extent.height;
+    const double block =
+        lines.lines.empty() ? 0.0 : lines.lineHeight * (1.0 + double(lines.lines.size() - 1) * spacing);
+    double y = double(boxTop) + (double(boxHeight) - block) * 0.5;
+    for (size_t i = 0; i < lines.lines.size(); ++i) {
+        const Extent extent = measure(lines.lines[i]);
+        const double room = double(boxWidth) - extent.width;
+        const bool justified = align == Align::Justified && Stretches(lines, i);
+        const double offset = align == Align::Centre ? room * 0.5 : align == Align::Right ? room : 0.0;
+        placed.push_back({lines.lines[i], offset + double(boxLeft), y, justified ? double(boxWidth) : extent.width,
+                          extent.height, justified});
+        y += extent.height * spacing;
     }
     return placed;
 }

@@ -40,6 +40,8 @@ public:
 
     struct Lines {
         std::vector<std::u32string> lines;
+        // For each line, whether it ends its paragraph (at a line end or the text's end).
+        std::vector<bool> endsParagraph;
         double lineHeight = 0.0;  // as left by the last measurement
         // Where the text not shown starts: the text's length when every character is shown.
         size_t shownEnd = 0;
@@ -47,14 +49,22 @@ public:
         size_t leadingSkipped = 0;
     };
 
-    // A line with its top-left corner and measured size.
+    // A line with its top-left corner and measured size; a justified line is as wide as its
+    // box, its spaces stretched.
     struct PlacedLine {
         std::u32string text;
         double x = 0.0;
         double y = 0.0;
         double width = 0.0;
         double height = 0.0;
+        bool justified = false;
     };
+
+    // Where lines lie across their box; a justified line fills it, but for the last of a
+    // paragraph and a line without a space, which lie left.
+    enum class Align { Centre, Left, Right, Justified };
+    // Whether a line of a paragraph is stretched to its box when justified.
+    static bool Stretches(const Lines& lines, size_t index);
 
     // The lines of text that fit entirely above boxBottom, from boxTop down. A box of width 0
     // or less gives no lines: every line would be empty, and with a line height of 0 the
@@ -62,17 +72,20 @@ public:
     // height is taken from its head, a long word is found too wide from a head near the box's
     // width, and no line grows longer than kLongestMeasure characters (a longer word is cut
     // there).
+    // Lines follow each other at spacing times the line height.
     static Lines BreakLines(const Text& text, int64_t boxWidth, int64_t boxTop, int64_t boxBottom,
-                            const Measure& measure);
+                            const Measure& measure, double spacing = 1.0);
 
     // The text broken into lines of the given widths, one line for each width from the first
     // on, as BreakLines breaks it. A line too narrow for the text's next character stays empty
     // and the text goes on in the next one.
     static Lines BreakInBands(const Text& text, const std::vector<int64_t>& widths, const Measure& measure);
 
-    // Each line centred horizontally in the box, the block of lines centred vertically.
+    // Each line aligned in the box, the block of lines (at spacing times the line height)
+    // centred vertically.
     static std::vector<PlacedLine> Place(const Lines& lines, int64_t boxLeft, int64_t boxTop, int64_t boxWidth,
-                                         int64_t boxHeight, const Measure& measure);
+                                         int64_t boxHeight, const Measure& measure, Align align = Align::Centre,
+                                         double spacing = 1.0);
 
     static constexpr size_t kLongestMeasure = 65536;
 

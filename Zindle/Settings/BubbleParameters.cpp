@@ -3,6 +3,9 @@
 #include "OVParam/FourCC.h"
 #include "OVParam/ParamFlags.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace Zindle {
 
 using OV::Host::Param::FourCC;
@@ -63,6 +66,14 @@ void AddColor(Parameters& set, const char* name, uint32_t key, double level) {
     set.entries.emplace_back(name, key, 0, level, level, level);
 }
 
+// A choice whose first item is the default.
+void AddChoice(Parameters& set, const char* name, uint32_t key, uint32_t type,
+               std::initializer_list<std::pair<const char*, uint32_t>> items) {
+    Param& entry = set.entries.emplace_back(ParamType::Choice, name, key, type, 0);
+    for (const auto& [itemName, itemKey] : items)
+        entry.AddChoice(itemName, itemKey);
+}
+
 void AddString(Parameters& set, const char* name, uint32_t key, const char* text) {
     set.entries.emplace_back(name, key, text, 0);
 }
@@ -94,14 +105,24 @@ void BubbleParameters::Define(Parameters& set) {
     AddInt(set, "Font Style", FourCC("Znaw"), 0);
     AddInt(set, "Font Weight", FourCC("Znax"), 0);
     AddBool(set, "Font Underline", FourCC("Znay"), false);
-    set.entries.emplace_back(ParamType::Choice, "Fit", FourCC("Znba"), FourCC("Znbb"), 0)
-        .AddChoice("None", FourCC("Znbc"))
-        .AddChoice("Shrink Text", FourCC("Znbd"))
-        .AddChoice("Grow Balloon", FourCC("Znbe"))
-        .AddChoice("Grow, Then Shrink", FourCC("Znbf"));
+    AddChoice(set, "Fit", FourCC("Znba"), FourCC("Znbb"),
+              {{"None", FourCC("Znbc")},
+               {"Shrink Text", FourCC("Znbd")},
+               {"Grow Balloon", FourCC("Znbe")},
+               {"Grow, Then Shrink", FourCC("Znbf")}});
     AddRange(set, "Smallest Text", FourCC("Znbg"), 50.0, 10.0, 100.0, 100.0);
     AddRange(set, "Text Inset", FourCC("Znbh"), kAutomaticInset, kAutomaticInset, 1000.0, 100.0);
     AddBool(set, "Lines Follow Shape", FourCC("Znbi"), false);
+    AddChoice(set, "Alignment", FourCC("Znbj"), FourCC("Znbk"),
+              {{"Centre", FourCC("Znbl")},
+               {"Left", FourCC("Znbm")},
+               {"Right", FourCC("Znbn")},
+               {"Justified", FourCC("Znbo")}});
+    AddRange(set, "Line Spacing", FourCC("Znbp"), 100.0, 50.0, 300.0, 300.0);
+    AddChoice(set, "Line Breaking", FourCC("Znbq"), FourCC("Znbr"),
+              {{"Greedy", FourCC("Znbs")}, {"Balanced", FourCC("Znbt")}});
+    AddFloat(set, "Text Outline Width", FourCC("Znbu"), 0, 0.0, 20.0, 100.0);
+    AddColor(set, "Text Outline Color", FourCC("Znbv"), 1.0);
 }
 
 }  // namespace Zindle

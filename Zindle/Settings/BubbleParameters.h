@@ -35,6 +35,11 @@ public:
         SmallestText,
         TextInset,
         LinesFollowShape,
+        Alignment,
+        LineSpacing,
+        LineBreaking,
+        TextOutlineWidth,
+        TextOutlineColor,
         Count
     };
 
@@ -42,6 +47,11 @@ public:
     enum ShapeValue : int32_t { Ellipse = 0, Rectangle = 1 };
     // Values of the Fit entry: how the text and the body are made to fit each other.
     enum FitValue : int32_t { FitNone = 0, ShrinkText = 1, GrowBalloon = 2, GrowThenShrink = 3 };
+    // Values of the Alignment entry.
+    enum AlignmentValue : int32_t { AlignCentre = 0, AlignLeft = 1, AlignRight = 2, AlignJustified = 3 };
+    // Values of the Line Breaking entry: greedy fills each line in turn, balanced makes the
+    // lines of a paragraph as even as the same number of lines allows.
+    enum LineBreakingValue : int32_t { BreakGreedy = 0, BreakBalanced = 1 };
     // The Text Inset that keeps the text box of the shape (a rectangle inset by a letter's
     // width, the box inscribed in an ellipse).
     static constexpr double kAutomaticInset = -1.0;

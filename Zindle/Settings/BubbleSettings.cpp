@@ -34,6 +34,11 @@ BubbleSettings BubbleSettings::FromParameters(const Parameters& p) {
     s.smallestText = p.GetFloat(BP::SmallestText);
     s.textInset = p.GetFloat(BP::TextInset);
     s.linesFollowShape = p.GetBool(BP::LinesFollowShape);
+    s.alignment = p.GetInt(BP::Alignment);
+    s.lineSpacing = p.GetFloat(BP::LineSpacing);
+    s.lineBreaking = p.GetInt(BP::LineBreaking);
+    s.textOutlineWidth = p.GetFloat(BP::TextOutlineWidth);
+    s.textOutlineColor = p.GetColor(BP::TextOutlineColor);
     return s;
 }
 

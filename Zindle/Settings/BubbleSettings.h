@@ -39,6 +39,11 @@ struct BubbleSettings {
     double smallestText = 0.0;  // percent of the font size
     double textInset = 0.0;     // pixels, or BubbleParameters::kAutomaticInset
     bool linesFollowShape = false;
+    int32_t alignment = 0;     // BubbleParameters::AlignmentValue
+    double lineSpacing = 0.0;  // percent of the font's line height
+    int32_t lineBreaking = 0;  // BubbleParameters::LineBreakingValue
+    double textOutlineWidth = 0.0;
+    OV::Host::Param::Color textOutlineColor;
 
     // The values of a set defined by BubbleParameters::Define.
     static BubbleSettings FromParameters(const OV::Host::Param::Parameters& parameters);

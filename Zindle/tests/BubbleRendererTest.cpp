@@ -518,8 +518,8 @@ TEST_F(BubbleRendererTest, EveryTilingGivesTheSameBytes) {
 // At every zoom of a preview the random bubbles draw the lines of the filter run: the same
 // text, each line where the run's line lies scaled about the body's centre and as wide (the ink
 // of a line of a few letters reaches the last quarter of its box), and nothing of the text
-// anywhere else. The text is red, the body green, the outline and pointer blue, so that
-// the text's pixels can be told apart.
+// anywhere else. The text is red, the body green, the outline and pointer (and the text's
+// outline) blue, so that the text's pixels can be told apart.
 TEST_F(BubbleRendererTest, EveryZoomDrawsTheLinesOfTheFilterRun) {
     const double zooms[] = {0.01, 0.1, 0.215, 0.5, 1.0, 2.0, 8.0};
     const BubbleGeometry::Area document{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
@@ -530,6 +530,7 @@ TEST_F(BubbleRendererTest, EveryZoomDrawsTheLinesOfTheFilterRun) {
         set->StoreColor({1, 0, 0}, BP::TextColor);
         set->StoreColor({0, 1, 0}, BP::FillColor);
         set->StoreColor({0, 0, 1}, BP::EdgeColor);
+        set->StoreColor({0, 0, 1}, BP::TextOutlineColor);
         const BubbleSettings settings = BubbleSettings::FromParameters(*set);
         const BubbleFit::Fitted fitted = BubbleFit::Of(settings, document);
         const BubbleText& output = *fitted.text;
@@ -552,7 +553,9 @@ TEST_F(BubbleRendererTest, EveryZoomDrawsTheLinesOfTheFilterRun) {
             std::vector<BubbleText::Box> boxes;
             for (const auto& line : output.Lines())
                 boxes.push_back(BubbleText::Placed(line, geometry, scale));
-            const double margin = 2.0 + 0.5 * output.Font().points * zoom;
+            // Glyphs reach beyond their line's box by up to half the point size; the hinted
+            // advances of the smallest fonts (a shrunk text) round by up to 2 pixels more.
+            const double margin = 2.0 + std::max(0.5 * output.Font().points, 2.0) * zoom;
             std::vector<bool> reachesItsEnd(boxes.size(), false);
             for (int32_t y = shown.top; y < shown.bottom; ++y)
                 for (int32_t x = shown.left; x < shown.right; ++x) {
@@ -651,6 +654,49 @@ TEST_F(BubbleRendererTest, AFitIsKeptWhileWhatItDependsOnStaysTheSame) {
         renderer.TextOf(moved);
         EXPECT_EQ(measured > 0, fit == BP::GrowThenShrink);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The text's outline lies under its glyphs: every pixel the text covers wholly keeps the text's
+// colour, and the outline's colour shows around the glyphs, no further from them than its width.
+TEST_F(BubbleRendererTest, TheTextOutlineLiesUnderTheGlyphsAndAroundThem) {
+    Body(BP::Rectangle, 40, 30, 240, 120);
+    Tip(10, 10);
+    set->StoreString("Outlined words", BP::Text);
+    set->StoreFloat(24.0, BP::FontSize);
+    set->StoreColor({1.0, 0.0, 0.0}, BP::FillColor);
+    set->StoreColor({0.0, 0.0, 0.0}, BP::TextColor);
+    set->StoreColor({0.0, 1.0, 0.0}, BP::TextOutlineColor);
+    TestImage in(plugin, kArea, kArea, 3, 8);
+    TestImage plain(plugin, kArea, kArea, 3, 8);
+    TestImage outlined(plugin, kArea, kArea, 3, 8);
+    Render(in, plain, kArea);
+    set->StoreFloat(3.0, BP::TextOutlineWidth);
+    Render(in, outlined, kArea);
+    int text = 0;
+    int outline = 0;
+    for (int32_t y = kArea.top; y < kArea.bottom; ++y)
+        for (int32_t x = kArea.left; x < kArea.right; ++x) {
+            const uint8_t* before = plain.SampleAt(x, y);
+            const uint8_t* after = outlined.SampleAt(x, y);
+            if (before[0] == 0 && before[1] == 0 && before[2] == 0) {
+                ++text;
+                EXPECT_EQ(after[1], 0) << x << ", " << y;
+            }
+            if (after[1] > 200 && after[0] < 50) {
+                ++outline;
+                bool nearText = false;
+                for (int32_t dy = -4; dy <= 4 && !nearText; ++dy)
+                    for (int32_t dx = -4; dx <= 4 && !nearText; ++dx)
+                        nearText = plain.SampleAt(x + dx, y + dy)[0] < 128;
+                EXPECT_TRUE(nearText) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(text, 100);
+    EXPECT_GT(outline, 100);
 }
 
 }  // namespace

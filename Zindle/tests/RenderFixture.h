@@ -143,6 +143,11 @@ public:
         set.StoreFloat(Real(10, 100), BubbleParameters::SmallestText);
         set.StoreFloat(Chance(3) ? BubbleParameters::kAutomaticInset : Real(0, 12), BubbleParameters::TextInset);
         set.StoreBool(Chance(2), BubbleParameters::LinesFollowShape);
+        set.StoreInt(Int(0, 3), BubbleParameters::Alignment);
+        set.StoreFloat(Chance(2) ? 100.0 : Real(50, 300), BubbleParameters::LineSpacing);
+        set.StoreInt(Int(0, 1), BubbleParameters::LineBreaking);
+        set.StoreFloat(Chance(2) ? 0.0 : Real(0, 4), BubbleParameters::TextOutlineWidth);
+        set.StoreColor({Real(0, 1), Real(0, 1), Real(0, 1)}, BubbleParameters::TextOutlineColor);
     }
 
     float Scale() { return Chance(3) ? 0.5f : 1.0f; }

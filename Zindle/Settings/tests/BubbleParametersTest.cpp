@@ -57,6 +57,11 @@ TEST(BubbleParameters, DefinesTheEntriesInTheirOrder) {
         {"Smallest Text", ParamType::Float, FourCC("Znbg"), 0, 50, 10, 100, 10, 100},
         {"Text Inset", ParamType::Float, FourCC("Znbh"), 0, -1, -1, 100, -1, 1000},
         {"Lines Follow Shape", ParamType::Bool, FourCC("Znbi"), 0, 0, 0, 1, 0, 1},
+        {"Alignment", ParamType::Choice, FourCC("Znbj"), 0, 0, 0, 3, 0, 3},
+        {"Line Spacing", ParamType::Float, FourCC("Znbp"), 0, 100, 50, 300, 50, 300},
+        {"Line Breaking", ParamType::Choice, FourCC("Znbq"), 0, 0, 0, 1, 0, 1},
+        {"Text Outline Width", ParamType::Float, FourCC("Znbu"), 0, 0, 0, 20, 0, 100},
+        {"Text Outline Color", ParamType::Color, FourCC("Znbv"), 0, 0, 0, 0, 0, 0},
     };
     Parameters set;
     BubbleParameters::Define(set);
@@ -91,6 +96,7 @@ TEST(BubbleParameters, ColourAndTextDefaults) {
     EXPECT_EQ(set.GetColor(BubbleParameters::FillColor), (Color{1, 1, 1}));
     EXPECT_EQ(set.GetColor(BubbleParameters::EdgeColor), (Color{0, 0, 0}));
     EXPECT_EQ(set.GetColor(BubbleParameters::TextColor), (Color{0, 0, 0}));
+    EXPECT_EQ(set.GetColor(BubbleParameters::TextOutlineColor), (Color{1, 1, 1}));
     EXPECT_TRUE(set.entries[BubbleParameters::FillColor].defaultValue.text.empty());
     EXPECT_EQ(set.GetString(BubbleParameters::Text), "Text");
     EXPECT_EQ(set.GetString(BubbleParameters::FontFacename), "Arial");
@@ -110,6 +116,11 @@ TEST(BubbleParameters, ChoicesAreEnumerationsOfTheirItems) {
          FourCC("Znbb"),
          {"None", "Shrink Text", "Grow Balloon", "Grow, Then Shrink"},
          {FourCC("Znbc"), FourCC("Znbd"), FourCC("Znbe"), FourCC("Znbf")}},
+        {BubbleParameters::Alignment,
+         FourCC("Znbk"),
+         {"Centre", "Left", "Right", "Justified"},
+         {FourCC("Znbl"), FourCC("Znbm"), FourCC("Znbn"), FourCC("Znbo")}},
+        {BubbleParameters::LineBreaking, FourCC("Znbr"), {"Greedy", "Balanced"}, {FourCC("Znbs"), FourCC("Znbt")}},
     };
     for (const auto& c : choices) {
         const Param& entry = set.entries[c.index];

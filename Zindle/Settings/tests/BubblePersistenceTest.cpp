@@ -57,7 +57,12 @@ TEST_F(BubbleInHostTest, DefaultsAreRecordedInTheirStoredForms) {
         .Enumerated(FourCC("Znba"), FourCC("Znbb"), FourCC("Znbc"))
         .Float(FourCC("Znbg"), 50.0)
         .Float(FourCC("Znbh"), -1.0)
-        .Boolean(FourCC("Znbi"), false);
+        .Boolean(FourCC("Znbi"), false)
+        .Enumerated(FourCC("Znbj"), FourCC("Znbk"), FourCC("Znbl"))
+        .Float(FourCC("Znbp"), 100.0)
+        .Enumerated(FourCC("Znbq"), FourCC("Znbr"), FourCC("Znbs"))
+        .Float(FourCC("Znbu"), 0.0)
+        .Object(FourCC("Znbv"), FILTER_CLASS_RGB_COLOR, expectedFill);
     for (const FakeItem& item : expected.items) {
         ASSERT_TRUE(recorded.Find(item.key)) << item.key;
         EXPECT_EQ(*recorded.Find(item.key), item) << item.key;

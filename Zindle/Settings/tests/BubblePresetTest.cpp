@@ -43,7 +43,12 @@ const char* const DefaultPreset =
     "Fit: 0\n"
     "Smallest Text: 50\n"
     "Text Inset: -1\n"
-    "Lines Follow Shape: false\n";
+    "Lines Follow Shape: false\n"
+    "Alignment: 0\n"
+    "Line Spacing: 100\n"
+    "Line Breaking: 0\n"
+    "Text Outline Width: 0\n"
+    "Text Outline Color: 1 1 1 \n";
 
 class BubblePresetTest : public ::testing::Test {
 protected:
