@@ -5,6 +5,13 @@ function(zindle_link_warnings target)
   target_link_libraries(${target} PRIVATE ZindleWarnings)
 endfunction()
 
+# Every test program runs with the suite's own font configuration (with-test-fonts), so that its
+# pixels do not depend on what other fonts the machine has. CTest puts the target's
+# CROSSCOMPILING_EMULATOR before every test program (CMake 3.29 has TEST_LAUNCHER for this).
+set(ZINDLE_TEST_FONT_CACHE ${CMAKE_BINARY_DIR}/fontconfig-cache)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/test-fonts.conf.in ${CMAKE_BINARY_DIR}/test-fonts.conf @ONLY)
+set(ZINDLE_TEST_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/with-test-fonts ${CMAKE_BINARY_DIR}/test-fonts.conf)
+
 # zindle_add_test(NAME SOURCES src... [LIBS lib...] [GUI [SERIAL] [SCREEN WxH]])
 # One GoogleTest executable; CTest learns each of its tests (NAME.Suite.Test) when it is built,
 # so they are reported and run in parallel one by one. GUI tests carry the label "gui" and share
@@ -20,6 +27,7 @@ function(zindle_add_test name)
     ZINDLE_PLUGINS_DIR="${ZINDLE_PLUGINS_DIR}"
     ZINDLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(properties)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZINDLE_TEST_LAUNCHER}")
   if(ARG_GUI)
     zindle_share_display(${name} properties ${ARG_SCREEN})
   endif()
@@ -46,10 +54,10 @@ function(zindle_share_display name properties_var)
   add_test(NAME ${name}.XvfbStop COMMAND ${ZINDLE_XVFB_FIXTURE} stop ${server})
   set_tests_properties(${name}.XvfbStart PROPERTIES FIXTURES_SETUP ${name}.Xvfb LABELS gui)
   set_tests_properties(${name}.XvfbStop PROPERTIES FIXTURES_CLEANUP ${name}.Xvfb LABELS gui)
-  # CTest puts the target's CROSSCOMPILING_EMULATOR before every discovered test (CMake 3.29
-  # has TEST_LAUNCHER for this); here it is the command that sets DISPLAY. The toolkit's
-  # accessibility bridge has no use on a private display and stays off.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZINDLE_XVFB_FIXTURE};run;${server}")
+  # The launcher then runs the command that sets DISPLAY. The toolkit's accessibility bridge
+  # has no use on a private display and stays off.
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${ZINDLE_TEST_LAUNCHER};${ZINDLE_XVFB_FIXTURE};run;${server}")
   set(${properties_var} LABELS gui FIXTURES_REQUIRED ${name}.Xvfb ENVIRONMENT NO_AT_BRIDGE=1 PARENT_SCOPE)
 endfunction()
 
@@ -83,6 +91,7 @@ function(zindle_add_fuzzer name)
   cmake_parse_arguments(ARG "GUI" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZINDLE_TEST_LAUNCHER}")
   zindle_link_warnings(${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})

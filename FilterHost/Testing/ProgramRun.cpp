@@ -20,6 +20,7 @@ namespace FilterHost::Testing {
 Environment Environment::Clean() {
     Environment environment;
     environment.Set("PATH", "/usr/bin:/bin");
+    environment.Pass("FONTCONFIG_FILE");
     return environment;
 }
 

@@ -18,7 +18,7 @@ namespace FilterHost::Testing {
 // The environment a program starts with.
 class Environment {
 public:
-    // Only PATH=/usr/bin:/bin.
+    // Only PATH=/usr/bin:/bin, and the font configuration the test suite draws with.
     static Environment Clean();
     // Everything this process has.
     static Environment Inherited();
