@@ -1,6 +1,7 @@
 #include "Zindle/Render/BubbleRenderer.h"
 
-#include "OVHostPS/Host.h"
+#include "OVHostPS/Pixels/ImageBuffer.h"
+#include "OVHostPS/RectMath.h"
 #include "Zindle/Geometry/CellGrid.h"
 #include "Zindle/Settings/BubbleParameters.h"
 
@@ -64,7 +65,7 @@ void BubbleRenderer::Render(const BubbleSettings& settings, const ImageBuffer& i
     const Rect tile = out.GetRect();
     if (tile.IsEmpty())
         return;
-    assert(OV::Host::PS::Host::RectContains(in.GetRect(), tile));
+    assert(OV::Host::PS::RectMath::Contains(in.GetRect(), tile));
     RenderArea(settings, TargetOf(in, out), tile, AreaOf(out), scale);
 }
 

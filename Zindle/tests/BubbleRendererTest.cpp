@@ -49,7 +49,7 @@ protected:
     void Render(TestImage& in, TestImage& out, const Rect& tile) {
         const auto input = in.View(in.rect);
         const auto output = out.View(tile);
-        OV::Host::PS::ImageBuffer mask(&plugin);
+        OV::Host::PS::ImageBuffer mask(plugin.Call());
         plugin.Render(*set, *input, *output, mask, nullptr);
     }
 

@@ -54,7 +54,7 @@ void PlainTileCopy(benchmark::State& state) {
 
 // The document's bubble over all of it, as one filter run in tiles of the given size.
 void FilterRun(Document& document, int32_t tileWidth, int32_t tileHeight) {
-    OV::Host::PS::ImageBuffer mask(&document.plugin);
+    OV::Host::PS::ImageBuffer mask(document.plugin.Call());
     const Rect& rect = document.in.rect;
     document.plugin.PrepareRender(*document.set, rect);
     ForEachTile(rect, tileWidth, tileHeight, [&](const Rect& tile) {

@@ -41,7 +41,8 @@ public:
           planes(planeCount),
           depth(sampleDepth),
           bytes(size_t(rect.Width()) * rect.Height() * ColumnBytes(), fill),
-          buffer(&host) {
+          buffer(host.Call()),
+          host_(&host) {
         auto& map = buffer.pixelMap;
         map.bounds = rect;
         map.colBytes = ColumnBytes();
@@ -57,7 +58,7 @@ public:
 
     // The view of tile, as a filter run hands it to the effect.
     std::unique_ptr<ImageBuffer> View(const Rect& tile) const {
-        auto view = std::make_unique<ImageBuffer>(buffer.host);
+        auto view = std::make_unique<ImageBuffer>(host_->Call());
         view->SubView(buffer, tile);
         return view;
     }
@@ -81,6 +82,9 @@ public:
     int32_t depth;
     std::vector<uint8_t> bytes;
     ImageBuffer buffer;
+
+private:
+    OV::Host::PS::Host* host_;
 };
 
 // Calls visit(tile) for the tiles of the given size over area, row by row, as a host cuts it.

@@ -88,7 +88,7 @@ protected:
         ForEachTile(kArea, 64, 64, [&](const Rect& tile) {
             const auto input = in.View(in.rect);
             const auto output = out.View(tile);
-            OV::Host::PS::ImageBuffer mask(&plugin);
+            OV::Host::PS::ImageBuffer mask(plugin.Call());
             plugin.Render(*set, *input, *output, mask, nullptr);
         });
         return out.bytes;

@@ -115,7 +115,7 @@ TEST_P(OldSettingsTest, AnOldPresetGivesThePictureOfBefore) {
     in.bytes = input.pixels;
     Testing::TestImage out(plugin, rect, rect, 3, 8);
     plugin.PrepareRender(*set, rect);
-    OV::Host::PS::ImageBuffer mask(&plugin);
+    OV::Host::PS::ImageBuffer mask(plugin.Call());
     plugin.Render(*set, *in.View(rect), *out.View(rect), mask, nullptr);
     EXPECT_EQ(out.bytes, before.pixels);
 }

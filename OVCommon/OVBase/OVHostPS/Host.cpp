@@ -23,10 +23,6 @@ constexpr size_t kErrorStringLength = 255;
 // The first record version that has the warning callback.
 constexpr int32_t kWarningRecordVersion = 2;
 
-Rect Widen(const FilterRect16& r) { return {r.top, r.left, r.bottom, r.right}; }
-
-FilterRect16 Narrow(const Rect& r) { return {int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)}; }
-
 }  // namespace
 
 Host::Host() : poolStorage(nullptr, hostLock, nullptr) {}
@@ -314,62 +310,27 @@ void Host::CheckAbort(bool quiet) {
         throw Interrupted();
 }
 
+// ---- The call in progress ----
+
+RecordCall Host::Record() { return {filterRecord, result, &hostLock}; }
+
+PixelCall Host::Call() {
+    return {Record(), channelPorts, colorSpace, &memoryPool, scale, inDialog, WantsPlanar(), WantsTransparency()};
+}
+
 // ---- Rectangles ----
 
-Rect Host::RectIntersect(const Rect& a, const Rect& b) {
-    return {std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
-}
+Rect Host::GetFilterRect() const { return RecordCall{filterRecord}.FilterRect(); }
 
-bool Host::RectContains(const Rect& outer, const Rect& inner) { return RectIntersect(outer, inner) == inner; }
+Rect Host::GetInRect() const { return RecordCall{filterRecord}.InRect(); }
 
-Rect Host::ScaleRect(const Rect& rect, double factor) {
-    const auto side = [factor](int32_t v) { return int32_t(std::trunc(v * factor)); };
-    return {side(rect.top), side(rect.left), side(rect.bottom), side(rect.right)};
-}
+Rect Host::GetMaskRect() const { return RecordCall{filterRecord}.MaskRect(); }
 
-bool Host::UsesBigDocument() const {
-    return filterRecord && filterRecord->bigDocumentData &&
-           filterRecord->bigDocumentData->pluginUsing32BitCoordinates != 0;
-}
+void Host::SetInRect(const Rect& rect) { Record().SetInRect(rect); }
 
-Rect Host::GetFilterRect() const {
-    if (!filterRecord)
-        return {};
-    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->filterRect32) : Widen(filterRecord->filterRect);
-}
+void Host::SetOutRect(const Rect& rect) { Record().SetOutRect(rect); }
 
-Rect Host::GetInRect() const {
-    if (!filterRecord)
-        return {};
-    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->inRect32) : Widen(filterRecord->inRect);
-}
-
-Rect Host::GetMaskRect() const {
-    if (!filterRecord)
-        return {};
-    return UsesBigDocument() ? Rect(filterRecord->bigDocumentData->maskRect32) : Widen(filterRecord->maskRect);
-}
-
-void Host::SetInRect(const Rect& rect) {
-    if (UsesBigDocument())
-        filterRecord->bigDocumentData->inRect32 = rect;
-    else if (filterRecord)
-        filterRecord->inRect = Narrow(rect);
-}
-
-void Host::SetOutRect(const Rect& rect) {
-    if (UsesBigDocument())
-        filterRecord->bigDocumentData->outRect32 = rect;
-    else if (filterRecord)
-        filterRecord->outRect = Narrow(rect);
-}
-
-void Host::SetMaskRect(const Rect& rect) {
-    if (UsesBigDocument())
-        filterRecord->bigDocumentData->maskRect32 = rect;
-    else if (filterRecord)
-        filterRecord->maskRect = Narrow(rect);
-}
+void Host::SetMaskRect(const Rect& rect) { Record().SetMaskRect(rect); }
 
 // ---- Modes, depth and scale ----
 
@@ -377,11 +338,7 @@ int32_t Host::ColorSpaceOf(int32_t mode) { return ImageModes::ColorSpace(mode); 
 
 int32_t Host::ColorChannels(int32_t mode, int32_t fallback) { return ImageModes::ColorChannels(mode, fallback); }
 
-int32_t Host::Depth() const {
-    if (!filterRecord)
-        return 8;
-    return filterRecord->depth != 0 ? filterRecord->depth : ImageModes::BitsPerSample(filterRecord->imageMode);
-}
+int32_t Host::Depth() const { return RecordCall{filterRecord}.Depth(); }
 
 bool Host::IsGrayDocument() const { return filterRecord && ColorSpaceOf(filterRecord->imageMode) == FILTER_SPACE_GRAY; }
 
@@ -393,16 +350,7 @@ int32_t Host::PreviewMode() const {
 void Host::SetScale(ImageBuffer& buffer, bool forMask, float wanted) {
     assert(wanted > 0.0f);
     buffer.scale = wanted;
-    if (!filterRecord)
-        return;
-    // Scales below 1/32768 would give a rate beyond 16.16; they are taken at the coarsest rate.
-    const auto rate = FilterFixed(std::min(65536.0 / wanted, double(INT32_MAX)));
-    if (forMask && filterRecord->inputRate != rate)
-        SetInRect({});
-    if (!forMask && filterRecord->maskRate != rate)
-        SetMaskRect({});
-    filterRecord->inputRate = rate;
-    filterRecord->maskRate = rate;
+    Record().SetRates(forMask, wanted);
 }
 
 float Host::EffectiveScale(float wanted) const {

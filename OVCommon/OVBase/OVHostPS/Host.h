@@ -1,9 +1,12 @@
 #pragma once
 
 #include "FilterAPI/FilterRecord.h"
+#include "OVHostPS/ErrorAlreadySet.h"
 #include "OVHostPS/HostLock.h"
 #include "OVHostPS/Memory/BufferHolder.h"
+#include "OVHostPS/Pixels/PixelCall.h"
 #include "OVHostPS/Pixels/SampleConverter.h"
+#include "OVHostPS/RecordCall.h"
 #include "OVHostPS/Rect.h"
 #include "OVHostSystem/Bundle.h"
 #include "OVHostSystem/Host.h"
@@ -43,7 +46,7 @@ struct ProgressLevel {
 class Host : public System::Host {
 public:
     // Raised by code that has already written a non-zero result code.
-    struct ErrorAlreadySet {};
+    using ErrorAlreadySet = PS::ErrorAlreadySet;
 
     static constexpr size_t kProgressLevels = 4;
 
@@ -145,11 +148,13 @@ public:
     void Progress(bool quiet, uint64_t done, uint64_t total);
     void CheckAbort(bool quiet);
 
+    // ---- The call in progress ----
+    // The record, result and lock of the call.
+    RecordCall Record();
+    // What a read or write of pixels needs of the call, the effect's answers included.
+    PixelCall Call();
+
     // ---- Rectangles ----
-    static Rect RectIntersect(const Rect& a, const Rect& b);
-    static bool RectContains(const Rect& outer, const Rect& inner);
-    // Each side multiplied by factor, integer part.
-    static Rect ScaleRect(const Rect& rect, double factor);
     // The record's rectangles: 32-bit ones when the big-document block is in use.
     Rect GetFilterRect() const;
     Rect GetInRect() const;
@@ -199,7 +204,6 @@ public:
     HostLock hostLock;
 
 private:
-    bool UsesBigDocument() const;
     void RunTile(Parameters& set, const Rect& tile, const Rect& whole);
     void RunPass(Parameters& set, const Rect& tile, const Rect& whole, const Rect& area,
                  const std::vector<ExtraInput>& extras, int32_t pass);

@@ -5,8 +5,10 @@
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Pixels/ChannelPortIO.h"
 #include "OVHostPS/Pixels/ClassicIO.h"
+#include "OVHostPS/Pixels/ExtraBuffers.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/TileGrid.h"
+#include "OVHostPS/RectMath.h"
 
 #include <memory>
 #include <stdexcept>
@@ -18,37 +20,11 @@ namespace {
 constexpr size_t kTileLevel = 2;
 constexpr int16_t kPadWhite = 255;
 
-// The extra inputs of one pass side by side, so that a render can step from the first on.
-class ExtraBuffers {
-public:
-    ExtraBuffers(Host* host, size_t count) : count_(count), buffers_(allocator_.allocate(count)) {
-        for (size_t i = 0; i < count; ++i)
-            std::construct_at(buffers_ + i, host);
-    }
-    ~ExtraBuffers() {
-        std::destroy_n(buffers_, count_);
-        allocator_.deallocate(buffers_, count_);
-    }
-    ExtraBuffers(const ExtraBuffers&) = delete;
-    ExtraBuffers& operator=(const ExtraBuffers&) = delete;
-
-    ImageBuffer& operator[](size_t i) { return buffers_[i]; }
-    ImageBuffer* First() { return count_ ? buffers_ : nullptr; }
-
-private:
-    std::allocator<ImageBuffer> allocator_;
-    size_t count_;
-    ImageBuffer* buffers_;
-};
-
 bool IsSampleDepth(int32_t depth) { return depth == 8 || depth == 16 || depth == 32; }
 
 }  // namespace
 
-void Host::Fail(FilterResult code) {
-    SetResult(code);
-    throw ErrorAlreadySet();
-}
+void Host::Fail(FilterResult code) { Record().Fail(code); }
 
 void Host::RunFilter(Parameters& set) {
     inDialog = false;
@@ -92,10 +68,11 @@ void Host::RunPass(Parameters& set, const Rect& tile, const Rect& whole, const R
                    const std::vector<ExtraInput>& extras, int32_t pass) {
     const int32_t documentMode = filterRecord->imageMode;
     const int32_t planes = RenderPerPlane() ? 1 : -1;
-    ImageBuffer in(this);
-    ImageBuffer out(this);
-    ImageBuffer mask(this);
-    ExtraBuffers extraBuffers(this, extras.size());
+    const PixelCall call = Call();
+    ImageBuffer in(call);
+    ImageBuffer out(call);
+    ImageBuffer mask(call);
+    ExtraBuffers extraBuffers(call, extras.size());
     Acquire(in, 0, area, documentMode, planes, pass, 1.0f, extras.empty());
     for (size_t i = 0; i < extras.size(); ++i)
         Acquire(extraBuffers[i], extras[i].source, extras[i].rect, documentMode, planes, pass, 1.0f, false);
@@ -111,7 +88,7 @@ void Host::RunPass(Parameters& set, const Rect& tile, const Rect& whole, const R
             SetOutputPlanes(RenderPerPlane() ? pass : 0, RenderPerPlane() ? 1 : in.planes);
             SetOutRect(tile);
             Advance();
-            out.WrapOutput(tile);
+            out.WrapOutput(call, tile);
         }
     }
     FollowDeliveredData(in, mask);
@@ -125,9 +102,9 @@ void Host::RunPass(Parameters& set, const Rect& tile, const Rect& whole, const R
 // Every advance may deliver the data still requested at another address; views follow it.
 void Host::FollowDeliveredData(ImageBuffer& in, ImageBuffer& mask) {
     if (!in.storage.Address() && in.Data())
-        in.WrapInput(GetInRect());
+        in.WrapInput(Call(), GetInRect());
     if (!mask.storage.Address() && mask.Data())
-        mask.WrapMask(GetMaskRect());
+        mask.WrapMask(Call(), GetMaskRect());
 }
 
 void Host::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t mode, int32_t planes,
@@ -140,17 +117,18 @@ void Host::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_
     const float effective = EffectiveScale(wanted);
     SetScale(buffer, forMask, effective);
     filterRecord->inputPadding = filterRecord->maskPadding = kPadWhite;
+    const PixelCall call = Call();
     if (rect.IsEmpty()) {
-        buffer.AllocatePrivate(rect, working, planes, WantsPlanar());
+        buffer.AllocatePrivate(call, rect, working, planes, WantsPlanar());
     } else if (channelPorts && filterRecord->documentInfo &&
                !(wanted == 1.0f && ImageModes::IsHighDepth(working) &&
                  ChannelSource::CompositeVersion(*filterRecord->documentInfo) < 3)) {
-        ChannelPortIO(*this).Acquire(buffer, source, rect, working, planes, firstPlane, wanted);
+        ChannelPortIO(call).Acquire(buffer, source, rect, working, planes, firstPlane, wanted);
     } else {
-        ClassicIO(*this).Acquire(buffer, source, rect, working, planes, firstPlane, direct);
+        ClassicIO(call).Acquire(buffer, source, rect, working, planes, firstPlane, direct);
     }
     SetScale(buffer, forMask, effective);
-    buffer.imageBounds = ScaleRect(GetFilterRect(), buffer.scale);
+    buffer.imageBounds = RectMath::Multiply(GetFilterRect(), buffer.scale);
 }
 
 void Host::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
@@ -159,15 +137,15 @@ void Host::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
         return;
     const FilterDocumentInfo* doc = filterRecord->documentInfo;
     if (channelPorts && doc && ChannelSource::CompositeVersion(*doc) >= 3)
-        ChannelPortIO(*this).WriteBack(out, firstPlane);
+        ChannelPortIO(Call()).WriteBack(out, firstPlane);
     else
-        ClassicIO(*this).WriteBack(out, firstPlane);
+        ClassicIO(Call()).WriteBack(out, firstPlane);
 }
 
 void Host::ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, const Rect& rect, float wanted) {
     if (!channelPorts)
         Fail(FILTER_ERR_HOST_CAPABILITY);
-    ChannelPortIO(*this).ReadScaled(buffer, source, rect, wanted);
+    ChannelPortIO(Call()).ReadScaled(buffer, source, rect, wanted);
 }
 
 void Host::AcquirePreview(ImageBuffer& buffer, int32_t source, const Rect& rect, float wanted) {
@@ -186,37 +164,10 @@ void Host::ResetRequests(bool advance) {
         Advance();
 }
 
-void Host::Advance() {
-    if (!filterRecord->advanceState)
-        Fail(FILTER_ERR_HOST_CAPABILITY);
-    FilterResult status;
-    {
-        HostLock::Scope lock(&hostLock);
-        status = filterRecord->advanceState();
-    }
-    if (status != FILTER_OK)
-        Fail(status);
-}
+void Host::Advance() { Record().Advance(); }
 
-void Host::ClearPending() {
-    if (!filterRecord->inData && !filterRecord->maskData)
-        return;
-    SetInRect({});
-    SetMaskRect({});
-    Advance();
-}
+void Host::ClearPending() { Record().ClearPending(); }
 
-void Host::SetOutputPlanes(int32_t first, int32_t count) {
-    const int32_t planes = filterRecord->planes;
-    filterRecord->outPostDummyPlanes = 0;
-    if (first + count > planes) {
-        if (!filterRecord->supportsDummyChannels)
-            Fail(FILTER_ERR_HOST_CAPABILITY);
-        filterRecord->outPostDummyPlanes = int16_t(first + count - planes);
-        count = planes - first;
-    }
-    filterRecord->outLoPlane = int16_t(first);
-    filterRecord->outHiPlane = int16_t(first + count - 1);
-}
+void Host::SetOutputPlanes(int32_t first, int32_t count) { Record().SetOutputPlanes(first, count); }
 
 }  // namespace OV::Host::PS

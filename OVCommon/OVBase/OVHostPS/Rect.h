@@ -12,12 +12,19 @@ struct Rect : FilterRect32 {
         : FilterRect32{topEdge, leftEdge, bottomEdge, rightEdge} {}
     constexpr Rect(const FilterRect32& r) : FilterRect32(r) {}  // NOLINT: implicit by design
 
-    constexpr int32_t Width() const { return right - left; }
-    constexpr int32_t Height() const { return bottom - top; }
+    // Held at the largest 32-bit value when the extent is larger.
+    constexpr int32_t Width() const { return Extent(left, right); }
+    constexpr int32_t Height() const { return Extent(top, bottom); }
     constexpr bool IsEmpty() const { return bottom <= top || right <= left; }
 
     friend constexpr bool operator==(const Rect& a, const Rect& b) {
         return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+    }
+
+private:
+    static constexpr int32_t Extent(int32_t from, int32_t to) {
+        const int64_t extent = int64_t(to) - from;
+        return extent > INT32_MAX ? INT32_MAX : extent < INT32_MIN ? INT32_MIN : int32_t(extent);
     }
 };
 

@@ -3,9 +3,10 @@
 #include "OVHostPS/Host.h"
 #include "OVHostPS/HostLock.h"
 #include "OVHostPS/Parameters.h"
+#include "OVHostPS/Pixels/ExtraBuffers.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
+#include "OVHostPS/RectMath.h"
 #include "OVHostParam/PixelMap.h"
-#include "OVHostParam/ViewMath.h"
 #include "OVHostParam/ViewerBase.h"
 #include "OVHostParam/ViewerWindow.h"
 #include "OVHostSystem/Alert.h"
@@ -30,10 +31,11 @@ class Viewer : public ViewerBase {
 public:
     // The document pixels at the source scale, with the selection and the extra inputs.
     struct SourceGroup {
-        explicit SourceGroup(HOST* host) : image(host), mask(host) {}
+        explicit SourceGroup(HOST* host) : image(host->Call()), mask(host->Call()) {}
         PS::ImageBuffer image;
         PS::ImageBuffer mask;
-        std::vector<std::unique_ptr<PS::ImageBuffer>> extraInputs;
+        // Side by side, as the filter run holds them: a render steps from the first.
+        PS::ExtraBuffers extraInputs;
         std::vector<int32_t> extraInputIds;
     };
 
@@ -121,7 +123,7 @@ private:
     void RenderInto(PS::ImageBuffer& out);
     void Show(double contentScale, PS::Rect& viewRect, const Areas& areas, float z, bool unprocessed,
               void* platformContext);
-    PS::ImageBuffer* ExtraInputs() { return source.extraInputs.empty() ? nullptr : source.extraInputs[0].get(); }
+    void DropExtraInputs();
 };
 
 // ---- Construction and the simple slots ----
@@ -130,9 +132,9 @@ template <class HOST>
 Viewer<HOST>::Viewer(HOST* viewerHost, PS::Parameters* params)
     : ViewerBase(params),
       host(viewerHost),
-      zoomedImage(viewerHost),
-      zoomedMask(viewerHost),
-      output(std::make_unique<PS::ImageBuffer>(viewerHost)),
+      zoomedImage(viewerHost->Call()),
+      zoomedMask(viewerHost->Call()),
+      output(std::make_unique<PS::ImageBuffer>(viewerHost->Call())),
       source(viewerHost) {
     if (!host->HasChannelPorts()) {
         zoomParam.sliderMax.SetFloat(100.0);
@@ -155,7 +157,7 @@ bool Viewer<HOST>::GetPixel(int32_t x, int32_t y, std::array<float, 4>& color) {
     const double s = GetContentScale();
     const float z = zoom;
     const auto toSource = [s, z](int32_t v, int32_t offset, int32_t origin) {
-        int64_t p = int64_t(ViewMath::Saturate(v * double(s))) - offset;
+        int64_t p = int64_t(PS::RectMath::Saturate(v * double(s))) - offset;
         if (z > 1.0f)
             p = int64_t(std::trunc(double(p) / double(z)));
         return p + origin;
@@ -196,21 +198,21 @@ void Viewer<HOST>::ConvertPoint(int32_t x, int32_t y, int32_t& outX, int32_t& ou
     const float z = zoom;
     const PS::Rect bounds = source.image.imageBounds;
     if (toView) {
-        const auto view = [z](int64_t d) { return z > 1.0f ? int64_t(ViewMath::Saturate(double(d) * z)) : d; };
-        outX = ViewMath::Saturate(view(int64_t(x) - bounds.left) + offsetX);
-        outY = ViewMath::Saturate(view(int64_t(y) - bounds.top) + offsetY);
+        const auto view = [z](int64_t d) { return z > 1.0f ? int64_t(PS::RectMath::Saturate(double(d) * z)) : d; };
+        outX = PS::RectMath::Saturate(view(int64_t(x) - bounds.left) + offsetX);
+        outY = PS::RectMath::Saturate(view(int64_t(y) - bounds.top) + offsetY);
         return;
     }
     const auto back = [z](int64_t d) { return z > 1.0f ? int64_t(std::trunc(double(d) / z)) : d; };
-    outX = ViewMath::Saturate(back(int64_t(x) - offsetX) + bounds.left);
-    outY = ViewMath::Saturate(back(int64_t(y) - offsetY) + bounds.top);
+    outX = PS::RectMath::Saturate(back(int64_t(x) - offsetX) + bounds.left);
+    outY = PS::RectMath::Saturate(back(int64_t(y) - offsetY) + bounds.top);
 }
 
 template <class HOST>
 void Viewer<HOST>::SetOffset(int32_t x, int32_t y) {
     const double s = GetContentScale();
-    const int32_t nx = ViewMath::Saturate(x * s);
-    const int32_t ny = ViewMath::Saturate(y * s);
+    const int32_t nx = PS::RectMath::Saturate(x * s);
+    const int32_t ny = PS::RectMath::Saturate(y * s);
     if (nx == offsetX && ny == offsetY)
         return;
     offsetX = nx;
@@ -221,16 +223,16 @@ void Viewer<HOST>::SetOffset(int32_t x, int32_t y) {
 template <class HOST>
 void Viewer<HOST>::PreviewInLogicalUnits(int32_t& x, int32_t& y, int32_t& width, int32_t& height, void* platformContext,
                                          bool display, int32_t& status, double contentScale) {
-    PS::Rect rect = ViewMath::FromOrigin(x, y, width, height);
+    PS::Rect rect = PS::RectMath::FromOrigin(x, y, width, height);
     if (host->IsHighResolutionDisplay())
-        rect = ViewMath::Multiply(rect, contentScale);
+        rect = PS::RectMath::Multiply(rect, contentScale);
     DisplayPreview(rect, platformContext, display, status, contentScale);
     if (host->IsHighResolutionDisplay())
-        rect = ViewMath::Divide(rect, contentScale);
+        rect = PS::RectMath::Divide(rect, contentScale);
     x = rect.left;
     y = rect.top;
-    width = ViewMath::Saturate(int64_t(rect.right) - rect.left);
-    height = ViewMath::Saturate(int64_t(rect.bottom) - rect.top);
+    width = PS::RectMath::Saturate(int64_t(rect.right) - rect.left);
+    height = PS::RectMath::Saturate(int64_t(rect.bottom) - rect.top);
 }
 
 // ---- DisplayPreview ----
@@ -239,9 +241,9 @@ template <class HOST>
 void Viewer<HOST>::DisplayPreview(PS::Rect& viewRect, void* platformContext, bool display, int32_t& status,
                                   double contentScale) {
     status = 0;
-    viewRect = ViewMath::Bounded(viewRect);
-    centerX = ViewMath::Saturate((int64_t(viewRect.right) + viewRect.left) / 2);
-    centerY = ViewMath::Saturate((int64_t(viewRect.bottom) + viewRect.top) / 2);
+    viewRect = PS::RectMath::Bounded(viewRect);
+    centerX = PS::RectMath::Saturate((int64_t(viewRect.right) + viewRect.left) / 2);
+    centerY = PS::RectMath::Saturate((int64_t(viewRect.bottom) + viewRect.top) / 2);
     // A nested event loop of this preview (its message box) asks again: nothing is done and,
     // for a drawing call, nothing is drawn.
     const RenderLock::Scope held(renderLock);
@@ -289,23 +291,22 @@ void Viewer<HOST>::RunPreview(PS::Rect& viewRect, void* platformContext, bool di
     const float z = SettleZoom(viewRect, scale, recentre);
     host->scale = scale;
     sourceScale = scale;
-    const PS::Rect srcBounds = PS::Host::ScaleRect(host->GetFilterRect(), scale);
+    const PS::Rect srcBounds = PS::RectMath::Multiply(host->GetFilterRect(), scale);
     const int32_t w = srcBounds.Width(), h = srcBounds.Height();
-    const int32_t shownW = z > 1.0f ? ViewMath::Saturate(double(float(w) * z)) : w;
-    const int32_t shownH = z > 1.0f ? ViewMath::Saturate(double(float(h) * z)) : h;
+    const int32_t shownW = z > 1.0f ? PS::RectMath::Saturate(double(float(w) * z)) : w;
+    const int32_t shownH = z > 1.0f ? PS::RectMath::Saturate(double(float(h) * z)) : h;
     PlaceImage(viewRect, shownW, shownH, recentre);
     Areas areas = Locate(viewRect, srcBounds, z, shownW, shownH);
     const std::vector<PS::ExtraInput> listed = PlanFetch(areas, unprocessed);
     if (unprocessed) {
-        source.extraInputs.clear();
-        source.extraInputIds.clear();
+        DropExtraInputs();
     } else {
         FetchExtraInputs(listed, srcBounds, scale);
     }
-    if (!sourceValid || !PS::Host::RectContains(source.image.GetRect(), areas.needRect))
-        FetchSource(
-            PS::Host::RectIntersect(unprocessed ? areas.needRect : ViewMath::Grow(areas.needRect, kMargin), srcBounds),
-            scale);
+    if (!sourceValid || !PS::RectMath::Contains(source.image.GetRect(), areas.needRect))
+        FetchSource(PS::RectMath::Intersect(unprocessed ? areas.needRect : PS::RectMath::Grow(areas.needRect, kMargin),
+                                            srcBounds),
+                    scale);
     if (!unprocessed)
         RenderMissing(areas, scale);
     if (output->Data() == nullptr)
@@ -354,24 +355,29 @@ void Viewer<HOST>::DropSource() {
     output->Reset();
     zoomedImage.Reset();
     zoomedMask.Reset();
-    source.extraInputs.clear();
+    DropExtraInputs();
+}
+
+template <class HOST>
+void Viewer<HOST>::DropExtraInputs() {
+    source.extraInputs = PS::ExtraBuffers();
     source.extraInputIds.clear();
 }
 
 template <class HOST>
 void Viewer<HOST>::PlaceImage(const PS::Rect& viewRect, int64_t shownW, int64_t shownH, bool recentre) {
     if (recentre) {
-        offsetX = ViewMath::Saturate((int64_t(viewRect.right) - shownW - viewRect.left) / 2);
-        offsetY = ViewMath::Saturate((int64_t(viewRect.bottom) - shownH - viewRect.top) / 2);
+        offsetX = PS::RectMath::Saturate((int64_t(viewRect.right) - shownW - viewRect.left) / 2);
+        offsetY = PS::RectMath::Saturate((int64_t(viewRect.bottom) - shownH - viewRect.top) / 2);
     }
     if (offsetX + shownW < viewRect.left)
-        offsetX = ViewMath::Saturate(int64_t(viewRect.left) - 1 - shownW);
+        offsetX = PS::RectMath::Saturate(int64_t(viewRect.left) - 1 - shownW);
     if (offsetX > viewRect.right)
-        offsetX = ViewMath::Saturate(int64_t(viewRect.right) - 1);
+        offsetX = PS::RectMath::Saturate(int64_t(viewRect.right) - 1);
     if (offsetY + shownH < viewRect.top)
-        offsetY = ViewMath::Saturate(int64_t(viewRect.top) - 1 - shownH);
+        offsetY = PS::RectMath::Saturate(int64_t(viewRect.top) - 1 - shownH);
     if (offsetY > viewRect.bottom)
-        offsetY = ViewMath::Saturate(int64_t(viewRect.bottom) - 1);
+        offsetY = PS::RectMath::Saturate(int64_t(viewRect.bottom) - 1);
 }
 
 template <class HOST>
@@ -380,17 +386,17 @@ typename Viewer<HOST>::Areas Viewer<HOST>::Locate(const PS::Rect& viewRect, cons
     Areas areas;
     areas.srcBounds = srcBounds;
     const PS::Rect image =
-        ViewMath::FromOrigin(int64_t(offsetX) + viewRect.left, int64_t(offsetY) + viewRect.top, shownW, shownH);
-    areas.dest = PS::Host::RectIntersect(viewRect, image);
+        PS::RectMath::FromOrigin(int64_t(offsetX) + viewRect.left, int64_t(offsetY) + viewRect.top, shownW, shownH);
+    areas.dest = PS::RectMath::Intersect(viewRect, image);
     const double factor = z > 1.0f ? double(z) : 1.0;
-    const int64_t originX = ViewMath::Saturate(srcBounds.left * factor);
-    const int64_t originY = ViewMath::Saturate(srcBounds.top * factor);
-    areas.visRect = ViewMath::Move(areas.dest, originX - viewRect.left - offsetX, originY - viewRect.top - offsetY);
+    const int64_t originX = PS::RectMath::Saturate(srcBounds.left * factor);
+    const int64_t originY = PS::RectMath::Saturate(srcBounds.top * factor);
+    areas.visRect = PS::RectMath::Move(areas.dest, originX - viewRect.left - offsetX, originY - viewRect.top - offsetY);
     if (z > 1.0f) {
-        const auto down = [z](int32_t v) { return ViewMath::Saturate(double(float(v) / z)); };
+        const auto down = [z](int32_t v) { return PS::RectMath::Saturate(double(float(v) / z)); };
         const PS::Rect shown = {down(areas.visRect.top), down(areas.visRect.left), down(areas.visRect.bottom),
                                 down(areas.visRect.right)};
-        areas.imageRect = PS::Host::RectIntersect(ViewMath::Grow(shown, kZoomRim), srcBounds);
+        areas.imageRect = PS::RectMath::Intersect(PS::RectMath::Grow(shown, kZoomRim), srcBounds);
     } else {
         areas.imageRect = areas.visRect;
     }
@@ -399,7 +405,7 @@ typename Viewer<HOST>::Areas Viewer<HOST>::Locate(const PS::Rect& viewRect, cons
 
 template <class HOST>
 bool Viewer<HOST>::ResultCovers(const PS::Rect& imageRect) const {
-    return output->Data() != nullptr && !paramSet.dirty && PS::Host::RectContains(output->GetRect(), imageRect);
+    return output->Data() != nullptr && !paramSet.dirty && PS::RectMath::Contains(output->GetRect(), imageRect);
 }
 
 template <class HOST>
@@ -409,32 +415,30 @@ std::vector<PS::ExtraInput> Viewer<HOST>::PlanFetch(Areas& areas, bool unprocess
     if (unprocessed)
         return listed;
     if (!ResultCovers(areas.imageRect))
-        areas.fetchRect = PS::Host::RectIntersect(ViewMath::Grow(areas.imageRect, kMargin), areas.srcBounds);
+        areas.fetchRect = PS::RectMath::Intersect(PS::RectMath::Grow(areas.imageRect, kMargin), areas.srcBounds);
     areas.needRect =
-        PS::Host::RectIntersect(host->InputRect(Set(), areas.fetchRect, areas.srcBounds, listed), areas.srcBounds);
+        PS::RectMath::Intersect(host->InputRect(Set(), areas.fetchRect, areas.srcBounds, listed), areas.srcBounds);
     return listed;
 }
 
 template <class HOST>
 void Viewer<HOST>::FetchExtraInputs(const std::vector<PS::ExtraInput>& listed, const PS::Rect& srcBounds, float scale) {
-    if (!sourceValid || source.extraInputs.size() != listed.size()) {
-        source.extraInputs.clear();
+    if (!sourceValid || source.extraInputs.Size() != listed.size()) {
+        source.extraInputs = PS::ExtraBuffers(host->Call(), listed.size());
         source.extraInputIds.clear();
+        for (const PS::ExtraInput& input : listed)
+            source.extraInputIds.push_back(input.source);
     }
     for (size_t i = 0; i < listed.size(); ++i) {
-        if (source.extraInputs.size() <= i) {
-            source.extraInputs.push_back(std::make_unique<PS::ImageBuffer>(host));
-            source.extraInputIds.push_back(listed[i].source);
-        }
-        PS::ImageBuffer& buffer = *source.extraInputs[i];
-        const PS::Rect r = PS::Host::RectIntersect(listed[i].rect, srcBounds);
+        PS::ImageBuffer& buffer = source.extraInputs[i];
+        const PS::Rect r = PS::RectMath::Intersect(listed[i].rect, srcBounds);
         if (source.extraInputIds[i] != listed[i].source) {
             buffer.Reset();
             source.extraInputIds[i] = listed[i].source;
         }
-        if (!sourceValid || !PS::Host::RectContains(buffer.GetRect(), r))
+        if (!sourceValid || !PS::RectMath::Contains(buffer.GetRect(), r))
             host->AcquirePreview(buffer, listed[i].source,
-                                 PS::Host::RectIntersect(ViewMath::Grow(r, kMargin), srcBounds), scale);
+                                 PS::RectMath::Intersect(PS::RectMath::Grow(r, kMargin), srcBounds), scale);
     }
 }
 
@@ -478,9 +482,9 @@ void Viewer<HOST>::RenderStrips(const PS::Rect& fetchRect) {
     for (size_t i = 0; i < 4; ++i) {
         if (!exists[i])
             continue;
-        PS::ImageBuffer strip(host);
+        PS::ImageBuffer strip(host->Call());
         strip.SubView(*output, strips[i]);
-        host->Render(Set(), source.image, strip, source.mask, ExtraInputs());
+        host->Render(Set(), source.image, strip, source.mask, source.extraInputs.First());
     }
 }
 
@@ -488,7 +492,7 @@ template <class HOST>
 void Viewer<HOST>::RenderInto(PS::ImageBuffer& out) {
     const PS::Rect bounds = source.image.imageBounds;
     host->PrepareRenderLate(Set(), bounds, host->PrepareRender(Set(), bounds));
-    host->Render(Set(), source.image, out, source.mask, ExtraInputs());
+    host->Render(Set(), source.image, out, source.mask, source.extraInputs.First());
 }
 
 template <class HOST>
@@ -501,13 +505,13 @@ void Viewer<HOST>::Show(double contentScale, PS::Rect& viewRect, const Areas& ar
         zoomedImage.Reset();
         zoomedMask.Reset();
         try {
-            PS::ImageBuffer visible(host);
+            PS::ImageBuffer visible(host->Call());
             visible.SubView(*shown, areas.imageRect);
             host->ReadScaled(zoomedImage, visible, areas.visRect, z);
             shown = &zoomedImage;
             area = areas.visRect;
             if (mask->Data() != nullptr) {
-                PS::ImageBuffer visibleMask(host);
+                PS::ImageBuffer visibleMask(host->Call());
                 visibleMask.SubView(*mask, areas.imageRect);
                 host->ReadScaled(zoomedMask, visibleMask, areas.visRect, z);
                 mask = &zoomedMask;
@@ -546,8 +550,8 @@ void Viewer<HOST>::ShowPixels(double contentScale, PS::Rect& viewRect, const PS:
     PS::Rect d = dstRect;
     PS::Rect s = srcRect;
     if (highResolution) {
-        d = ViewMath::Divide(d, contentScale);
-        s = ViewMath::Divide(s, contentScale);
+        d = PS::RectMath::Divide(d, contentScale);
+        s = PS::RectMath::Divide(s, contentScale);
     }
     display(&pixels.Map(), &s, d.top, d.left, platformContext);
 }

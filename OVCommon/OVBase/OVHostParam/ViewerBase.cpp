@@ -1,7 +1,7 @@
 #include "OVHostParam/ViewerBase.h"
 
+#include "OVHostPS/RectMath.h"
 #include "OVHostParam/BoundControl.h"
-#include "OVHostParam/ViewMath.h"
 #include "OVHostParam/ViewerWindow.h"
 #include "OVParam/Parameters.h"
 
@@ -28,7 +28,7 @@ Param MakeZoomParam() {
 // The offset scaled by z / old about center, in float as the zoom is.
 int32_t ScaleAbout(int32_t offset, int32_t center, float old, float z) {
     const float scaled = static_cast<float>(int64_t(offset) - center) / old * z;
-    return ViewMath::Saturate(double(center) + std::trunc(double(scaled)));
+    return PS::RectMath::Saturate(double(center) + std::trunc(double(scaled)));
 }
 
 }  // namespace
@@ -173,8 +173,8 @@ void ViewerBase::UpdateControls() {
 
 void ViewerBase::GetOffset(int32_t& x, int32_t& y) {
     const double scale = GetContentScale();
-    x = ViewMath::Saturate(offsetX / scale);
-    y = ViewMath::Saturate(offsetY / scale);
+    x = PS::RectMath::Saturate(offsetX / scale);
+    y = PS::RectMath::Saturate(offsetY / scale);
 }
 
 uint64_t ViewerBase::GetDisplayWidth() {

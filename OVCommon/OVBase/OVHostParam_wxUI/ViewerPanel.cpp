@@ -1,6 +1,6 @@
 #include "OVHostParam_wxUI/ViewerPanel.h"
 
-#include "OVHostParam/ViewMath.h"
+#include "OVHostPS/RectMath.h"
 #include "OVHostParam/ViewerBase.h"
 #include "OVParam/Parameters.h"
 
@@ -219,8 +219,8 @@ void ViewerPanel::OnMouseWheel(wxMouseEvent& event) {
         return;
     }
     const double scale = viewer->GetContentScale();
-    viewer->ZoomAbout(rotation > 0, ViewMath::Saturate((event.GetX() - kImageInset) * scale),
-                      ViewMath::Saturate((event.GetY() - kImageInset) * scale));
+    viewer->ZoomAbout(rotation > 0, PS::RectMath::Saturate((event.GetX() - kImageInset) * scale),
+                      PS::RectMath::Saturate((event.GetY() - kImageInset) * scale));
 }
 
 void ViewerPanel::OnLeftUp(wxMouseEvent&) {

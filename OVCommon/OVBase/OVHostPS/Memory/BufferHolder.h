@@ -19,6 +19,8 @@ class BufferHolder {
 public:
     BufferHolder(const FilterBufferProcs* procs, HostLock& lock, MemoryPool* pool);
     ~BufferHolder();
+    // An empty holder bound to the same services, lock and pool as holder.
+    static BufferHolder BoundLike(const BufferHolder& holder) { return {holder.procs_, holder.lock_, holder.pool_}; }
     BufferHolder(const BufferHolder&) = delete;
     BufferHolder& operator=(const BufferHolder&) = delete;
 

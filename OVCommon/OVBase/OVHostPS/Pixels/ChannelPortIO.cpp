@@ -1,10 +1,11 @@
 #include "OVHostPS/Pixels/ChannelPortIO.h"
 
-#include "OVHostPS/Host.h"
+#include "OVHostPS/HostLock.h"
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Pixels/ConvertedTile.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/SampleFill.h"
+#include "OVHostPS/RectMath.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,16 +55,16 @@ private:
 
 }  // namespace
 
-ChannelPortIO::ChannelPortIO(Host& host) : host_(host), suite_(*host.channelPorts) {}
+ChannelPortIO::ChannelPortIO(const PixelCall& call) : call_(call), suite_(*call.channelPorts) {}
 
 void ChannelPortIO::Check(FilterResult status) const {
     if (status != FILTER_OK)
-        host_.Fail(FILTER_ERR_HOST_CAPABILITY);
+        call_.Fail(FILTER_ERR_HOST_CAPABILITY);
 }
 
 FilterPixelMemoryDesc ChannelPortIO::Memory(void* data, int64_t rowBytes, int64_t columnBytes, int32_t depth) const {
     if (rowBytes > INT32_MAX / 8 || columnBytes > INT32_MAX / 8)
-        host_.Fail(FILTER_ERR_HOST_CAPABILITY);
+        call_.Fail(FILTER_ERR_HOST_CAPABILITY);
     return {data, int32_t(rowBytes * 8), int32_t(columnBytes * 8), 0, depth};
 }
 
@@ -81,7 +82,7 @@ FilterPixelMemoryDesc ChannelPortIO::RowMemory(void* row, int32_t channel, int32
 }
 
 ChannelPortIO::Form ChannelPortIO::ReadForm(int32_t source, const FilterChannelInfo& first) const {
-    Form form{host_.filterRecord->imageMode, host_.Depth()};
+    Form form{call_.record->imageMode, call_.Depth()};
     if (source == 1) {
         form.depth = first.depth;
         form.mode = first.depth == 16 ? FILTER_MODE_GRAY16 : first.depth == 32 ? FILTER_MODE_GRAY32 : FILTER_MODE_GRAY;
@@ -95,38 +96,39 @@ ChannelPortIO::Form ChannelPortIO::DocumentForm(const FilterChannelInfo& first) 
 
 void ChannelPortIO::Read(const Channel& channel, const Rect& area, const FilterPixelMemoryDesc& into, float scale) {
     const FilterChannelInfo& info = *channel.info;
-    HostLock::Scope lock(&host_.hostLock);
+    HostLock::Scope lock(call_.lock);
     if (info.version >= kDeepListVersion && info.depth == into.depth && scale == 1.0f) {
         FilterRect32 placed = ChannelSource::Place(area, channel);
         Check(suite_.readPixelsFromLevel ? suite_.readPixelsFromLevel(info.port, 0, &placed, &into) : kNoService);
         return;
     }
-    const Rect whole = host_.GetFilterRect();
-    const FilterScalingInfo scaling{ChannelSource::Place(whole, channel), Host::ScaleRect(whole, scale)};
+    const Rect whole = call_.FilterRect();
+    const FilterScalingInfo scaling{ChannelSource::Place(whole, channel), RectMath::Multiply(whole, scale)};
     FilterRect32 read = area;
     Check(suite_.readScaledPixels ? suite_.readScaledPixels(info.port, &read, &scaling, &into) : kNoService);
 }
 
 void ChannelPortIO::Write(const Channel& channel, const Rect& area, const FilterPixelMemoryDesc& from) {
     FilterRect32 placed = ChannelSource::Place(area, channel);
-    HostLock::Scope lock(&host_.hostLock);
+    HostLock::Scope lock(call_.lock);
     Check(suite_.writePixelsToBaseLevel ? suite_.writePixelsToBaseLevel(channel.info->writePort, &placed, &from)
                                         : kNoService);
 }
 
 void ChannelPortIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode, int32_t planes,
                             int32_t firstPlane, float scale) {
-    host_.SetScale(buffer, source == 1, scale);
-    auto channels = ChannelSource::ForRead(*host_.filterRecord->documentInfo, source);
+    buffer.scale = scale;
+    call_.SetRates(source == 1, scale);
+    auto channels = ChannelSource::ForRead(*call_.record->documentInfo, source);
     if (!channels)
         return;
     channels->SkipShown(firstPlane);
     if (channels->Empty())
         return;
-    host_.ClearPending();
+    call_.ClearPending();
     const bool selection = source == 1;
     const Form from = ReadForm(source, channels->First());
-    buffer.AllocatePrivate(rect, selection ? from.mode : workingMode, selection ? 1 : planes, host_.WantsPlanar());
+    buffer.AllocatePrivate(call_, rect, selection ? from.mode : workingMode, selection ? 1 : planes, call_.wantsPlanar);
     const bool sameSpace = ImageModes::ColorSpace(from.mode) == ImageModes::ColorSpace(buffer.ImageMode());
     if (from.mode == buffer.ImageMode() || (sameSpace && channels->First().version >= kDeepListVersion))
         ReadPlanes(buffer, *channels, selection, scale);
@@ -158,7 +160,7 @@ void ChannelPortIO::ReadConverted(ImageBuffer& buffer, const std::vector<Channel
     std::vector<uint8_t> sourceRow(size_t(width) * size_t(channels) * size_t(from.depth / 8));
     std::vector<uint8_t> interleaved(
         buffer.IsPlanar() ? size_t(width) * size_t(buffer.planes) * size_t(buffer.depth / 8) : 0);
-    SampleConverter converter = host_.Converter();
+    SampleConverter converter = call_.Converter();
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         for (int32_t c = 0; c < read; ++c)
             Read(shown[size_t(c)], RowOf(rect, y), RowMemory(sourceRow.data(), c, channels, from.depth, width), scale);
@@ -173,7 +175,7 @@ void ChannelPortIO::ReadConverted(ImageBuffer& buffer, const std::vector<Channel
 }
 
 void ChannelPortIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
-    auto target = ChannelSource::ForWrite(*host_.filterRecord->documentInfo);
+    auto target = ChannelSource::ForWrite(*call_.record->documentInfo);
     target->SkipShown(firstPlane);
     std::vector<Channel> shown = Shown(*target);
     if (shown.empty() || out.GetRect().IsEmpty())
@@ -185,7 +187,7 @@ void ChannelPortIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
     // Nothing is written unless every channel to be written can be.
     for (const Channel& channel : shown)
         if (!channel.info->writePort)
-            host_.Fail(FILTER_ERR_PARAM);
+            call_.Fail(FILTER_ERR_PARAM);
     if (!sameMode)
         return WriteConverted(out, shown, to);
     for (size_t plane = 0; plane < shown.size(); ++plane)
@@ -194,7 +196,7 @@ void ChannelPortIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
 
 void ChannelPortIO::WriteConverted(const ImageBuffer& out, const std::vector<Channel>& shown, Form to) {
     const Rect rect = out.GetRect();
-    SampleConverter converter = host_.Converter();
+    SampleConverter converter = call_.Converter();
     ConvertedTile converted(out, to.mode, to.depth, converter);
     for (int32_t y = rect.top; y < rect.bottom; ++y)
         for (size_t c = 0; c < shown.size(); ++c)
@@ -204,14 +206,14 @@ void ChannelPortIO::WriteConverted(const ImageBuffer& out, const std::vector<Cha
 
 void ChannelPortIO::ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, const Rect& rect, float scale) {
     buffer.AllocateLike(source, rect);
-    buffer.imageBounds = Host::ScaleRect(source.imageBounds, scale);
+    buffer.imageBounds = RectMath::Multiply(source.imageBounds, scale);
     const FilterRect32 bounds = source.GetRect();
     if (buffer.GetRect().IsEmpty() || Rect(bounds).IsEmpty())
         return;
-    HostLock::Scope lock(&host_.hostLock);
+    HostLock::Scope lock(call_.lock);
     FilterChannelPort port = nullptr;
     if (!suite_.newPort || suite_.newPort(&port, &bounds, buffer.depth) != FILTER_OK || !port)
-        host_.Fail(FILTER_ERR_HOST_CAPABILITY);
+        call_.Fail(FILTER_ERR_HOST_CAPABILITY);
     TemporaryPort temporary(suite_, port);
     const FilterScalingInfo scaling{source.imageBounds, buffer.imageBounds};
     for (int32_t plane = 0; plane < buffer.planes; ++plane) {

@@ -2,6 +2,7 @@
 
 #include "FilterAPI/FilterSuites.h"
 #include "OVHostPS/Pixels/ChannelSource.h"
+#include "OVHostPS/Pixels/PixelCall.h"
 #include "OVHostPS/Rect.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 
 namespace OV::Host::PS {
 
-class Host;
 class ImageBuffer;
 
 // Pixel access through the host's ChannelPorts suite: the document's channels read into and
@@ -17,8 +17,8 @@ class ImageBuffer;
 // suite call holds the host lock; a failed one ends the stage with -30900.
 class ChannelPortIO {
 public:
-    // host offers the ChannelPorts suite.
-    explicit ChannelPortIO(Host& host);
+    // call offers the ChannelPorts suite.
+    explicit ChannelPortIO(const PixelCall& call);
 
     // Acquire's channel-port path: buffer gets rect of source (as in Host::Acquire) in
     // workingMode. Reads map the filter rectangle onto the filter rectangle × scale. Without
@@ -49,7 +49,7 @@ private:
     FilterPixelMemoryDesc Memory(void* data, int64_t rowBytes, int64_t columnBytes, int32_t depth) const;
     void Check(FilterResult status) const;
 
-    Host& host_;
+    PixelCall call_;
     const FilterChannelPortsSuite& suite_;
 };
 

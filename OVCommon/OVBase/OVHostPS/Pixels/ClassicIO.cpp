@@ -1,6 +1,5 @@
 #include "OVHostPS/Pixels/ClassicIO.h"
 
-#include "OVHostPS/Host.h"
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Pixels/ConvertedTile.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
@@ -26,56 +25,56 @@ size_t RowBytes(int32_t width, int32_t channels, int32_t depth) {
 
 }  // namespace
 
-ClassicIO::ClassicIO(Host& host) : host_(host) {}
+ClassicIO::ClassicIO(const PixelCall& call) : call_(call) {}
 
 bool ClassicIO::SameColorSpace(const ImageBuffer& buffer) const {
-    return ImageModes::ColorSpace(host_.filterRecord->imageMode) == ImageModes::ColorSpace(buffer.ImageMode());
+    return ImageModes::ColorSpace(call_.record->imageMode) == ImageModes::ColorSpace(buffer.ImageMode());
 }
 
 // The image's planes from firstPlane on.
-int32_t ClassicIO::PlanesFrom(int32_t firstPlane) const { return std::max(host_.filterRecord->planes - firstPlane, 0); }
+int32_t ClassicIO::PlanesFrom(int32_t firstPlane) const { return std::max(call_.record->planes - firstPlane, 0); }
 
 const uint8_t* ClassicIO::AdvanceInputRow(const Rect& rect, int32_t y) {
-    host_.SetInRect({y, rect.left, y + 1, rect.right});
-    host_.Advance();
-    if (!host_.filterRecord->inData)
-        host_.Fail(FILTER_ERR_HOST_CAPABILITY);
-    return static_cast<const uint8_t*>(host_.filterRecord->inData);
+    call_.SetInRect({y, rect.left, y + 1, rect.right});
+    call_.Advance();
+    if (!call_.record->inData)
+        call_.Fail(FILTER_ERR_HOST_CAPABILITY);
+    return static_cast<const uint8_t*>(call_.record->inData);
 }
 
 uint8_t* ClassicIO::AdvanceOutputRow(const Rect& rect, int32_t y) {
-    host_.SetOutRect({y, rect.left, y + 1, rect.right});
-    host_.Advance();
-    if (!host_.filterRecord->outData)
-        host_.Fail(FILTER_ERR_HOST_CAPABILITY);
-    return static_cast<uint8_t*>(host_.filterRecord->outData);
+    call_.SetOutRect({y, rect.left, y + 1, rect.right});
+    call_.Advance();
+    if (!call_.record->outData)
+        call_.Fail(FILTER_ERR_HOST_CAPABILITY);
+    return static_cast<uint8_t*>(call_.record->outData);
 }
 
 void ClassicIO::Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t workingMode, int32_t planes,
                         int32_t firstPlane, bool direct) {
-    FilterRecord& record = *host_.filterRecord;
+    FilterRecord& record = *call_.record;
     if (source == 1) {
-        host_.SetMaskRect(rect);
-        host_.Advance();
-        buffer.WrapMask(host_.GetMaskRect());
+        call_.SetMaskRect(rect);
+        call_.Advance();
+        buffer.WrapMask(call_, call_.MaskRect());
         return;
     }
     record.wantLayout = FILTER_LAYOUT_INTERLEAVED;
-    const bool viewable = !host_.WantsPlanar() || record.supportsAlternateLayouts;
+    const bool viewable = !call_.wantsPlanar || record.supportsAlternateLayouts;
     if (direct && record.imageMode == workingMode && viewable)
         return AcquireView(buffer, rect, workingMode, planes, firstPlane);
-    buffer.AllocatePrivate(rect, workingMode, planes, host_.WantsPlanar());
+    buffer.AllocatePrivate(call_, rect, workingMode, planes, call_.wantsPlanar);
     if (buffer.IsPlanar() && SameColorSpace(buffer))
         AcquirePlanes(buffer, firstPlane);
     else
         AcquireRows(buffer, firstPlane);
-    host_.ClearPending();
+    call_.ClearPending();
 }
 
 void ClassicIO::AcquireView(ImageBuffer& buffer, const Rect& rect, int32_t workingMode, int32_t planes,
                             int32_t firstPlane) {
-    FilterRecord& record = *host_.filterRecord;
-    if (host_.WantsPlanar())
+    FilterRecord& record = *call_.record;
+    if (call_.wantsPlanar)
         record.wantLayout = FILTER_LAYOUT_PLANAR;
     if (record.supportsDummyChannels)
         record.inPreDummyPlanes = record.inPostDummyPlanes = 0;
@@ -83,7 +82,7 @@ void ClassicIO::AcquireView(ImageBuffer& buffer, const Rect& rect, int32_t worki
         planes = ImageModes::ColorChannels(workingMode, record.planes);
         if (IsTransparencyCase(record.filterCase)) {
             ++planes;
-        } else if (host_.WantsTransparency() && record.supportsDummyChannels) {
+        } else if (call_.wantsTransparency && record.supportsDummyChannels) {
             ++planes;
             record.inPostDummyPlanes = 1;
             record.dummyPlaneValue = kOpaqueDummy;
@@ -92,17 +91,17 @@ void ClassicIO::AcquireView(ImageBuffer& buffer, const Rect& rect, int32_t worki
     // A dummy plane is delivered after the image's planes, not as one of them.
     record.inLoPlane = int16_t(firstPlane);
     record.inHiPlane = int16_t(firstPlane + planes - 1 - record.inPostDummyPlanes);
-    host_.SetInRect(rect);
-    host_.Advance();
-    buffer.WrapInput(host_.GetInRect());
+    call_.SetInRect(rect);
+    call_.Advance();
+    buffer.WrapInput(call_, call_.InRect());
 }
 
 // A planar buffer in the document's colour space: one plane per request, one row per advance.
 void ClassicIO::AcquirePlanes(ImageBuffer& buffer, int32_t firstPlane) {
-    FilterRecord& record = *host_.filterRecord;
+    FilterRecord& record = *call_.record;
     const Rect rect = buffer.GetRect();
     const int32_t available = PlanesFrom(firstPlane);
-    SampleConverter converter = host_.Converter();
+    SampleConverter converter = call_.Converter();
     for (int32_t k = 0; k < buffer.planes; ++k) {
         if (k >= available) {
             SampleFill::Plane(buffer, k);
@@ -110,7 +109,7 @@ void ClassicIO::AcquirePlanes(ImageBuffer& buffer, int32_t firstPlane) {
         }
         record.inLoPlane = record.inHiPlane = int16_t(firstPlane + k);
         for (int32_t y = rect.top; y < rect.bottom; ++y)
-            converter.ConvertDepth(AdvanceInputRow(rect, y), host_.Depth(), buffer.SampleAt(y, rect.left, k),
+            converter.ConvertDepth(AdvanceInputRow(rect, y), call_.Depth(), buffer.SampleAt(y, rect.left, k),
                                    buffer.depth, size_t(rect.Width()));
     }
 }
@@ -118,18 +117,18 @@ void ClassicIO::AcquirePlanes(ImageBuffer& buffer, int32_t firstPlane) {
 // All planes at once, one row per advance, converted from the document's form (planes the
 // image lacks filled with the largest sample first) and spread out when the buffer is planar.
 void ClassicIO::AcquireRows(ImageBuffer& buffer, int32_t firstPlane) {
-    FilterRecord& record = *host_.filterRecord;
+    FilterRecord& record = *call_.record;
     const Rect rect = buffer.GetRect();
     const int32_t width = rect.Width();
     const int32_t documentMode = record.imageMode;
-    const int32_t documentDepth = host_.Depth();
+    const int32_t documentDepth = call_.Depth();
     const int32_t channels = SameColorSpace(buffer) ? buffer.planes : buffer.PlanesInMode(documentMode);
     const int32_t delivered = std::min(channels, PlanesFrom(firstPlane));
     std::vector<uint8_t> padded(delivered < channels ? RowBytes(width, channels, documentDepth) : 0);
     std::vector<uint8_t> interleaved(buffer.IsPlanar() ? RowBytes(width, buffer.planes, buffer.depth) : 0);
     record.inLoPlane = int16_t(firstPlane);
     record.inHiPlane = int16_t(firstPlane + delivered - 1);
-    SampleConverter converter = host_.Converter();
+    SampleConverter converter = call_.Converter();
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* source = delivered > 0 ? AdvanceInputRow(rect, y) : nullptr;
         if (!padded.empty()) {
@@ -151,17 +150,17 @@ void ClassicIO::AcquireRows(ImageBuffer& buffer, int32_t firstPlane) {
 }
 
 void ClassicIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
-    FilterRecord& record = *host_.filterRecord;
+    FilterRecord& record = *call_.record;
     record.wantLayout = FILTER_LAYOUT_INTERLEAVED;
     const Rect rect = out.GetRect();
     const int32_t width = rect.Width();
     const int32_t documentMode = record.imageMode;
-    const int32_t documentDepth = host_.Depth();
-    SampleConverter converter = host_.Converter();
+    const int32_t documentDepth = call_.Depth();
+    SampleConverter converter = call_.Converter();
     if (out.IsPlanar() && SameColorSpace(out)) {
         const int32_t planes = std::min(out.planes, PlanesFrom(firstPlane));
         for (int32_t k = 0; k < planes; ++k) {
-            host_.SetOutputPlanes(firstPlane + k, 1);
+            call_.SetOutputPlanes(firstPlane + k, 1);
             for (int32_t y = rect.top; y < rect.bottom; ++y)
                 converter.ConvertDepth(out.SampleAt(y, rect.left, k), out.depth, AdvanceOutputRow(rect, y),
                                        documentDepth, size_t(width));
@@ -169,7 +168,7 @@ void ClassicIO::WriteBack(const ImageBuffer& out, int32_t firstPlane) {
         return;
     }
     ConvertedTile converted(out, documentMode, documentDepth, converter);
-    host_.SetOutputPlanes(firstPlane, converted.Channels());
+    call_.SetOutputPlanes(firstPlane, converted.Channels());
     for (int32_t y = rect.top; y < rect.bottom; ++y)
         std::copy_n(converted.Row(y), converted.RowBytes(), AdvanceOutputRow(rect, y));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "OVHostPS/Pixels/PixelCall.h"
 #include "OVHostPS/Rect.h"
 
 #include <cstdint>
 
 namespace OV::Host::PS {
 
-class Host;
 class ImageBuffer;
 
 // Pixel access through the filter record's request-and-advance protocol: a view of the
@@ -14,7 +14,7 @@ class ImageBuffer;
 // with conversion.
 class ClassicIO {
 public:
-    explicit ClassicIO(Host& host);
+    explicit ClassicIO(const PixelCall& call);
 
     // Acquire's classic path: buffer gets rect of source (0 the image, 1 the selection) in
     // workingMode. Planes the image does not have read as the largest sample.
@@ -33,7 +33,7 @@ private:
     bool SameColorSpace(const ImageBuffer& buffer) const;
     int32_t PlanesFrom(int32_t firstPlane) const;
 
-    Host& host_;
+    PixelCall call_;
 };
 
 }  // namespace OV::Host::PS

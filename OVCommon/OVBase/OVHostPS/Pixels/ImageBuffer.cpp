@@ -1,7 +1,8 @@
 #include "OVHostPS/Pixels/ImageBuffer.h"
 
-#include "OVHostPS/Host.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/Pixels/PixelCall.h"
+#include "OVHostPS/RectMath.h"
 
 #include <algorithm>
 #include <cassert>
@@ -21,6 +22,12 @@ FilterPixelMap EmptyPixelMap() {
 bool IsTransparencyCase(int16_t filterCase) {
     return filterCase >= FILTER_CASE_EDITABLE_TRANSPARENCY_NO_SELECTION &&
            filterCase <= FILTER_CASE_PROTECTED_TRANSPARENCY_WITH_SELECTION;
+}
+
+// While the dialog runs a high-depth document is shown through its 8-bit mode.
+int32_t RecordedMode(const PixelCall& call) {
+    const int32_t mode = call.record->imageMode;
+    return call.inDialog ? ImageModes::EightBitCounterpart(mode) : mode;
 }
 
 // A byte count of the pixel map, which holds signed 32-bit values.
@@ -54,10 +61,11 @@ void MoveRow(int32_t depth, const void* from, int32_t fromColumn, int32_t fromPl
 
 }  // namespace
 
-ImageBuffer::ImageBuffer(Host* owner)
-    : host(owner),
-      pixelMap(EmptyPixelMap()),
-      storage(owner->filterRecord ? owner->filterRecord->bufferProcs : nullptr, owner->hostLock, &owner->memoryPool) {}
+ImageBuffer::ImageBuffer(const PixelCall& call)
+    : pixelMap(EmptyPixelMap()), storage(call.record ? call.record->bufferProcs : nullptr, *call.lock, call.pool) {}
+
+ImageBuffer::ImageBuffer(const BufferHolder& holder)
+    : pixelMap(EmptyPixelMap()), storage(BufferHolder::BoundLike(holder)) {}
 
 void ImageBuffer::Reset() {
     storage.Release();
@@ -95,19 +103,20 @@ void ImageBuffer::LayOut(const Rect& wanted, int32_t mode, bool planar) {
     pixelMap.baseAddr = storage.Address();
 }
 
-void ImageBuffer::AllocatePrivate(const Rect& rect, int32_t mode, int32_t wantedPlanes, bool planar) {
+void ImageBuffer::AllocatePrivate(const PixelCall& call, const Rect& rect, int32_t mode, int32_t wantedPlanes,
+                                  bool planar) {
     storage.Release();
-    const FilterRecord* record = host->filterRecord;
+    const FilterRecord* record = call.record;
     depth = ImageModes::BitsPerSample(mode);
     hasTransparency = false;
     planes = wantedPlanes;
     if (planes < 0) {
         planes = ImageModes::ColorChannels(mode, record ? record->planes : 0);
-        hasTransparency = (record && IsTransparencyCase(record->filterCase)) || host->WantsTransparency();
+        hasTransparency = (record && IsTransparencyCase(record->filterCase)) || call.wantsTransparency;
         if (hasTransparency)
             ++planes;
     }
-    scale = host->scale;
+    scale = call.scale;
     LayOut(rect, mode, planar);
     imageBounds = GetRect();
 }
@@ -128,7 +137,7 @@ void ImageBuffer::AllocateLike(const ImageBuffer& source, const Rect& rect) {
 void ImageBuffer::Resize(const Rect& rect) {
     if (rect == GetRect())
         return;
-    ImageBuffer resized(host);
+    ImageBuffer resized(storage);
     resized.AllocateLike(*this, rect);
     resized.CopyOverlap(*this);
     std::swap(pixelMap, resized.pixelMap);
@@ -136,7 +145,7 @@ void ImageBuffer::Resize(const Rect& rect) {
 }
 
 void ImageBuffer::CopyOverlap(const ImageBuffer& source) {
-    const Rect common = Host::RectIntersect(GetRect(), source.GetRect());
+    const Rect common = RectMath::Intersect(GetRect(), source.GetRect());
     if (common.IsEmpty())
         return;
     const auto width = size_t(common.Width());
@@ -160,7 +169,7 @@ void ImageBuffer::CopyOverlap(const ImageBuffer& source) {
 }
 
 void ImageBuffer::ClearRect(const Rect& rect) {
-    const Rect cleared = Host::RectIntersect(GetRect(), rect);
+    const Rect cleared = RectMath::Intersect(GetRect(), rect);
     if (cleared.IsEmpty())
         return;
     const int32_t clearedPlanes = IsPlanar() ? planes : 1;
@@ -183,7 +192,7 @@ void ImageBuffer::SetView(const Rect& rect, void* data) {
 void ImageBuffer::SubView(const ImageBuffer& source, const Rect& rect) {
     assert(&source != this && "a buffer cannot view itself");
     storage.Release();
-    const Rect view = Host::RectIntersect(rect, source.GetRect());
+    const Rect view = RectMath::Intersect(rect, source.GetRect());
     pixelMap = source.pixelMap;
     SetView(view, view.IsEmpty() ? nullptr : source.SampleAt(view.top, view.left, 0));
     imageBounds = source.imageBounds;
@@ -193,25 +202,19 @@ void ImageBuffer::SubView(const ImageBuffer& source, const Rect& rect) {
     hasTransparency = source.hasTransparency;
 }
 
-// While the dialog runs a high-depth document is shown through its 8-bit mode.
-int32_t ImageBuffer::RecordedMode() const {
-    const int32_t mode = host->filterRecord->imageMode;
-    return host->inDialog ? ImageModes::EightBitCounterpart(mode) : mode;
-}
-
-void ImageBuffer::Wrap(const Rect& rect, void* data, int32_t rowBytes, int32_t loPlane, int32_t hiPlane,
-                       int32_t preDummies, int32_t postDummies, int32_t colBytes, int32_t planeBytes) {
-    const FilterRecord* record = host->filterRecord;
+void ImageBuffer::Wrap(const PixelCall& call, const Rect& rect, void* data, int32_t rowBytes, int32_t loPlane,
+                       int32_t hiPlane, int32_t preDummies, int32_t postDummies, int32_t colBytes, int32_t planeBytes) {
+    const FilterRecord* record = call.record;
     Reset();
-    depth = host->Depth();
+    depth = call.Depth();
     hasTransparency = IsTransparencyCase(record->filterCase);
     planes = hiPlane - loPlane + 1;
     if (record->supportsDummyChannels) {
         planes += preDummies + postDummies;
-        if (host->WantsTransparency())
+        if (call.wantsTransparency)
             hasTransparency = true;
     }
-    pixelMap.imageMode = RecordedMode();
+    pixelMap.imageMode = RecordedMode(call);
     pixelMap.rowBytes = rowBytes;
     pixelMap.planeBytes = depth / 8;
     pixelMap.colBytes = pixelMap.planeBytes * planes;
@@ -222,33 +225,33 @@ void ImageBuffer::Wrap(const Rect& rect, void* data, int32_t rowBytes, int32_t l
             pixelMap.colBytes = colBytes;
     }
     SetView(rect, data);
-    imageBounds = Host::ScaleRect(host->GetFilterRect(), scale);
+    imageBounds = RectMath::Multiply(call.FilterRect(), scale);
 }
 
-void ImageBuffer::WrapInput(const Rect& rect) {
-    const FilterRecord& r = *host->filterRecord;
-    Wrap(rect, r.inData, r.inRowBytes, r.inLoPlane, r.inHiPlane, r.inPreDummyPlanes, r.inPostDummyPlanes,
+void ImageBuffer::WrapInput(const PixelCall& call, const Rect& rect) {
+    const FilterRecord& r = *call.record;
+    Wrap(call, rect, r.inData, r.inRowBytes, r.inLoPlane, r.inHiPlane, r.inPreDummyPlanes, r.inPostDummyPlanes,
          r.inColumnBytes, r.inPlaneBytes);
 }
 
-void ImageBuffer::WrapOutput(const Rect& rect) {
-    const FilterRecord& r = *host->filterRecord;
-    Wrap(rect, r.outData, r.outRowBytes, r.outLoPlane, r.outHiPlane, r.outPreDummyPlanes, r.outPostDummyPlanes,
+void ImageBuffer::WrapOutput(const PixelCall& call, const Rect& rect) {
+    const FilterRecord& r = *call.record;
+    Wrap(call, rect, r.outData, r.outRowBytes, r.outLoPlane, r.outHiPlane, r.outPreDummyPlanes, r.outPostDummyPlanes,
          r.outColumnBytes, r.outPlaneBytes);
 }
 
-void ImageBuffer::WrapMask(const Rect& rect) {
-    const FilterRecord& r = *host->filterRecord;
+void ImageBuffer::WrapMask(const PixelCall& call, const Rect& rect) {
+    const FilterRecord& r = *call.record;
     Reset();
     depth = 8;
     planes = 1;
     hasTransparency = false;
-    pixelMap.imageMode = RecordedMode();
+    pixelMap.imageMode = RecordedMode(call);
     pixelMap.rowBytes = r.maskRowBytes;
     pixelMap.colBytes = 1;
     pixelMap.planeBytes = 1;
     SetView(rect, r.maskData);
-    imageBounds = Host::ScaleRect(host->GetFilterRect(), scale);
+    imageBounds = RectMath::Multiply(call.FilterRect(), scale);
 }
 
 void ImageBuffer::ScatterRow(const void* interleavedRow, void* planarRow) const {

@@ -6,6 +6,7 @@
 
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Pixels/ImageBuffer.h"
+#include "OVHostPS/RectMath.h"
 #include "OVHostPS/Testing/FakeHost.h"
 
 #include <cmath>
@@ -303,7 +304,7 @@ struct FakeDocument {
         return port.samples->data() +
                (size_t(y - port.bounds.top) * size_t(w) + size_t(x - port.bounds.left)) * size_t(port.depth / 8);
     }
-    static bool Within(const Port& port, const Rect& r) { return !r.IsEmpty() && Host::RectContains(port.bounds, r); }
+    static bool Within(const Port& port, const Rect& r) { return !r.IsEmpty() && RectMath::Contains(port.bounds, r); }
 
     static FilterResult CountLevels(FilterChannelPort, int32_t* count) {
         *count = 1;

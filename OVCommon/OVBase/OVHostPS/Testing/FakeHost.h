@@ -172,6 +172,10 @@ public:
     // Every Render call's output area, in call order; render, when set, draws into the output.
     std::vector<Rect> renderedRects;
     std::function<void(ImageBuffer& out)> render;
+    // The extra inputs InputRect asks for, and for every render the areas of the extra input
+    // buffers it was given, stepping from the first.
+    std::vector<ExtraInput> extraInputs;
+    std::vector<std::vector<Rect>> renderedExtras;
 
     void DoAbout() override {
         if (about)
@@ -185,10 +189,20 @@ public:
     }
     bool ShowDialog(Parameters&) override { return false; }
     void DefineParameters(Parameters&) override {}
-    void Render(Parameters&, ImageBuffer&, ImageBuffer& out, ImageBuffer&, ImageBuffer*) override {
+    void Render(Parameters&, ImageBuffer&, ImageBuffer& out, ImageBuffer&, ImageBuffer* extras) override {
         renderedRects.push_back(out.GetRect());
+        NoteExtras(extras);
         if (render)
             render(out);
+    }
+    Rect InputRect(Parameters&, const Rect& tile, const Rect&, std::vector<ExtraInput>& extras) override {
+        extras = extraInputs;
+        return tile;
+    }
+    void NoteExtras(const ImageBuffer* extras) {
+        std::vector<Rect>& areas = renderedExtras.emplace_back();
+        for (size_t i = 0; i < extraInputs.size(); ++i)
+            areas.push_back(extras[i].GetRect());
     }
     bool SupportsGray() override { return gray; }
     bool SupportsHighDepth() override { return highDepth; }

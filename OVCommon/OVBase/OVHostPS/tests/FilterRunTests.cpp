@@ -20,19 +20,20 @@ using namespace OV::Host::PS::Testing;
 // transparency is copied. It records what it was given.
 class RunHost : public TestHost {
 public:
-    struct Call {
+    struct RenderCall {
         Rect out;
         int32_t inPlanes, outPlanes, inMode;
         bool inTransparency;
     };
-    std::vector<Call> calls;
+    std::vector<RenderCall> calls;
     bool perPlane = false;
     bool invertEverything = false;
     bool planar = false;
     std::function<void(ImageBuffer& in)> inspect;
 
-    void Render(Parameters&, ImageBuffer& in, ImageBuffer& out, ImageBuffer&, ImageBuffer*) override {
+    void Render(Parameters&, ImageBuffer& in, ImageBuffer& out, ImageBuffer&, ImageBuffer* extras) override {
         calls.push_back({out.GetRect(), in.planes, out.planes, in.ImageMode(), in.hasTransparency});
+        NoteExtras(extras);
         if (inspect)
             inspect(in);
         const int32_t colors = invertEverything ? out.planes : out.planes - (in.hasTransparency ? 1 : 0);
@@ -108,6 +109,16 @@ TEST(FilterRun, SuggestedTileSizeIsUsedAndProgressComesFromTwoTilesOn) {
         EXPECT_EQ(f.services.progressCalls, c.progressCalls) << c.width;
         EXPECT_EQ(f.services.progressTotal, c.lastTotal) << c.width;
         EXPECT_EQ(f.services.progressDone, c.lastTotal) << c.width;
+    }
+}
+
+// Two extra inputs reach the render side by side: the second is reached from the first.
+TEST(FilterRun, ARenderStepsFromTheFirstExtraInputToTheSecond) {
+    for (const bool ports : {false, true}) {
+        RunFixture f(FILTER_MODE_RGB, 40, 30, false, ports);
+        f.host.extraInputs = {{0, {0, 0, 10, 10}}, {0, {20, 30, 30, 40}}};
+        ASSERT_EQ(f.Run(), 0) << ports;
+        EXPECT_EQ(f.host.renderedExtras, (std::vector<std::vector<Rect>>{{{0, 0, 10, 10}, {20, 30, 30, 40}}})) << ports;
     }
 }
 
@@ -329,14 +340,14 @@ TEST(FilterRun, DeepChannelsOfAnOldDescriptionAreReadAsEightBits) {
     RunFixture f(FILTER_MODE_RGB48, 8, 8, false, false);
     f.doc.OfferChannelPorts(2);
     f.host.Attach(false, &f.services.record, &f.dataSlot, &f.result, "Orvane Zindle");
-    ImageBuffer preview(&f.host);
+    ImageBuffer preview(f.host.Call());
     f.host.AcquirePreview(preview, 0, {0, 0, 4, 4}, 0.5f);
     EXPECT_EQ(preview.ImageMode(), FILTER_MODE_RGB48);
     const double eight = std::floor(f.doc.Original(1, 2, 2) * 255 / 32768);
     EXPECT_EQ(BufferSample(preview, 1, 1, 1), std::floor(eight * 32768 / 255));
     EXPECT_EQ(preview.imageBounds, Rect(0, 0, 4, 4));
     f.doc.portReads.clear();
-    ImageBuffer full(&f.host);
+    ImageBuffer full(f.host.Call());
     f.host.Acquire(full, 0, {0, 0, 8, 8}, FILTER_MODE_RGB48, -1, 0, 1.0f, false);
     EXPECT_TRUE(f.doc.portReads.empty());
     EXPECT_EQ(BufferSample(full, 1, 2, 2), f.doc.Original(1, 2, 2));
@@ -345,9 +356,9 @@ TEST(FilterRun, DeepChannelsOfAnOldDescriptionAreReadAsEightBits) {
 TEST(FilterRun, ScaledReadEnlargesThroughATemporaryPort) {
     RunFixture f(FILTER_MODE_GRAY, 4, 4, false, true);
     f.host.Attach(false, &f.services.record, &f.dataSlot, &f.result, "Orvane Zindle");
-    ImageBuffer source(&f.host);
+    ImageBuffer source(f.host.Call());
     f.host.Acquire(source, 0, {0, 0, 4, 4}, FILTER_MODE_GRAY, -1, 0, 1.0f, false);
-    ImageBuffer zoomed(&f.host);
+    ImageBuffer zoomed(f.host.Call());
     f.host.ReadScaled(zoomed, source, {0, 0, 8, 8}, 2.0f);
     EXPECT_EQ(zoomed.imageBounds, Rect(0, 0, 8, 8));
     EXPECT_EQ(BufferSample(zoomed, 0, 5, 7), f.doc.Original(0, 2, 3));

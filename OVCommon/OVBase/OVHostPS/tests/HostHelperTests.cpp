@@ -14,16 +14,6 @@ namespace {
 using namespace OV::Host::PS;
 using namespace OV::Host::PS::Testing;
 
-TEST(HostRects, ContainsAndIntersect) {
-    const Rect r{10, 10, 50, 60};
-    EXPECT_TRUE(Host::RectContains(r, r));
-    EXPECT_TRUE(Host::RectContains(r, {20, 20, 30, 30}));
-    EXPECT_FALSE(Host::RectContains(r, {40, 40, 70, 70}));  // overlaps only
-    EXPECT_EQ(Host::RectIntersect(r, {40, 40, 70, 70}), (Rect{40, 40, 50, 60}));
-    EXPECT_TRUE(Host::RectIntersect(r, {60, 70, 80, 90}).IsEmpty());
-    EXPECT_EQ(Host::ScaleRect({3, 5, 101, 99}, 0.5), (Rect{1, 2, 50, 49}));
-}
-
 TEST(HostRects, BigDocumentCarries32BitRectangles) {
     AttachedHost a;
     a.services.bigDocument.filterRect32 = {0, 0, 30000, 40000};
@@ -109,7 +99,7 @@ TEST(HostScale, SetScaleSetsRatesAndClearsTheOtherRequest) {
     a.services.record.maskRect = {0, 0, 10, 10};
     a.services.record.inputRate = FILTER_FIXED_ONE;
     a.services.record.maskRate = FILTER_FIXED_ONE;
-    ImageBuffer buffer(&a.host);
+    ImageBuffer buffer(a.host.Call());
     a.host.SetScale(buffer, false, 0.5f);
     EXPECT_EQ(buffer.scale, 0.5f);
     EXPECT_EQ(a.host.scale, 1.0f);

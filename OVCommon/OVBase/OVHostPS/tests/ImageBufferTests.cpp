@@ -25,8 +25,8 @@ struct ImageBufferTest : ::testing::Test, AttachedHost {
 };
 
 TEST_F(ImageBufferTest, PrivateLayoutsInterleavedAndPlanar) {
-    ImageBuffer interleaved(&host);
-    interleaved.AllocatePrivate({2, 3, 6, 8}, FILTER_MODE_RGB48, -1, false);
+    ImageBuffer interleaved(host.Call());
+    interleaved.AllocatePrivate(host.Call(), {2, 3, 6, 8}, FILTER_MODE_RGB48, -1, false);
     EXPECT_EQ(interleaved.depth, 16);
     EXPECT_EQ(interleaved.planes, 3);
     EXPECT_EQ(interleaved.pixelMap.planeBytes, 2);
@@ -36,8 +36,8 @@ TEST_F(ImageBufferTest, PrivateLayoutsInterleavedAndPlanar) {
     EXPECT_EQ(interleaved.imageBounds, (Rect{2, 3, 6, 8}));
     EXPECT_EQ(interleaved.pixelMap.version, 1);
 
-    ImageBuffer planar(&host);
-    planar.AllocatePrivate({0, 0, 4, 5}, FILTER_MODE_GRAY32, 2, true);
+    ImageBuffer planar(host.Call());
+    planar.AllocatePrivate(host.Call(), {0, 0, 4, 5}, FILTER_MODE_GRAY32, 2, true);
     EXPECT_EQ(planar.pixelMap.colBytes, 4);
     EXPECT_EQ(planar.pixelMap.rowBytes, 20);
     EXPECT_EQ(planar.pixelMap.planeBytes, 80);
@@ -46,30 +46,30 @@ TEST_F(ImageBufferTest, PrivateLayoutsInterleavedAndPlanar) {
 }
 
 TEST_F(ImageBufferTest, AllPlanesIncludeTheLayersTransparency) {
-    ImageBuffer buffer(&host);
-    buffer.AllocatePrivate({0, 0, 2, 2}, FILTER_MODE_RGB, -1, false);
+    ImageBuffer buffer(host.Call());
+    buffer.AllocatePrivate(host.Call(), {0, 0, 2, 2}, FILTER_MODE_RGB, -1, false);
     EXPECT_EQ(buffer.planes, 3);
     EXPECT_FALSE(buffer.hasTransparency);
     services.record.filterCase = FILTER_CASE_EDITABLE_TRANSPARENCY_NO_SELECTION;
-    buffer.AllocatePrivate({0, 0, 2, 2}, FILTER_MODE_RGB, -1, false);
+    buffer.AllocatePrivate(host.Call(), {0, 0, 2, 2}, FILTER_MODE_RGB, -1, false);
     EXPECT_EQ(buffer.planes, 4);
     EXPECT_TRUE(buffer.hasTransparency);
     services.record.planes = 5;
-    buffer.AllocatePrivate({0, 0, 2, 2}, FILTER_MODE_MULTICHANNEL, -1, false);
+    buffer.AllocatePrivate(host.Call(), {0, 0, 2, 2}, FILTER_MODE_MULTICHANNEL, -1, false);
     EXPECT_EQ(buffer.planes, 6);
 }
 
 TEST_F(ImageBufferTest, EmptyRectHoldsNothing) {
-    ImageBuffer buffer(&host);
-    buffer.AllocatePrivate({5, 5, 5, 9}, FILTER_MODE_RGB, -1, false);
+    ImageBuffer buffer(host.Call());
+    buffer.AllocatePrivate(host.Call(), {5, 5, 5, 9}, FILTER_MODE_RGB, -1, false);
     EXPECT_EQ(buffer.GetRect(), Rect());
     EXPECT_EQ(buffer.Data(), nullptr);
     EXPECT_TRUE(services.allocationSizes.empty());
 }
 
 TEST_F(ImageBufferTest, ResizeKeepsPointerForSameRectAndSamplesOfTheOverlap) {
-    ImageBuffer buffer(&host);
-    buffer.AllocatePrivate({0, 0, 4, 4}, FILTER_MODE_RGB, -1, false);
+    ImageBuffer buffer(host.Call());
+    buffer.AllocatePrivate(host.Call(), {0, 0, 4, 4}, FILTER_MODE_RGB, -1, false);
     Fill(buffer);
     void* data = buffer.Data();
     buffer.Resize({0, 0, 4, 4});
@@ -85,8 +85,8 @@ TEST_F(ImageBufferTest, ResizeKeepsPointerForSameRectAndSamplesOfTheOverlap) {
 }
 
 TEST_F(ImageBufferTest, ResizeOfPlanarCopiesEachPlane) {
-    ImageBuffer buffer(&host);
-    buffer.AllocatePrivate({0, 0, 3, 3}, FILTER_MODE_RGB, -1, true);
+    ImageBuffer buffer(host.Call());
+    buffer.AllocatePrivate(host.Call(), {0, 0, 3, 3}, FILTER_MODE_RGB, -1, true);
     Fill(buffer);
     buffer.Resize({1, 1, 4, 4});
     EXPECT_TRUE(buffer.IsPlanar());
@@ -96,12 +96,12 @@ TEST_F(ImageBufferTest, ResizeOfPlanarCopiesEachPlane) {
 
 TEST_F(ImageBufferTest, CopyOverlapFromTransparencyBufferTakesTheColourSamples) {
     services.record.filterCase = FILTER_CASE_EDITABLE_TRANSPARENCY_NO_SELECTION;
-    ImageBuffer source(&host);
-    source.AllocatePrivate({0, 0, 3, 3}, FILTER_MODE_RGB, -1, false);
+    ImageBuffer source(host.Call());
+    source.AllocatePrivate(host.Call(), {0, 0, 3, 3}, FILTER_MODE_RGB, -1, false);
     ASSERT_EQ(source.pixelMap.colBytes, 4);
     Fill(source);
-    ImageBuffer target(&host);
-    target.AllocatePrivate({1, 1, 4, 4}, FILTER_MODE_RGB, 3, false);
+    ImageBuffer target(host.Call());
+    target.AllocatePrivate(host.Call(), {1, 1, 4, 4}, FILTER_MODE_RGB, 3, false);
     std::fill_n(static_cast<uint8_t*>(target.Data()), 27, 0xEE);
     target.CopyOverlap(source);
     EXPECT_EQ(*target.SampleAt(2, 2, 0), Tag(2, 2, 0));
@@ -111,8 +111,8 @@ TEST_F(ImageBufferTest, CopyOverlapFromTransparencyBufferTakesTheColourSamples) 
 }
 
 TEST_F(ImageBufferTest, ClearRectZeroesOnlyInside) {
-    ImageBuffer buffer(&host);
-    buffer.AllocatePrivate({0, 0, 4, 4}, FILTER_MODE_RGB, -1, true);
+    ImageBuffer buffer(host.Call());
+    buffer.AllocatePrivate(host.Call(), {0, 0, 4, 4}, FILTER_MODE_RGB, -1, true);
     Fill(buffer);
     buffer.ClearRect({1, 1, 3, 10});
     EXPECT_EQ(*buffer.SampleAt(1, 3, 2), 0);
@@ -122,10 +122,10 @@ TEST_F(ImageBufferTest, ClearRectZeroesOnlyInside) {
 }
 
 TEST_F(ImageBufferTest, SubViewMovesTheDataToTheNewCorner) {
-    ImageBuffer buffer(&host);
-    buffer.AllocatePrivate({0, 0, 4, 4}, FILTER_MODE_RGB, -1, false);
+    ImageBuffer buffer(host.Call());
+    buffer.AllocatePrivate(host.Call(), {0, 0, 4, 4}, FILTER_MODE_RGB, -1, false);
     Fill(buffer);
-    ImageBuffer view(&host);
+    ImageBuffer view(host.Call());
     view.SubView(buffer, {2, 1, 9, 3});
     EXPECT_EQ(view.GetRect(), (Rect{2, 1, 4, 3}));
     EXPECT_EQ(view.Data(), buffer.SampleAt(2, 1, 0));
@@ -137,8 +137,8 @@ TEST_F(ImageBufferTest, SubViewMovesTheDataToTheNewCorner) {
 }
 
 TEST_F(ImageBufferTest, ScatterAndGatherRows) {
-    ImageBuffer planar(&host);
-    planar.AllocatePrivate({0, 0, 2, 3}, FILTER_MODE_RGB48, -1, true);
+    ImageBuffer planar(host.Call());
+    planar.AllocatePrivate(host.Call(), {0, 0, 2, 3}, FILTER_MODE_RGB48, -1, true);
     const uint16_t interleaved[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     planar.ScatterRow(interleaved, planar.SampleAt(1, 0, 0));
     const auto* plane1 = reinterpret_cast<const uint16_t*>(planar.SampleAt(1, 0, 1));
@@ -165,9 +165,9 @@ TEST_F(ImageBufferTest, WrapInputTakesTheDeliveredShape) {
     r.filterRect = {0, 0, 100, 200};
     services.bigDocument.pluginUsing32BitCoordinates = 0;
     host.transparency = true;
-    ImageBuffer buffer(&host);
+    ImageBuffer buffer(host.Call());
     buffer.scale = 0.5f;
-    buffer.WrapInput({0, 0, 2, 2});
+    buffer.WrapInput(host.Call(), {0, 0, 2, 2});
     EXPECT_EQ(buffer.planes, 4);
     EXPECT_TRUE(buffer.hasTransparency);
     EXPECT_EQ(buffer.depth, 16);
@@ -182,7 +182,7 @@ TEST_F(ImageBufferTest, WrapInputTakesTheDeliveredShape) {
     r.inColumnBytes = 2;
     r.inPlaneBytes = 8;
     host.inDialog = true;
-    buffer.WrapInput({0, 0, 2, 2});
+    buffer.WrapInput(host.Call(), {0, 0, 2, 2});
     EXPECT_TRUE(buffer.IsPlanar());
     EXPECT_EQ(buffer.pixelMap.imageMode, FILTER_MODE_RGB);  // shown through its 8-bit mode
     EXPECT_EQ(buffer.depth, 16);
@@ -197,12 +197,12 @@ TEST_F(ImageBufferTest, WrapOutputUsesTheTileAndWrapMaskOneBytePlane) {
     r.outHiPlane = 2;
     r.maskData = mask;
     r.maskRowBytes = 4;
-    ImageBuffer output(&host), maskBuffer(&host);
-    output.WrapOutput({4, 4, 8, 8});
+    ImageBuffer output(host.Call()), maskBuffer(host.Call());
+    output.WrapOutput(host.Call(), {4, 4, 8, 8});
     EXPECT_EQ(output.GetRect(), (Rect{4, 4, 8, 8}));
     EXPECT_EQ(output.pixelMap.colBytes, 3);
     EXPECT_EQ(output.Data(), out);
-    maskBuffer.WrapMask({0, 0, 4, 4});
+    maskBuffer.WrapMask(host.Call(), {0, 0, 4, 4});
     EXPECT_EQ(maskBuffer.planes, 1);
     EXPECT_EQ(maskBuffer.pixelMap.rowBytes, 4);
     EXPECT_EQ(maskBuffer.pixelMap.colBytes, 1);

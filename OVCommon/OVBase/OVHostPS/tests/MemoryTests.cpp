@@ -154,16 +154,17 @@ TEST_F(BufferHolderTest, PoolIsUsedFirstWhenItHasRoom) {
 }
 
 TEST_F(BufferHolderTest, BufferSizeArithmeticIsChecked) {
-    ImageBuffer buffer(&host);
+    ImageBuffer buffer(host.Call());
     // 40000 x 30000 RGB is 3.6 GB: above what a 32-bit request can carry.
-    EXPECT_THROW(buffer.AllocatePrivate({0, 0, 30000, 40000}, FILTER_MODE_RGB, -1, false), std::bad_alloc);
+    EXPECT_THROW(buffer.AllocatePrivate(host.Call(), {0, 0, 30000, 40000}, FILTER_MODE_RGB, -1, false), std::bad_alloc);
     // One row of 1e9 RGB96 pixels overflows the row-byte field itself.
-    EXPECT_THROW(buffer.AllocatePrivate({0, 0, 1, 1000000000}, FILTER_MODE_RGB96, -1, false), std::bad_alloc);
+    EXPECT_THROW(buffer.AllocatePrivate(host.Call(), {0, 0, 1, 1000000000}, FILTER_MODE_RGB96, -1, false),
+                 std::bad_alloc);
     // Planar: a plane of 2^31 bytes.
-    EXPECT_THROW(buffer.AllocatePrivate({0, 0, 32768, 65536}, FILTER_MODE_GRAY, 1, true), std::bad_alloc);
+    EXPECT_THROW(buffer.AllocatePrivate(host.Call(), {0, 0, 32768, 65536}, FILTER_MODE_GRAY, 1, true), std::bad_alloc);
     EXPECT_TRUE(services.allocationSizes.empty());
     // The dispatcher reports it as out of memory.
-    host.start = [&] { buffer.AllocatePrivate({0, 0, 30000, 40000}, FILTER_MODE_RGB, -1, false); };
+    host.start = [&] { buffer.AllocatePrivate(host.Call(), {0, 0, 30000, 40000}, FILTER_MODE_RGB, -1, false); };
     host.Dispatch(FILTER_SELECTOR_START);
     EXPECT_EQ(result, FILTER_ERR_MEMORY);
 }

@@ -196,6 +196,16 @@ TEST(DisplayPreview, AFailedRenderDrawsNothingAndOnlyMessagesGetABox) {
     }
 }
 
+// Two extra inputs reach the preview's render side by side, fetched with the preview's margin
+// (here at the fit scale of 1/3: source bounds 400 x 400).
+TEST(DisplayPreview, ARenderStepsFromTheFirstExtraInputToTheSecond) {
+    ViewerFixture f(1200, 1200);
+    f.host.extraInputs = {{0, {0, 0, 10, 10}}, {0, {390, 390, 400, 400}}};
+    f.Open();
+    ASSERT_EQ(f.Draw({0, 0, 400, 400}), 0);
+    EXPECT_EQ(f.host.renderedExtras, (std::vector<std::vector<Rect>>{{{0, 0, 266, 266}, {134, 134, 400, 400}}}));
+}
+
 TEST(DisplayPreview, WithoutADisplayCallbackNothingIsDrawn) {
     ViewerFixture f(300, 200);
     f.services.record.displayPixels = nullptr;
@@ -374,7 +384,7 @@ TEST(DisplayPreview, AHighResolutionZoomFrom100To200PercentTakesSourceAndResultT
     EXPECT_EQ(v.source.image.scale, 2.0f);
     EXPECT_EQ(v.output->scale, 2.0f);
     EXPECT_EQ(v.output->imageBounds, Rect(0, 0, 400, 600));
-    EXPECT_TRUE(OV::Host::PS::Host::RectContains(v.output->GetRect(), Rect(0, 0, 200, 200)));
+    EXPECT_TRUE(OV::Host::PS::RectMath::Contains(v.output->GetRect(), Rect(0, 0, 200, 200)));
     EXPECT_EQ(f.Renders(), renders + 1);  // one full render at the new scale
     EXPECT_EQ(v.GetDisplayWidth(), 1200u);
     EXPECT_EQ(v.DocumentPixelSize(), 4.0);  // 200 % of the source at scale 2

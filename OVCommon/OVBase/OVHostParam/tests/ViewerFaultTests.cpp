@@ -32,7 +32,7 @@ TEST(ViewerFaults, ViewsAndZoomsBeyondThirtyTwoBitsGiveADefinedPreview) {
         Rect view = c.view;
         const int32_t status = f.Draw(view);
         EXPECT_TRUE(status == 0 || status == 1) << c.view.top << " " << c.zoom;
-        EXPECT_TRUE(OV::Host::PS::Host::RectContains(c.view, view) || view.IsEmpty());
+        EXPECT_TRUE(OV::Host::PS::RectMath::Contains(c.view, view) || view.IsEmpty());
         EXPECT_FALSE(v.renderFailed);
     }
 }

@@ -25,7 +25,7 @@ void Viewer::DrawPreview(int32_t& x, int32_t& y, int32_t& width, int32_t& height
         wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromUnknownDC(dc));
     // The host's display draws into the panel's native context, inside the logical rectangle.
     FilterDisplayContext context{graphics ? graphics->GetNativeContext() : nullptr,
-                                 OV::Host::Param::ViewMath::FromOrigin(x, y, width, height)};
+                                 OV::Host::PS::RectMath::FromOrigin(x, y, width, height)};
     PreviewInLogicalUnits(x, y, width, height, &context, true, status, PanelScale());
 }
 
