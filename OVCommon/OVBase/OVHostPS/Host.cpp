@@ -1,6 +1,7 @@
 #include "OVHostPS/Host.h"
 
 #include "OVHostPS/CurrentCall.h"
+#include "OVHostPS/FailureReport.h"
 #include "OVHostPS/ImageModes.h"
 #include "OVHostPS/Interrupted.h"
 #include "OVHostPS/Memory/HandleMemory.h"
@@ -177,16 +178,8 @@ void Host::Dispatch(int16_t selector) noexcept {
     CurrentHostLock = &hostLock;
     try {
         RunSelector(selector);
-    } catch (const std::bad_alloc&) {
-        SetResult(FILTER_ERR_MEMORY);
-    } catch (const Interrupted&) {
-        SetResult(FILTER_ERR_CANCEL);
-    } catch (const ErrorAlreadySet&) {
-        // The thrower wrote the result.
-    } catch (const std::exception& error) {
-        ReportError(error.what());
     } catch (...) {
-        ReportError("Unknown error");
+        Report(FailureReport::OfCurrentException());
     }
     CurrentFilterRecord = nullptr;
     CurrentHostLock = nullptr;
@@ -245,6 +238,13 @@ void Host::ReportError(const std::string& message) noexcept {
         // The alert could not be shown; the cancel result still keeps the host quiet.
     }
     SetResult(FILTER_ERR_CANCEL);
+}
+
+void Host::Report(const FailureReport& failure) noexcept {
+    if (failure.message)
+        ReportError(*failure.message);
+    else if (failure.code != FILTER_OK)
+        SetResult(failure.code);
 }
 
 void Host::ReportWarning(const std::string& message) noexcept {

@@ -24,6 +24,7 @@ namespace OV::Host::PS {
 
 class ImageBuffer;
 class Parameters;
+struct FailureReport;
 
 // An extra input a render asks for: source 0 the image, 1 the selection, n >= 2 the
 // document's layer n - 2; rect the area of it.
@@ -104,6 +105,9 @@ public:
     void Dispatch(int16_t selector) noexcept;
     // The message in the host's error string (-30904), else in an alert titled "Error" (-128).
     void ReportError(const std::string& message) noexcept;
+    // A failure's message as ReportError tells it, else its code into the result (none when the
+    // thrower wrote it).
+    void Report(const FailureReport& failure) noexcept;
     // A warning for the user that does not stop the filter, through the host's warning
     // callback (record version 2 on) from any thread; nothing when the host has none.
     void ReportWarning(const std::string& message) noexcept;
@@ -141,8 +145,9 @@ public:
         uint8_t& dialogRequest;
     };
     // Finds (or, with create, makes) the data handle, builds the set and reads the parameter
-    // block into it; none after writing the failure into the result.
-    std::optional<StageParameters> GetParameters(bool create);
+    // block into it. Without a handle to use it fails (Fail): -30100 when there is none and
+    // none is to be made, -108 when it cannot be made or locked.
+    StageParameters GetParameters(bool create);
 
     // ---- Progress and cancel ----
     void Progress(bool quiet, uint64_t done, uint64_t total);

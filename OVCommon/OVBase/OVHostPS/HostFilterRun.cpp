@@ -9,9 +9,9 @@
 #include "OVHostPS/Pixels/ImageBuffer.h"
 #include "OVHostPS/Pixels/TileGrid.h"
 #include "OVHostPS/RectMath.h"
+#include "OVHostPS/UserError.h"
 
 #include <memory>
-#include <stdexcept>
 
 namespace OV::Host::PS {
 
@@ -30,7 +30,7 @@ void Host::RunFilter(Parameters& set) {
     inDialog = false;
     cancelled = false;
     if (!IsSampleDepth(Depth()) || !IsSampleDepth(ImageModes::BitsPerSample(WorkingMode(filterRecord->imageMode))))
-        throw std::runtime_error("Images of this mode cannot be filtered");
+        throw UserError("Images of this mode cannot be filtered");
     int32_t tileHeight = filterRecord->outTileHeight;
     int32_t tileWidth = filterRecord->outTileWidth;
     if (tileHeight <= 0 || tileWidth <= 0)

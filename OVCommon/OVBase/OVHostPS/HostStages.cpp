@@ -14,29 +14,23 @@
 
 namespace OV::Host::PS {
 
-std::optional<Host::StageParameters> Host::GetParameters(bool create) {
+Host::StageParameters Host::GetParameters(bool create) {
     const FilterHandleProcs* procs = filterRecord->handleProcs;
     bool isNew = false;
     if (!dataSlot || *dataSlot == 0) {
-        if (!create || !dataSlot) {
-            SetResult(FILTER_ERR_BAD_PARAMETERS);
-            return std::nullopt;
-        }
+        if (!create || !dataSlot)
+            Fail(FILTER_ERR_BAD_PARAMETERS);
         const FilterHandle made = NewHandleOf(procs, 1);
-        if (!made) {
-            SetResult(FILTER_ERR_MEMORY);
-            return std::nullopt;
-        }
+        if (!made)
+            Fail(FILTER_ERR_MEMORY);
         *dataSlot = reinterpret_cast<intptr_t>(made);
         isNew = true;
     }
     const auto handle = reinterpret_cast<FilterHandle>(*dataSlot);
     // A handle that lost its byte (a host restoring a damaged one) cannot hold the flag.
     char* flag = GetHandleSizeOf(procs, handle) >= 1 ? LockHandleOf(procs, handle, true) : nullptr;
-    if (!flag) {
-        SetResult(FILTER_ERR_MEMORY);
-        return std::nullopt;
-    }
+    if (!flag)
+        Fail(FILTER_ERR_MEMORY);
     if (isNew)
         *flag = 1;
     if (!parameters)
@@ -47,18 +41,14 @@ std::optional<Host::StageParameters> Host::GetParameters(bool create) {
 }
 
 void Host::DoParameters() {
-    const auto stage = GetParameters(true);
-    if (!stage)
-        return;
-    stage->set.entries.clear();
-    stage->dialogRequest = 1;
-    DefineParameters(stage->set);
+    const StageParameters stage = GetParameters(true);
+    stage.set.entries.clear();
+    stage.dialogRequest = 1;
+    DefineParameters(stage.set);
 }
 
 void Host::DoPrepare() {
-    const auto stage = GetParameters(true);
-    if (!stage)
-        return;
+    GetParameters(true);
     filterRecord->bufferSpace = 0;
     const Rect rect = GetFilterRect();
     int32_t width = std::clamp(rect.Width(), 0, TileGrid::kDefaultTileSize);
@@ -72,22 +62,20 @@ void Host::DoPrepare() {
 
 void Host::DoStart() {
     ResetRequests(false);
-    const auto stage = GetParameters(false);
-    if (!stage)
-        return;
-    LoadLastUsed(stage->set);
-    const std::unique_ptr<Parameters> backup = CloneParameters(stage->set);
+    const StageParameters stage = GetParameters(false);
+    LoadLastUsed(stage.set);
+    const std::unique_ptr<Parameters> backup = CloneParameters(stage.set);
     bool show = false;
     const FilterResult played =
-        ActionDescriptorIO::ReadActionDescriptor(stage->set, *filterRecord, stage->dialogRequest != 0, show);
+        ActionDescriptorIO::ReadActionDescriptor(stage.set, *filterRecord, stage.dialogRequest != 0, show);
     if (played != FILTER_OK || !show) {
-        stage->dialogRequest = 0;
-        RunFilter(stage->set);
+        stage.dialogRequest = 0;
+        RunFilter(stage.set);
     } else {
-        const bool confirmed = ShowDialogInHost(stage->set);
-        stage->dialogRequest = 0;
+        const bool confirmed = ShowDialogInHost(stage.set);
+        stage.dialogRequest = 0;
         if (confirmed) {
-            RunFilter(stage->set);
+            RunFilter(stage.set);
         } else {
             parameters = CloneParameters(*backup);
             SetResult(FILTER_ERR_CANCEL);
@@ -108,11 +96,9 @@ void Host::DoContinue() {
 }
 
 void Host::DoFinish() {
-    const auto stage = GetParameters(false);
-    if (!stage)
-        return;
-    ActionDescriptorIO::WriteActionDescriptor(stage->set, *filterRecord);
-    SaveLastUsed(stage->set);
+    const StageParameters stage = GetParameters(false);
+    ActionDescriptorIO::WriteActionDescriptor(stage.set, *filterRecord);
+    SaveLastUsed(stage.set);
 }
 
 // The registry under the plug-in's name, else the preferences of its bundle.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OVHostPS/FailureReport.h"
 #include "OVHostPS/Host.h"
 #include "OVHostPS/HostLock.h"
 #include "OVHostPS/Parameters.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +106,9 @@ private:
     // A sample as a colour component: 8 bits / 255, 16 bits × 2^-15, 32 bits as it is.
     static float SampleValue(const uint8_t* sample, int32_t depth);
     void RunPreview(PS::Rect& viewRect, void* platformContext, bool display, int32_t& status, double contentScale);
-    // A failed render: status 3, renderFailed, nothing drawn, and the message (when there is
-    // one) in a message box.
-    void ReportFailure(const std::string* message, PS::Rect& viewRect, int32_t& status);
+    // A failed render: status 3, renderFailed, nothing drawn, and the failure's message (when
+    // it has one) in a message box.
+    void ReportFailure(const PS::FailureReport& failure, PS::Rect& viewRect, int32_t& status);
     // The zoom of this preview and the source scale; drops the source when its scale changed.
     float SettleZoom(const PS::Rect& viewRect, float& scale, bool& recentre);
     void DropSource();
@@ -256,21 +256,18 @@ void Viewer<HOST>::DisplayPreview(PS::Rect& viewRect, void* platformContext, boo
     const InDisplay shown(inDisplay);
     try {
         RunPreview(viewRect, platformContext, display, status, contentScale);
-    } catch (const std::exception& error) {
-        const std::string text(error.what());
-        ReportFailure(&text, viewRect, status);
     } catch (...) {
-        ReportFailure(nullptr, viewRect, status);
+        ReportFailure(PS::FailureReport::OfCurrentException(), viewRect, status);
     }
 }
 
 template <class HOST>
-void Viewer<HOST>::ReportFailure(const std::string* message, PS::Rect& viewRect, int32_t& status) {
-    if (message != nullptr) {
+void Viewer<HOST>::ReportFailure(const PS::FailureReport& failure, PS::Rect& viewRect, int32_t& status) {
+    if (failure.message) {
         if (panel != nullptr)
-            panel->ShowViewerError(*message);
+            panel->ShowViewerError(*failure.message);
         else
-            System::Alert(*message, "Viewer Error", System::kAlertOk);
+            System::Alert(*failure.message, "Viewer Error", System::kAlertOk);
     }
     status = 3;
     renderFailed = true;

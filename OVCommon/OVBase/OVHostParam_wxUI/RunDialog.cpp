@@ -1,11 +1,10 @@
 #include "OVHostParam_wxUI/RunDialog.h"
 
 #include "OVHostPS/Host.h"
+#include "OVHostPS/UserError.h"
 #include "OVHostSystem_wxUI/ToolkitReference.h"
 
 #include <wx/dialog.h>
-
-#include <stdexcept>
 
 namespace OV::Host::PS {
 
@@ -34,7 +33,7 @@ private:
 bool RunDialog(Host& host, Parameters& set, const DialogFactory& factory) {
     const System::ToolkitReference toolkit;
     if (!toolkit.Started())
-        throw std::runtime_error("No display: the dialog cannot be shown");
+        throw UserError("No display: the dialog cannot be shown");
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     HeldDialog held(host);
     held.dialog = factory(host, set, nullptr);

@@ -2,11 +2,11 @@
 
 #include "OVHostPS/HostLock.h"
 #include "OVHostPS/ImageModes.h"
+#include "OVHostPS/UserError.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace OV::Host::PS {
@@ -78,8 +78,8 @@ const char* SpaceName(int32_t space) {
 }
 
 [[noreturn]] void FailConversion(int32_t fromMode, int32_t toMode, const char* reason) {
-    throw std::runtime_error(std::string("Cannot convert ") + SpaceName(ImageModes::ColorSpace(fromMode)) +
-                             " pixels to " + SpaceName(ImageModes::ColorSpace(toMode)) + ": " + reason);
+    throw UserError(std::string("Cannot convert ") + SpaceName(ImageModes::ColorSpace(fromMode)) + " pixels to " +
+                    SpaceName(ImageModes::ColorSpace(toMode)) + ": " + reason);
 }
 
 // The formulas where no suite conversion is offered: other pairs cannot be converted.

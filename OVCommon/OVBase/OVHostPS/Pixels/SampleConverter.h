@@ -14,7 +14,7 @@ class HostLock;
 // 32: float 0..1). The host's ColorSpace suite does the work when it is offered, in batches
 // of at most 32000 under the host lock; without it (or when a batch fails) fixed formulas
 // stand in for RGB <-> gray. A colour conversion that neither can make raises
-// std::runtime_error naming both colour spaces, so no unconverted samples reach a document.
+// OV::UserError naming both colour spaces, so no unconverted samples reach a document.
 class SampleConverter {
 public:
     static constexpr size_t kBatch = 32000;
@@ -29,7 +29,7 @@ public:
     // count samples from one depth to another.
     void ConvertDepth(const void* in, int32_t fromDepth, void* out, int32_t toDepth, size_t count);
     // width pixels at one depth from one mode's colour space to another's; raises
-    // std::runtime_error when the pair cannot be converted.
+    // OV::UserError when the pair cannot be converted.
     void ConvertColor(const void* in, int32_t fromMode, void* out, int32_t toMode, int32_t depth, int32_t width,
                       int32_t channels);
 

@@ -1,6 +1,7 @@
 #include "ViewerFixture.h"
 
 #include "OVHostPS/Interrupted.h"
+#include "OVHostPS/UserError.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -171,6 +173,8 @@ TEST(DisplayPreview, ShowOriginalNeverRendersHoweverTheViewIsPanned) {
                                       f.services.displays.back().map.bounds.left, 0));
 }
 
+// The failure is told as the dispatcher tells it (FailureReport): a message gets a box, out of
+// memory, a cancel and a result already written get none.
 TEST(DisplayPreview, AFailedRenderDrawsNothingAndOnlyMessagesGetABox) {
     struct Case {
         std::function<void()> fail;
@@ -178,8 +182,11 @@ TEST(DisplayPreview, AFailedRenderDrawsNothingAndOnlyMessagesGetABox) {
     };
     const Case cases[] = {
         {[] { throw std::runtime_error("No font"); }, {"No font"}},
+        {[] { throw OV::UserError("Text too long"); }, {"Text too long"}},
         {[] { throw OV::Interrupted{}; }, {}},
         {[] { throw OV::Host::PS::Host::ErrorAlreadySet{}; }, {}},
+        {[] { throw std::bad_alloc(); }, {}},
+        {[] { throw 42; }, {"Unknown error"}},
     };
     for (const Case& c : cases) {
         ViewerFixture f(300, 200);
