@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -173,9 +174,9 @@ public:
     std::vector<Rect> renderedRects;
     std::function<void(ImageBuffer& out)> render;
     // The extra inputs InputRect asks for, and for every render the areas of the extra input
-    // buffers it was given, stepping from the first.
+    // buffers it was given, stepping from the first (none when it was given a null pointer).
     std::vector<ExtraInput> extraInputs;
-    std::vector<std::vector<Rect>> renderedExtras;
+    std::vector<std::optional<std::vector<Rect>>> renderedExtras;
 
     void DoAbout() override {
         if (about)
@@ -200,9 +201,12 @@ public:
         return tile;
     }
     void NoteExtras(const ImageBuffer* extras) {
-        std::vector<Rect>& areas = renderedExtras.emplace_back();
+        std::optional<std::vector<Rect>>& areas = renderedExtras.emplace_back();
+        if (!extras)
+            return;
+        areas.emplace();
         for (size_t i = 0; i < extraInputs.size(); ++i)
-            areas.push_back(extras[i].GetRect());
+            areas->push_back(extras[i].GetRect());
     }
     bool SupportsGray() override { return gray; }
     bool SupportsHighDepth() override { return highDepth; }

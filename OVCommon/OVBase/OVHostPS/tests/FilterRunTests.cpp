@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,13 +113,23 @@ TEST(FilterRun, SuggestedTileSizeIsUsedAndProgressComesFromTwoTilesOn) {
     }
 }
 
-// Two extra inputs reach the render side by side: the second is reached from the first.
+// Two extra inputs reach the render side by side: the second is reached from the first. Without
+// extra inputs the render gets none.
 TEST(FilterRun, ARenderStepsFromTheFirstExtraInputToTheSecond) {
-    for (const bool ports : {false, true}) {
-        RunFixture f(FILTER_MODE_RGB, 40, 30, false, ports);
-        f.host.extraInputs = {{0, {0, 0, 10, 10}}, {0, {20, 30, 30, 40}}};
-        ASSERT_EQ(f.Run(), 0) << ports;
-        EXPECT_EQ(f.host.renderedExtras, (std::vector<std::vector<Rect>>{{{0, 0, 10, 10}, {20, 30, 30, 40}}})) << ports;
+    using Extras = std::vector<std::optional<std::vector<Rect>>>;
+    struct Case {
+        std::vector<ExtraInput> asked;
+        Extras rendered;
+    };
+    const Case cases[] = {{{{0, {0, 0, 10, 10}}, {0, {20, 30, 30, 40}}}, {{{{0, 0, 10, 10}, {20, 30, 30, 40}}}}},
+                          {{}, {std::nullopt}}};
+    for (const Case& c : cases) {
+        for (const bool ports : {false, true}) {
+            RunFixture f(FILTER_MODE_RGB, 40, 30, false, ports);
+            f.host.extraInputs = c.asked;
+            ASSERT_EQ(f.Run(), 0) << ports;
+            EXPECT_EQ(f.host.renderedExtras, c.rendered) << ports << " " << c.asked.size();
+        }
     }
 }
 

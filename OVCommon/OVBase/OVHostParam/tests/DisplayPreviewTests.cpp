@@ -210,7 +210,9 @@ TEST(DisplayPreview, ARenderStepsFromTheFirstExtraInputToTheSecond) {
     f.host.extraInputs = {{0, {0, 0, 10, 10}}, {0, {390, 390, 400, 400}}};
     f.Open();
     ASSERT_EQ(f.Draw({0, 0, 400, 400}), 0);
-    EXPECT_EQ(f.host.renderedExtras, (std::vector<std::vector<Rect>>{{{0, 0, 266, 266}, {134, 134, 400, 400}}}));
+    const std::vector<Rect> fetched{{0, 0, 266, 266}, {134, 134, 400, 400}};
+    ASSERT_EQ(f.host.renderedExtras.size(), 1u);
+    EXPECT_EQ(f.host.renderedExtras[0], fetched);
 }
 
 TEST(DisplayPreview, WithoutADisplayCallbackNothingIsDrawn) {
