@@ -4,6 +4,7 @@
 #include "Zindle/Preview/ImagePreview.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/intl.h>
@@ -13,6 +14,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+
+#include <initializer_list>
+#include <vector>
 
 namespace Zindle {
 
@@ -96,6 +100,10 @@ wxSizer* PresetsPanel(wxWindow* parent) {
         new wxToggleButton(parent, BubbleDialogLayout::kBoundingBox, _("Bounding Box"), wxDefaultPosition,
                            wxDefaultSize, 0, wxDefaultValidator, "check"),
         0, F1);
+    Add(*column,
+        new wxToggleButton(parent, BubbleDialogLayout::kLettering, _("Lettering"), wxDefaultPosition, wxDefaultSize, 0,
+                           wxDefaultValidator, "check"),
+        0, F1);
     return column;
 }
 
@@ -149,6 +157,7 @@ wxSizer* FirstColumn(wxWindow* parent) {
     AddLabel(*text, parent, _("Text"));
     AddField(*text, parent, BubbleDialogLayout::kText, wxSize(450, 70), wxTE_MULTILINE | wxTE_PROCESS_ENTER);
     AddButton(*text, parent, BubbleDialogLayout::kFont, _("Font"));
+    AddColourButton(*text, parent, BubbleDialogLayout::kTextColour);
     Add(*column, text, 0, F3);
     return column;
 }
@@ -194,6 +203,47 @@ wxSizer* SecondColumn(wxWindow* parent) {
     return column;
 }
 
+void AddChoice(wxSizer& sizer, wxWindow* parent, int id, std::initializer_list<wxString> items) {
+    const std::vector<wxString> names(items);
+    Add(sizer,
+        new wxChoice(parent, id, wxDefaultPosition, Wide(130), int(names.size()), names.data(), 0, wxDefaultValidator,
+                     "choice"),
+        0, F1);
+}
+
+// A number's label, field and slider.
+void AddNumber(wxSizer& sizer, wxWindow* parent, const wxString& label, int field, int slider) {
+    AddLabel(sizer, parent, label);
+    AddField(sizer, parent, field, Wide(70));
+    AddSlider(sizer, parent, slider);
+}
+
+// The lettering: how the text fits the balloon and how its lines are set, in two rows.
+wxSizer* LetteringRows(wxWindow* parent) {
+    using L = BubbleDialogLayout;
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    auto* fit = new wxBoxSizer(wxHORIZONTAL);
+    AddLabel(*fit, parent, _("Fit"));
+    AddChoice(*fit, parent, L::kFit, {_("None"), _("Shrink Text"), _("Grow Balloon"), _("Grow, Then Shrink")});
+    AddNumber(*fit, parent, _("Smallest Text %"), L::kSmallestTextField, L::kSmallestTextSlider);
+    AddNumber(*fit, parent, _("Text Inset"), L::kTextInsetField, L::kTextInsetSlider);
+    Add(*fit,
+        new wxCheckBox(parent, L::kLinesFollowShape, _("Lines Follow Shape"), wxDefaultPosition, wxDefaultSize, 0,
+                       wxDefaultValidator, "checkBox"),
+        0, F1);
+    Add(*rows, fit, 0, F4);
+    auto* lines = new wxBoxSizer(wxHORIZONTAL);
+    AddLabel(*lines, parent, _("Alignment"));
+    AddChoice(*lines, parent, L::kAlignment, {_("Centre"), _("Left"), _("Right"), _("Justified")});
+    AddNumber(*lines, parent, _("Line Spacing %"), L::kLineSpacingField, L::kLineSpacingSlider);
+    AddLabel(*lines, parent, _("Breaking"));
+    AddChoice(*lines, parent, L::kLineBreaking, {_("Greedy"), _("Balanced")});
+    AddNumber(*lines, parent, _("Outline"), L::kOutlineWidthField, L::kOutlineWidthSlider);
+    AddColourButton(*lines, parent, L::kOutlineColour);
+    Add(*rows, lines, 0, F4);
+    return rows;
+}
+
 }  // namespace
 
 wxSizer* BubbleDialogLayout::Build(wxWindow* parent, bool callFit, bool setSizer) {
@@ -206,6 +256,11 @@ wxSizer* BubbleDialogLayout::Build(wxWindow* parent, bool callFit, bool setSizer
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
     Add(*lower, FirstColumn(parent), 1, F5);
     Add(*lower, SecondColumn(parent), 1, F5);
+    // Made after the first controls and laid out between the preview and them, so that those
+    // keep their identifiers' first windows and their places measured from the bottom edge.
+    wxSizer* lettering = LetteringRows(parent);
+    Add(*body, lettering, 0, F3);
+    body->Hide(lettering);
     Add(*body, lower, 0, F3);
     Add(*top, body, 1, F3);
     if (setSizer) {
@@ -214,6 +269,12 @@ wxSizer* BubbleDialogLayout::Build(wxWindow* parent, bool callFit, bool setSizer
             top->SetSizeHints(parent);
     }
     return top;
+}
+
+void BubbleDialogLayout::ShowLettering(wxWindow* parent, bool show) {
+    for (const int id : {kFit, kAlignment})
+        parent->GetSizer()->Show(parent->FindWindow(id)->GetContainingSizer(), show, true);
+    parent->Layout();
 }
 
 }  // namespace Zindle

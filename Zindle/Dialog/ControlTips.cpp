@@ -53,7 +53,20 @@ std::vector<Tip> Tips() {
         {Id::kBoundingBox, _("Shows the box of the balloon and its handles in the preview."), std::nullopt},
         {Id::kShape, _("The balloon's shape: an ellipse or a rectangle."), std::nullopt},
         {Id::kText, _("The balloon's text."), std::nullopt},
-        {Id::kFont, _("Chooses the text's font, size and colour."), std::nullopt},
+        {Id::kFont, _("Chooses the text's font and size."), std::nullopt},
+        {Id::kTextColour, _("The text's colour: click to choose it."), std::nullopt},
+        {Id::kFit,
+         _("How the text and the balloon fit each other: shrink the text, grow the balloon about its centre "
+           "(never beyond the image), or grow and then shrink. The stored size is where it starts."),
+         std::nullopt},
+        {Id::kLinesFollowShape, _("Makes each line as wide as the balloon is at its height, less the inset."),
+         std::nullopt},
+        {Id::kAlignment, _("Where the lines lie across the balloon; justified lines fill it."), std::nullopt},
+        {Id::kLineBreaking, _("Greedy fills each line in turn; balanced makes the lines about as long as each other."),
+         std::nullopt},
+        {Id::kOutlineColour, _("The colour of the text's outline: click to choose it."), std::nullopt},
+        {Id::kLettering, _("Shows or hides the lettering: fit, inset, alignment, spacing, breaks and outline."),
+         std::nullopt},
         {Id::kFillColour, _("The balloon's colour: click to choose it."), std::nullopt},
         {Id::kEdgeColour, _("The colour of the balloon's edge and pointer: click to choose it."), std::nullopt},
         {wxID_HELP, _("Shows the keys and mouse actions (F1)."), std::nullopt},
@@ -69,6 +82,16 @@ std::vector<Tip> Tips() {
               BubbleParameters::EdgeThickness);
     AddNumber(tips, Id::kIndicatorThicknessField, Id::kIndicatorThicknessSlider,
               _("The thickness of the pointer's edge."), BubbleParameters::IndicatorThickness);
+    AddNumber(tips, Id::kSmallestTextField, Id::kSmallestTextSlider,
+              _("How small a shrinking text may get, in percent of the font size."), BubbleParameters::SmallestText);
+    AddNumber(tips, Id::kTextInsetField, Id::kTextInsetSlider,
+              _("The room between the balloon's edge and the text, in pixels; -1 keeps the shape's own."),
+              BubbleParameters::TextInset);
+    AddNumber(tips, Id::kLineSpacingField, Id::kLineSpacingSlider,
+              _("The distance from line to line, in percent of the line height."), BubbleParameters::LineSpacing);
+    AddNumber(tips, Id::kOutlineWidthField, Id::kOutlineWidthSlider,
+              _("The width of the outline drawn around the text's letters, in pixels."),
+              BubbleParameters::TextOutlineWidth);
     return tips;
 }
 

@@ -37,6 +37,7 @@ using Id = BubbleDialogLayout::Id;
 wxBEGIN_EVENT_TABLE(ZindleUIBase, OV::Host::Param::ParamDialog)
     EVT_BUTTON(BubbleDialogLayout::kFont, ZindleUIBase::OnFontDialog)
     EVT_TOGGLEBUTTON(BubbleDialogLayout::kBoundingBox, ZindleUIBase::OnBoundingBox)
+    EVT_TOGGLEBUTTON(BubbleDialogLayout::kLettering, ZindleUIBase::OnLettering)
     EVT_BUTTON(BubbleDialogLayout::kSavePreset, ZindleUIBase::OnSavePreset)
     EVT_BUTTON(BubbleDialogLayout::kApplyPreset, ZindleUIBase::OnApplyPreset)
     EVT_LISTBOX(BubbleDialogLayout::kPresetList, ZindleUIBase::OnPresetSelected)
@@ -135,6 +136,16 @@ void ZindleUIBase::BindControls() {
         {Id::kEdgeColour, 0, BubbleParameters::EdgeColor},
         {Id::kText, 0, BubbleParameters::Text},
         {Id::kBoundingBox, 0, BubbleParameters::BoundingBox},
+        {Id::kTextColour, 0, BubbleParameters::TextColor},
+        {Id::kFit, 0, BubbleParameters::Fit},
+        {Id::kSmallestTextField, Id::kSmallestTextSlider, BubbleParameters::SmallestText},
+        {Id::kTextInsetField, Id::kTextInsetSlider, BubbleParameters::TextInset},
+        {Id::kLinesFollowShape, 0, BubbleParameters::LinesFollowShape},
+        {Id::kAlignment, 0, BubbleParameters::Alignment},
+        {Id::kLineSpacingField, Id::kLineSpacingSlider, BubbleParameters::LineSpacing},
+        {Id::kLineBreaking, 0, BubbleParameters::LineBreaking},
+        {Id::kOutlineWidthField, Id::kOutlineWidthSlider, BubbleParameters::TextOutlineWidth},
+        {Id::kOutlineColour, 0, BubbleParameters::TextOutlineColor},
     };
     for (const auto& b : bindings) {
         auto* slider = b.slider ? static_cast<wxSlider*>(FindWindow(b.slider)) : nullptr;
@@ -178,6 +189,11 @@ void ZindleUIBase::OnFontDialog(wxCommandEvent&) {
 void ZindleUIBase::OnBoundingBox(wxCommandEvent&) {
     params->entries[BubbleParameters::BoundingBox].value.SetBool(boundingBoxToggle->GetValue());
     Rerender();
+}
+
+// Shows or hides the lettering's rows; the preview takes the height they leave.
+void ZindleUIBase::OnLettering(wxCommandEvent&) {
+    BubbleDialogLayout::ShowLettering(this, static_cast<wxToggleButton*>(FindWindow(Id::kLettering))->GetValue());
 }
 
 void ZindleUIBase::OnSavePreset(wxCommandEvent&) { PresetsPanel(*this, *presetList, presetFolder, *params).Save(); }

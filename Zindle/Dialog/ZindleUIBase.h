@@ -68,6 +68,7 @@ private:
 
     void OnFontDialog(wxCommandEvent& event);
     void OnBoundingBox(wxCommandEvent& event);
+    void OnLettering(wxCommandEvent&);
     void OnSavePreset(wxCommandEvent& event);
     void OnApplyPreset(wxCommandEvent& event);
     void OnPresetSelected(wxCommandEvent& event);

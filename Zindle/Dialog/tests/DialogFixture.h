@@ -113,10 +113,13 @@ struct DialogFixture {
         Preview()->GetEventHandler()->ProcessEvent(event);
     }
 
-    // Every control lies inside the dialog's client area and covers no other.
+    // Every control shown lies inside the dialog's client area and covers no other.
     void ExpectControlsApartInside() const {
         const wxSize client = dialog->GetClientSize();
-        const wxWindowList& children = dialog->GetChildren();
+        wxWindowList children;
+        for (wxWindow* child : dialog->GetChildren())
+            if (child->IsShown())
+                children.push_back(child);
         for (auto one = children.begin(); one != children.end(); ++one) {
             const wxRect r = (*one)->GetRect();
             EXPECT_TRUE(wxRect(client).Contains(r)) << (*one)->GetName() << " " << (*one)->GetId();

@@ -1,11 +1,16 @@
+#include "OVHostParam_wxUI/Controls/ColorButton.h"
+#include "OVHostParam_wxUI/ParamEvents.h"
 #include "Zindle/Canvas/FontFamilies.h"
+#include "Zindle/Dialog/BubbleDialogLayout.h"
 #include "Zindle/Dialog/WorkArea.h"
 #include "Zindle/Dialog/tests/DialogFixture.h"
 #include "Zindle/Dialog/tests/TemporaryFolder.h"
+#include "Zindle/Settings/BubbleParameters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
@@ -19,6 +24,7 @@
 #include <functional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,8 +63,8 @@ protected:
     }
 };
 
-// Identifiers, kinds, window names and labels of the layout, the ten bound controls, and the
-// accelerators of the preview for the whole dialog.
+// Identifiers, kinds, window names and labels of the layout (the lettering's controls after the
+// first ones), the bound controls, and the accelerators of the preview for the whole dialog.
 TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
     const struct {
         int id;
@@ -89,6 +95,20 @@ TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
         {10020, "text", "", true},
         {10021, "slider", "", true},
         {10022, "staticText", "", false},
+        {10023, "colorButton", "", true},
+        {10024, "choice", "", true},
+        {10025, "text", "", true},
+        {10026, "slider", "", true},
+        {10027, "text", "", true},
+        {10028, "slider", "", true},
+        {10029, "checkBox", "Lines Follow Shape", true},
+        {10030, "choice", "", true},
+        {10031, "text", "", true},
+        {10032, "slider", "", true},
+        {10033, "choice", "", true},
+        {10034, "text", "", true},
+        {10035, "slider", "", true},
+        {10036, "colorButton", "", true},
         {wxID_ZOOM_OUT, "button", "-", false},
         {wxID_ZOOM_IN, "button", "+", false},
         {wxID_RESET, "button", "Reset", false},
@@ -114,10 +134,11 @@ TEST_F(ZindleUITest, LayoutHasEveryControlWithItsIdentifierNameAndBinding) {
 // Every control has a tooltip: what it sets, a number's range from its parameter (field and
 // slider alike), the keys and mouse actions; the presets list has its label right above it.
 TEST_F(ZindleUITest, EveryControlHasATipAndThePresetsListItsLabel) {
-    const int controls[] = {10000,         10001,        10002,     10003,      10004,   10005,      10006,
-                            10008,         10009,        10010,     10011,      10012,   10013,      10014,
-                            10015,         10016,        10017,     10018,      10019,   10020,      10021,
-                            wxID_ZOOM_OUT, wxID_ZOOM_IN, wxID_HELP, wxID_RESET, wxID_OK, wxID_CANCEL};
+    const int controls[] = {
+        10000, 10001, 10002,         10003,        10004,     10005,      10006,   10008,      10009, 10010, 10011,
+        10012, 10013, 10014,         10015,        10016,     10017,      10018,   10019,      10020, 10021, 10023,
+        10024, 10025, 10026,         10027,        10028,     10029,      10030,   10031,      10032, 10033, 10034,
+        10035, 10036, wxID_ZOOM_OUT, wxID_ZOOM_IN, wxID_HELP, wxID_RESET, wxID_OK, wxID_CANCEL};
     for (const int id : controls) {
         const wxWindow* window = dialog->FindWindow(id);
         ASSERT_NE(window, nullptr) << id;
@@ -131,7 +152,11 @@ TEST_F(ZindleUITest, EveryControlHasATipAndThePresetsListItsLabel) {
                    {10010, 10011, "From 0 to 500 (the slider up to 250)."},
                    {10012, 10013, "From 0 to 15000 (the slider up to 400)."},
                    {10018, 10019, "From 0 to 100 (the slider up to 20)."},
-                   {10020, 10021, "From 0 to 100 (the slider up to 20)."}};
+                   {10020, 10021, "From 0 to 100 (the slider up to 20)."},
+                   {10025, 10026, "From 10 to 100 (the slider up to 100)."},
+                   {10027, 10028, "From -1 to 1000 (the slider up to 100)."},
+                   {10031, 10032, "From 50 to 300 (the slider up to 300)."},
+                   {10034, 10035, "From 0 to 100 (the slider up to 20)."}};
     for (const auto& n : numbers) {
         const wxString tip = dialog->FindWindow(n.field)->GetToolTipText();
         EXPECT_TRUE(tip.EndsWith(n.range)) << n.field << ": " << tip;
@@ -436,6 +461,146 @@ TEST_F(ZindleUITest, PresetsFolderMadeAtOpeningAndDoubleClickApplies) {
     EXPECT_EQ(list->GetCount(), 0u);
     EXPECT_DOUBLE_EQ(Value(BubbleParameters::Width), 50.0);
     fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+using L = BubbleDialogLayout;
+using BP = BubbleParameters;
+
+// A setting's value as a number: a colour by its red.
+double Number(const OV::Host::Param::Param& entry) {
+    switch (entry.kind) {
+    case OV::Host::Param::ParamType::Float:
+        return entry.value.AsFloat();
+    case OV::Host::Param::ParamType::Bool:
+        return entry.value.AsBool();
+    case OV::Host::Param::ParamType::Color:
+        return entry.value.AsColor().red;
+    default:
+        return entry.value.AsInt();
+    }
+}
+
+class LetteringControlsTest : public ZindleUITest {
+protected:
+    void Choose(int id, int item) {
+        Find<wxChoice>(id)->SetSelection(item);
+        Command(wxEVT_CHOICE, id);
+    }
+    void Tick(int id) {
+        Find<wxCheckBox>(id)->SetValue(true);
+        Command(wxEVT_CHECKBOX, id);
+    }
+    // The colour the host's picker would answer, as the button tells it.
+    void PickRed(int id, double red) {
+        auto* button = Find<OV::Host::Param::ColorButton>(id);
+        button->red = red;
+        Command(OV::Host::Param::ColorChanged, id);
+    }
+    double Setting(uint64_t index) const { return Number(set->entries[index]); }
+
+    struct Edit {
+        int id;
+        uint64_t index;
+        std::function<void()> edit;
+        double edited;
+    };
+    std::vector<Edit> Edits() {
+        return {
+            {L::kTextColour, BP::TextColor, [this] { PickRed(L::kTextColour, 0.25); }, 0.25},
+            {L::kFit, BP::Fit, [this] { Choose(L::kFit, 3); }, 3},
+            {L::kSmallestTextField, BP::SmallestText, [this] { Commit(L::kSmallestTextField, "30"); }, 30},
+            {L::kTextInsetField, BP::TextInset, [this] { Commit(L::kTextInsetField, "12"); }, 12},
+            {L::kLinesFollowShape, BP::LinesFollowShape, [this] { Tick(L::kLinesFollowShape); }, 1},
+            {L::kAlignment, BP::Alignment, [this] { Choose(L::kAlignment, 3); }, 3},
+            {L::kLineSpacingField, BP::LineSpacing, [this] { Commit(L::kLineSpacingField, "150"); }, 150},
+            {L::kLineBreaking, BP::LineBreaking, [this] { Choose(L::kLineBreaking, 1); }, 1},
+            {L::kOutlineWidthField, BP::TextOutlineWidth, [this] { Commit(L::kOutlineWidthField, "3"); }, 3},
+            {L::kOutlineColour, BP::TextOutlineColor, [this] { PickRed(L::kOutlineColour, 0.25); }, 0.25},
+        };
+    }
+};
+
+// Every lettering control sets its setting and the preview draws it again; each edit is one
+// undo step; Reset puts every one back to its default and its control with it; a preset's values
+// reach the controls.
+TEST_F(LetteringControlsTest, EachControlSetsItsSettingWithUndoResetAndPresets) {
+    const TemporaryFolder temporary("LetteringControlsTest");
+    dialog->SetPresetFolder(wxString::FromUTF8((temporary.Path() / "Presets").string() + "/"));
+    int renders = 0;
+    host.render = [&renders](OV::Host::PS::ImageBuffer&) { ++renders; };
+    Show();
+    const auto controlHolds = [this](const Edit& e) {
+        const OV::Host::Param::Param kept = set->entries[e.index];
+        dialog->FindWindow(e.id)->GetValidator()->TransferFromWindow();
+        const bool same = set->entries[e.index].value == kept.value;
+        set->entries[e.index].value = kept.value;
+        return same;
+    };
+    for (const Edit& e : Edits()) {
+        SCOPED_TRACE(set->entries[e.index].name);
+        const double before = Setting(e.index);
+        const int rendered = renders;
+        e.edit();
+        EXPECT_EQ(Setting(e.index), e.edited);
+        EXPECT_GT(renders, rendered);
+        ASSERT_TRUE(dialog->GetViewer().UndoParameters());
+        EXPECT_EQ(Setting(e.index), before);
+        e.edit();
+    }
+    prompts.savePath = wxString::FromUTF8((temporary.Path() / "Presets" / "Lettering").string());
+    Command(wxEVT_BUTTON, L::kSavePreset);
+    Command(wxEVT_BUTTON, wxID_RESET);
+    for (const Edit& e : Edits()) {
+        SCOPED_TRACE(set->entries[e.index].name);
+        EXPECT_EQ(set->entries[e.index].value, set->entries[e.index].defaultValue);
+        EXPECT_TRUE(controlHolds(e));
+    }
+    auto* list = Find<wxListBox>(L::kPresetList);
+    ASSERT_EQ(list->GetCount(), 1u);
+    list->SetSelection(0);
+    Command(wxEVT_BUTTON, L::kApplyPreset);
+    for (const Edit& e : Edits()) {
+        SCOPED_TRACE(set->entries[e.index].name);
+        EXPECT_EQ(Setting(e.index), e.edited);
+        EXPECT_TRUE(controlHolds(e));
+    }
+}
+
+// The lettering's rows are hidden until their toggle shows them; shown on a 1366 × 768 screen
+// (less a desktop panel of 40 pixels) they leave the window's size as it was, every control still
+// lies inside the window and apart from the others, and the first controls keep their places
+// measured from the bottom edge.
+TEST_F(LetteringControlsTest, TheToggleShowsTheRowsAndTheDialogStillFitsTheSmallScreen) {
+    dialog->Show();
+    WorkArea(wxRect(0, 40, 1366, 728)).Open(*dialog);
+    dialog->Layout();
+    EXPECT_FALSE(dialog->FindWindow(L::kFit)->IsShown());
+    const wxSize size = dialog->GetSize();
+    const wxSize client = dialog->GetClientSize();
+    const int firstControls[] = {L::kShape,      L::kWidthField,         L::kText,   L::kFont,
+                                 L::kFillColour, L::kEdgeThicknessField, wxID_RESET, wxID_OK};
+    const auto fromBottom = [&](int id) {
+        const wxRect r = dialog->FindWindow(id)->GetRect();
+        return wxPoint(r.x, client.GetHeight() - r.y);
+    };
+    std::vector<wxPoint> places;
+    for (const int id : firstControls)
+        places.push_back(fromBottom(id));
+    Find<wxToggleButton>(L::kLettering)->SetValue(true);
+    Command(wxEVT_TOGGLEBUTTON, L::kLettering);
+    for (const Edit& e : Edits())
+        EXPECT_TRUE(dialog->FindWindow(e.id)->IsShown()) << e.id;
+    EXPECT_EQ(dialog->GetSize(), size);
+    EXPECT_LE(size.GetHeight(), 728);
+    ExpectControlsApartInside();
+    for (size_t i = 0; i < std::size(firstControls); ++i)
+        EXPECT_EQ(fromBottom(firstControls[i]), places[i]) << firstControls[i];
+    EXPECT_GT(Preview()->GetSize().GetHeight(), 150);
+    SaveScreenshot("lettering-rows");
 }
 
 }  // namespace
