@@ -1,5 +1,6 @@
 #include "Zindle/Dialog/PresetsPanel.h"
 
+#include "OVParam/PresetFile.h"
 #include "Zindle/Dialog/ModalPrompts.h"
 #include "Zindle/Dialog/PresetError.h"
 #include "Zindle/Dialog/PresetFolder.h"
@@ -10,6 +11,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace Zindle {
 
@@ -28,6 +30,17 @@ std::string BytesOf(const wxString& text) { return std::string(text.fn_str()); }
 fs::path PathOf(const wxString& text) { return fs::path(BytesOf(text)); }
 
 wxString TextOf(const std::string& bytes) { return wxString(bytes.c_str(), *wxConvFileName); }
+
+// The lines of an applied preset whose values no setting can take (a number that is not finite):
+// those settings keep their values.
+void TellSkipped(const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    wxString text = _("These lines of the preset were skipped, their values are not numbers:");
+    for (const std::string& line : lines)
+        text += "\n" + wxString::FromUTF8(line.c_str());
+    Tell(text);
+}
 
 // The name of the selected preset, empty when none is selected.
 wxString Selected(const wxListBox& list) {
@@ -87,7 +100,7 @@ bool PresetsPanel::Apply() {
         const fs::path path = PresetFolder(Folder()).PathOf(BytesOf(name));
         PresetFolder::CheckReadable(path);
         set_.RecordAllChanges();
-        set_.ReadPreset(path);
+        TellSkipped(OV::Host::Param::PresetFile::Read(set_, path));
         return true;
     } catch (const PresetError& error) {
         Tell(TextOf(error.what()));

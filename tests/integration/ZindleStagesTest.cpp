@@ -457,6 +457,23 @@ nlohmann::json RegisteredSettings(const fs::path& state) {
     return nlohmann::json::parse(ReadText(state / "registry.json"))["entries"]["Orvane Zindle"];
 }
 
+// An action with numbers beyond their ranges (a width of a billion percent, a blue of 9): the run
+// draws with the ends of the ranges and keeps its settings in the registry and the recorded
+// action, which then hold those ends.
+TEST_F(ZindleStages, AnActionBeyondTheRangesIsLimitedAndItsSettingsKept) {
+    temp.Write("wild.json", R"({"plugin": "com.orvane.zindle", "descriptor": {
+        "Znae": {"unit": "#Prc", "value": 1e9},
+        "Znas": {"object": {"class": "RGBC", "descriptor": {"Rd  ": {"float": 0.5}, "Grn ": {"float": 0.5},
+                                                            "Bl  ": {"float": 9.0}}}}}})");
+    const ProgramResult ran = Run(
+        "state", {"apply", kZindle, In(), Path("out.png"), "--play", Path("wild.json"), "--record", Path("rec.json")});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "rec.json"))["descriptor"];
+    EXPECT_EQ(recorded["Znae"]["value"], 15000.0);
+    EXPECT_EQ(recorded["Znas"]["object"]["descriptor"]["Bl  "]["float"], 1.0);
+    EXPECT_EQ(RegisteredSettings(temp / "state"), recorded);
+}
+
 // A session whose data handle is empty: the run names the file, goes on as without a data
 // handle (prepare makes one) and leaves a usable session behind.
 TEST_F(ZindleStages, AnEmptyDataHandleInTheSessionIsTreatedAsNone) {
@@ -495,9 +512,10 @@ TEST_F(ZindleStages, AnAllocationFailureNeverSavesOtherSettings) {
     EXPECT_GT(failures, 0);
 }
 
-// A shape out of range goes into the action and the registry as the code 0, and the next
-// process starts from what the run used, not from what the registry held before it.
-TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {
+// A shape index out of range in the session's block is limited to the last shape, which goes
+// into the action and the registry; the next process starts from what the run used, not from
+// what the registry held before it.
+TEST_F(ZindleStages, AShapeOutOfRangeBecomesTheLastShape) {
     Filter("state", "apply", "first.png", {"--play", Balloon()});
     const fs::path session = temp / "state" / (std::string(kIdentifier) + ".session");
     ASSERT_TRUE(fs::remove(temp / "state" / "registry.json"));
@@ -510,21 +528,17 @@ TEST_F(ZindleStages, AShapeOutOfRangeIsKeptAsTheCodeZero) {
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(fs::exists(temp / "out.png"));
     const nlohmann::json recorded = nlohmann::json::parse(ReadText(temp / "rec.json"))["descriptor"];
-    EXPECT_EQ(recorded["Znaa"], (nlohmann::json{{"enum", {{"type", "Znab"}, {"value", "0x00000000"}}}}));
+    EXPECT_EQ(recorded["Znaa"], (nlohmann::json{{"enum", {{"type", "Znab"}, {"value", "Znad"}}}}));
     EXPECT_EQ(recorded["Znae"]["value"], 70.0);
     EXPECT_EQ(RegisteredSettings(temp / "state"), recorded);
 
-    // Without the session, the registry alone gives every setting back; 0 names no shape, so
-    // the shape is the default one.
+    // Without the session, the registry alone gives every setting back.
     ASSERT_TRUE(fs::remove(session));
     const ProgramResult later =
         Run("state", {"apply", kZindle, In(), Path("later.png"), "--record", Path("later.json")});
     ASSERT_EQ(later.status, 0) << later.err;
-    nlohmann::json expected = recorded;
-    expected["Znaa"]["enum"]["value"] = "Znac";
-    EXPECT_EQ(nlohmann::json::parse(ReadText(temp / "later.json"))["descriptor"], expected);
-    EXPECT_FALSE(SamePixels(ImageFile::Read(temp / "later.png"), ImageFile::Read(temp / "out.png")))
-        << "the run with the index out of range drew the other shape";
+    EXPECT_EQ(nlohmann::json::parse(ReadText(temp / "later.json"))["descriptor"], recorded);
+    EXPECT_TRUE(SamePixels(ImageFile::Read(temp / "later.png"), ImageFile::Read(temp / "out.png")));
 }
 
 // A registry that cannot keep the settings says so to the plug-in (and the user, once), which

@@ -1,5 +1,6 @@
 #include "OVParam/PresetFile.h"
 
+#include "OVParam/IncomingValue.h"
 #include "OVParam/ParamFlags.h"
 #include "OVParam/Parameters.h"
 
@@ -123,7 +124,7 @@ std::vector<double> ReadComponents(std::string_view value, std::vector<double> c
     return components;
 }
 
-void ApplyValue(Param& entry, std::string_view value) {
+void ReadValue(Param& entry, std::string_view value) {
     switch (entry.kind) {
     case ParamType::Int:
     case ParamType::Int2:
@@ -155,6 +156,13 @@ void ApplyValue(Param& entry, std::string_view value) {
     default:
         break;
     }
+}
+
+// False when the value was refused and the entry keeps its value.
+bool ApplyValue(Param& entry, std::string_view value) {
+    const ParamValue before = entry.value;
+    ReadValue(entry, value);
+    return IncomingValue::Settle(entry, before);
 }
 
 std::string Quoted(const std::string& text) {
@@ -227,8 +235,9 @@ void PresetFile::Write(const Parameters& set, const std::filesystem::path& path,
 // Keys and values are read whole whatever their length: a line of 256 characters or more is
 // taken like a short one and the rest of the file is read after it. Reading ends at the end of
 // the file (a key without a colon before it is dropped) or at the first failed read.
-void PresetFile::Read(Parameters& set, const std::filesystem::path& path) {
+std::vector<std::string> PresetFile::Read(Parameters& set, const std::filesystem::path& path) {
     set.ResetToDefaults();
+    std::vector<std::string> skipped;
     std::ifstream file(path, std::ios::binary);
     std::string key, value;
     std::getline(file, key, ':');  // the header line is read and ignored
@@ -238,10 +247,11 @@ void PresetFile::Read(Parameters& set, const std::filesystem::path& path) {
         const std::string_view name = TrimTrailing(key);
         const std::string_view text = TrimLeading(TrimTrailing(value));
         for (Param& entry : set.entries) {
-            if (entry.name == name)
-                ApplyValue(entry, text);
+            if (entry.name == name && !ApplyValue(entry, text))
+                skipped.push_back(std::string(name) + ": " + std::string(text));
         }
     }
+    return skipped;
 }
 
 }  // namespace OV::Host::Param

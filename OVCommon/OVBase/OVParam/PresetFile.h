@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace OV::Host::Param {
 
@@ -13,9 +14,11 @@ public:
     // Creates or truncates the file; a file that cannot be created is left alone, silently.
     static void Write(const Parameters& set, const std::filesystem::path& path, const std::string& pluginName,
                       const std::string& version);
-    // Resets every entry to its default, then takes the values the file names. Values are not
-    // clamped; unknown names and unreadable files change nothing more.
-    static void Read(Parameters& set, const std::filesystem::path& path);
+    // Resets every entry to its default, then takes the values the file names, each settled as
+    // every value from outside is (IncomingValue: limited to its range; one that is not finite
+    // is refused). Unknown names and unreadable files change nothing more. Returns the lines
+    // whose values were refused ("Name: value").
+    static std::vector<std::string> Read(Parameters& set, const std::filesystem::path& path);
 };
 
 }  // namespace OV::Host::Param

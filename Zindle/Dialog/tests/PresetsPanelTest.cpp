@@ -128,6 +128,24 @@ TEST_F(PresetsPanelTest, ApplyThenUndoBringsBackEveryValue) {
     EXPECT_FALSE(set.Undo());
 }
 
+// A preset with a number too large for a double and one above its range: the first setting keeps
+// its value and the dialog names the line, the second takes the end of its range.
+TEST_F(PresetsPanelTest, ApplyLimitsValuesAndNamesTheLinesItSkipped) {
+    panel.List();
+    std::ofstream(root / "Presets" / "wild.txt", std::ios::binary)
+        << "Plugin Name: Zindle\nVersion Number: 1\nFont Size: 1e999\nEllipse Width: 99999999\n";
+    list->Clear();
+    panel.List();
+    Select("wild");
+    set.entries[BubbleParameters::FontSize].value.SetFloat(30.0);
+    EXPECT_TRUE(panel.Apply());
+    EXPECT_DOUBLE_EQ(set.entries[BubbleParameters::FontSize].value.AsFloat(), 12.0);  // the default
+    EXPECT_DOUBLE_EQ(Width(), 15000.0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_THAT(prompts.messages[0], ::testing::HasSubstr("Font Size: 1e999"));
+    EXPECT_THAT(prompts.messages[0], ::testing::Not(::testing::HasSubstr("Ellipse Width")));
+}
+
 TEST_F(PresetsPanelTest, ApplyWithoutSelectionOrOfABinaryFileChangesNothing) {
     panel.List();
     EXPECT_FALSE(panel.Apply());

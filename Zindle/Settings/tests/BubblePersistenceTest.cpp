@@ -138,7 +138,7 @@ TEST_F(BubblePreferencesTest, NumbersAreClampedToTheRangeAndMustHaveTheExpectedT
     EXPECT_EQ(set.entries[19].value.AsInt(), 2);         // a whole real is an exact integer
     EXPECT_EQ(set.entries[15].value.AsFloat(), 12.0);    // Font Size: a string is ignored
     EXPECT_EQ(set.entries[6].value.AsColor(), (OV::Host::Param::Color{1.0, 1.0, 1.0}));
-    EXPECT_EQ(set.entries[7].value.AsColor(), (OV::Host::Param::Color{0.5, 0.0, 2.0}));  // unclamped
+    EXPECT_EQ(set.entries[7].value.AsColor(), (OV::Host::Param::Color{0.5, 0.0, 1.0}));  // limited to 0..1
     EXPECT_TRUE(set.entries[14].value.AsBool());                                         // a number is no boolean
     EXPECT_TRUE(set.entries[20].value.AsBool());
     EXPECT_EQ(set.entries[8].value.text, "Text");

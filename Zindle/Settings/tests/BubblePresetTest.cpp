@@ -117,8 +117,14 @@ void ExpectDefaults(const Parameters& set) {
 TEST_F(BubblePresetTest, ReadingCases) {
     const ReadCase cases[] = {
         {"header only resets every entry", "", ExpectDefaults},
-        {"value above the range is kept", "Ellipse Width: 20000\n",
-         [](const Parameters& s) { EXPECT_EQ(s.GetFloat(B::Width), 20000.0); }},
+        {"value above the range is limited to it", "Ellipse Width: 20000\n",
+         [](const Parameters& s) { EXPECT_EQ(s.GetFloat(B::Width), 15000.0); }},
+        {"a number too large is refused", "Font Size: 1e999\n",
+         [](const Parameters& s) { EXPECT_EQ(s.GetFloat(B::FontSize), 12.0); }},
+        {"colour components are limited to 0..1", "Edge Color: 9 -1 0.5\n",
+         [](const Parameters& s) {
+             EXPECT_EQ(s.GetColor(B::EdgeColor), (Color{1.0, 0.0, 0.5}));
+         }},
         {"only exact true is true", "Bounding Box: True\n",
          [](const Parameters& s) { EXPECT_FALSE(s.GetBool(B::BoundingBox)); }},
         {"true is true", "Font Underline: true\n",
@@ -141,11 +147,8 @@ TEST_F(BubblePresetTest, ReadingCases) {
              EXPECT_EQ(s.GetString(B::Text), "Hi");
              EXPECT_FALSE(s.GetBool(B::BoundingBox));
          }},
-        {"choice index is not clamped", "Ellipse: 7\n",
-         [](const Parameters& s) {
-             EXPECT_EQ(s.GetInt(B::Shape), 7);
-             EXPECT_EQ(s.entries[B::Shape].ChoiceKey(), 0u);
-         }},
+        {"choice index is limited to the items", "Ellipse: 7\n",
+         [](const Parameters& s) { EXPECT_EQ(s.GetInt(B::Shape), 1); }},
         {"unquoted text is empty", "Text: Hello\n", [](const Parameters& s) { EXPECT_EQ(s.GetString(B::Text), ""); }},
         {"colon inside a value stays in the value", "Text: \"a: b\"\n",
          [](const Parameters& s) { EXPECT_EQ(s.GetString(B::Text), "a: b"); }},

@@ -1,5 +1,6 @@
 #include "OVHostPS/Persistence/EntryReader.h"
 
+#include "OVParam/IncomingValue.h"
 #include "OVParam/ParamFlags.h"
 
 #include <vector>
@@ -64,10 +65,8 @@ FilterResult ReadObject(Param::Param& entry, FilterFourCC classType,
     return reader.ReadObject(entry.key, classType, keys, begin, readComponent);
 }
 
-}  // namespace
-
-FilterResult EntryReader::Read(Param::Param& entry, DescriptorReader& reader, const DescriptorCodes::Store& store,
-                               double resolution) {
+FilterResult ReadKind(Param::Param& entry, DescriptorReader& reader, const DescriptorCodes::Store& store,
+                      double resolution) {
     switch (entry.kind) {
     case ParamType::Int:
     case ParamType::Int2: {
@@ -111,6 +110,16 @@ FilterResult EntryReader::Read(Param::Param& entry, DescriptorReader& reader, co
     default:
         return FILTER_ERR_NO_ENTRY;
     }
+}
+
+}  // namespace
+
+FilterResult EntryReader::Read(Param::Param& entry, DescriptorReader& reader, const DescriptorCodes::Store& store,
+                               double resolution) {
+    const Param::ParamValue before = entry.value;
+    const FilterResult status = ReadKind(entry, reader, store, resolution);
+    Param::IncomingValue::Settle(entry, before);
+    return status;
 }
 
 }  // namespace OV::Host::PS

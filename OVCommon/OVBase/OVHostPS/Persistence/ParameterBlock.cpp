@@ -1,6 +1,7 @@
 #include "OVHostPS/Persistence/ParameterBlock.h"
 
 #include "OVHostPS/Memory/HandleMemory.h"
+#include "OVParam/IncomingValue.h"
 
 #include <cstring>
 #include <limits>
@@ -73,7 +74,9 @@ void ReadParts(Param::Parameters& set, const char* block, size_t size) {
         if (PartOf(entry) == Part::Numeric) {
             if (left < ParamValue::NumericSize)
                 return;
+            const ParamValue before = entry.value;
             std::memcpy(entry.value.numeric.data(), block + offset, ParamValue::NumericSize);
+            Param::IncomingValue::Settle(entry, before);
             offset += ParamValue::NumericSize;
         } else if (PartOf(entry) == Part::Text) {
             const void* end = std::memchr(block + offset, '\0', left);

@@ -1,6 +1,7 @@
 #include "OVHostPS/Persistence/PreferencesIO.h"
 
 #include "OVHostSystem/PreferencesStore.h"
+#include "OVParam/IncomingValue.h"
 #include "OVParam/ParamFlags.h"
 
 #include <cmath>
@@ -53,16 +54,6 @@ void SetValue(PreferencesStore& store, const Param::Param& entry) {
     }
 }
 
-// Below min becomes min, then above max becomes max.
-template <class Number>
-Number Clamped(Number value, Number min, Number max) {
-    if (value < min)
-        value = min;
-    if (value > max)
-        value = max;
-    return value;
-}
-
 // A number that is exactly a signed 32-bit integer: an integer in range, or a whole real.
 std::optional<int32_t> ExactInt(const Value& value) {
     if (const auto* integer = std::get_if<int64_t>(&value)) {
@@ -104,12 +95,12 @@ void ReadValue(Param::Param& entry, const Value& value) {
     case ParamType::Int2:
     case ParamType::Choice:
         if (std::optional<int32_t> integer = ExactInt(value))
-            entry.value.SetInt(Clamped(*integer, entry.min.AsInt(), entry.max.AsInt()));
+            entry.value.SetInt(*integer);
         break;
     case ParamType::Float:
         if (std::optional<double> number = NumberOf(value)) {
-            double stored = entry.flags & ParamFlags::RegistryFactor ? *number / entry.storageFactor : *number;
-            entry.value.SetFloat(Clamped(stored, entry.min.AsFloat(), entry.max.AsFloat()));
+            const double stored = entry.flags & ParamFlags::RegistryFactor ? *number / entry.storageFactor : *number;
+            entry.value.SetFloat(stored);
         }
         break;
     case ParamType::Bool:
@@ -152,8 +143,11 @@ bool PreferencesIO::ReadPreferences(Param::Parameters& set, const std::string& i
     if (!store)
         return true;
     for (Param::Param& entry : set.entries)
-        if (std::optional<Value> value = store->Get(entry.name))
+        if (std::optional<Value> value = store->Get(entry.name)) {
+            const Param::ParamValue before = entry.value;
             ReadValue(entry, *value);
+            Param::IncomingValue::Settle(entry, before);
+        }
     return true;
 }
 

@@ -233,7 +233,9 @@ TEST_F(ActionDescriptorTest, ShowDialogFollowsThePlayInformation) {
     }
 }
 
-TEST_F(ActionDescriptorTest, DeliveredValuesAreStoredUnclampedAndOddOnesDoNotHarm) {
+// Numbers are limited to the entries' ranges (0 to 1000 here); one that is not finite is
+// refused, and the entry keeps its value.
+TEST_F(ActionDescriptorTest, DeliveredValuesAreLimitedAndNonFiniteOnesRefused) {
     const double huge = 1e300;
     const double inf = std::numeric_limits<double>::infinity();
     Parameters set = AllKinds();
@@ -246,13 +248,13 @@ TEST_F(ActionDescriptorTest, DeliveredValuesAreStoredUnclampedAndOddOnesDoNotHar
         .Text(FourCC("Tsih"), "")
         .Object(FourCC("Tsik"), FILTER_CLASS_RGB_COLOR, FakeDescriptor().Float(FILTER_KEY_GREEN, inf));
     EXPECT_EQ(Play(set, descriptor), FILTER_OK);
-    EXPECT_EQ(set.entries[kPlainFloat].value.AsFloat(), huge);
-    EXPECT_EQ(set.entries[kPercentFloat].value.AsFloat(), -inf);
-    EXPECT_TRUE(std::isnan(set.entries[kPixelFloat].value.AsFloat()));
-    EXPECT_EQ(set.entries[kInt].value.AsInt(), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(set.entries[kPlainFloat].value.AsFloat(), 1000.0);
+    EXPECT_EQ(set.entries[kPercentFloat].value.AsFloat(), 100.0);
+    EXPECT_EQ(set.entries[kPixelFloat].value.AsFloat(), 12.0);
+    EXPECT_EQ(set.entries[kInt].value.AsInt(), 0);
     EXPECT_EQ(set.entries[kChoice].value.AsInt(), 1);  // an unknown item leaves the choice
     EXPECT_EQ(set.entries[kString].value.text, "");
-    EXPECT_EQ(set.entries[kColor].value.AsColor(), (OV::Host::Param::Color{0.0, inf, 0.0}));  // from zero
+    EXPECT_EQ(set.entries[kColor].value.AsColor(), (OV::Host::Param::Color{0.25, 0.5, 0.75}));
 }
 
 TEST_F(ActionDescriptorTest, TextWhoseHandleCannotBeLockedIsLeftUnchanged) {

@@ -44,7 +44,7 @@ TEST_F(PreferencesTest, EveryKindRoundTripsByNameIncludingEntriesWithoutAKey) {
         EXPECT_EQ(read.entries[index].value, original.entries[index].value) << index;
 }
 
-TEST_F(PreferencesTest, StorageFactorAppliesWithTheRegistryBitAndAnInvertedRangeEndsAtMax) {
+TEST_F(PreferencesTest, StorageFactorAppliesWithTheRegistryBitAndAnInvertedRangeEndsAtMin) {
     Parameters set = AllKinds();
     set.entries[kPlainFloat].flags = ParamFlags::RegistryFactor;
     set.entries[kPlainFloat].storageFactor = 0.01;
@@ -58,7 +58,7 @@ TEST_F(PreferencesTest, StorageFactorAppliesWithTheRegistryBitAndAnInvertedRange
     read.entries[kPlainFloat].value.SetFloat(0.0);
     ASSERT_TRUE(PreferencesIO::ReadPreferences(read, kIdentifier));
     EXPECT_DOUBLE_EQ(read.entries[kPlainFloat].value.AsFloat(), 50.0);
-    EXPECT_EQ(read.entries[kInt].value.AsInt(), 5);  // 42 is above max; below-min then above-max
+    EXPECT_EQ(read.entries[kInt].value.AsInt(), 10);  // 42 is above max; min wins, as in the setters
 }
 
 TEST_F(PreferencesTest, ACorruptFileLeavesTheValuesAndIsKeptAsideOnTheNextWrite) {

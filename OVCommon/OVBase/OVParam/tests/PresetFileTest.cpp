@@ -1,3 +1,4 @@
+#include "OVParam/PresetFile.h"
 #include "RecordingParameters.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,39 +105,34 @@ TEST_F(PresetFileTest, QuotedTextReadsBackUnchanged) {
     }
 }
 
-TEST_F(PresetFileTest, IntegersReadTheLeadingNumberUnclampedAndSaturate) {
+// Count ranges from -10 to 10.
+TEST_F(PresetFileTest, IntegersReadTheLeadingNumberLimitedToTheRange) {
     const struct {
         const char* value;
         int32_t read;
-    } cases[] = {{"7", 7},
-                 {"-12abc", -12},
-                 {"+8", 8},
-                 {"abc", 0},
-                 {"", 0},
-                 {"50", 50},
-                 {"2147483647", INT32_MAX},
-                 {"2147483648", INT32_MAX},
-                 {"-2147483648", INT32_MIN},
-                 {"-99999999999999999999", INT32_MIN},
-                 {"1 2", 1},
-                 {"- 3", 0}};
+    } cases[] = {{"7", 7},   {"-12abc", -10}, {"+8", 8},          {"abc", 0},
+                 {"", 0},    {"50", 10},      {"2147483648", 10}, {"-99999999999999999999", -10},
+                 {"1 2", 1}, {"- 3", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Read(std::string("Count: ") + c.value + "\n").GetInt(Index::Count), c.read) << c.value;
 }
 
-TEST_F(PresetFileTest, FloatsReadTheLeadingDecimalNumberUnclamped) {
-    const double inf = std::numeric_limits<double>::infinity();
+// Size ranges from 0 to 15000 and defaults to 100; a number too large for a double is refused and
+// the entry keeps its value.
+TEST_F(PresetFileTest, FloatsReadTheLeadingDecimalNumberLimitedToTheRange) {
     const struct {
         const char* value;
         double read;
-    } cases[] = {{"20000", 20000.0}, {"-1.5", -1.5},  {"+.5", 0.5}, {"5.", 5.0},      {"2.5e2x", 250.0},
-                 {"1e", 1.0},        {"1e+", 1.0},    {"1,5", 1.0}, {"1e300", 1e300}, {"1e999", inf},
-                 {"-1e999", -inf},   {"1e-999", 0.0}, {"nan", 0.0}, {"inf", 0.0},     {"0x10", 0.0},
+    } cases[] = {{"20000", 15000.0}, {"-1.5", 0.0},   {"+.5", 0.5}, {"5.", 5.0},        {"2.5e2x", 250.0},
+                 {"1e", 1.0},        {"1e+", 1.0},    {"1,5", 1.0}, {"1e300", 15000.0}, {"1e999", 100.0},
+                 {"-1e999", 100.0},  {"1e-999", 0.0}, {"nan", 0.0}, {"inf", 0.0},       {"0x10", 0.0},
                  {".", 0.0},         {"-", 0.0},      {"", 0.0}};
     for (const auto& c : cases)
         EXPECT_EQ(Read(std::string("Size: ") + c.value + "\n").GetFloat(Index::Size), c.read) << c.value;
 }
 
+// Components are limited to 0..1; a colour with a component too large for a double is refused
+// whole.
 TEST_F(PresetFileTest, ColorAndPointPiecesSplitAtSpacesOnly) {
     const struct {
         const char* line;
@@ -144,13 +142,23 @@ TEST_F(PresetFileTest, ColorAndPointPiecesSplitAtSpacesOnly) {
         {"Tint: 0.1 0.2 0.3 \nAnchor: 5 6 \n", {0.1, 0.2, 0.3}, {5, 6}},
         {"Tint: 0.1   0.2 \nAnchor: 5\n", {0.1, 0.2, 0.0}, {5, 20}},
         {"Tint: 0.1\t0.2 0.3 0.4\nAnchor: 1 2 3\n", {0.1, 0.3, 0.4}, {1, 2}},
-        {"Tint: x 1e400 -2\nAnchor: \n", {0.0, std::numeric_limits<double>::infinity(), -2.0}, {10, 20}},
+        {"Tint: 9 -2 0.5\nAnchor: -5 1e300\n", {1.0, 0.0, 0.5}, {-5, 1e300}},
+        {"Tint: x 1e400 -2\nAnchor: 1e999 3\n", {1.0, 0.5, 0.0}, {10, 20}},
     };
     for (const auto& c : cases) {
         const RecordingParameters set = Read(c.line);
         EXPECT_EQ(set.GetColor(Index::Tint), c.tint) << c.line;
         EXPECT_EQ(set.entries[Index::Anchor].value.AsPoint(), c.anchor) << c.line;
     }
+}
+
+// The lines whose values were refused come back as they stand in the file, and only those.
+TEST_F(PresetFileTest, ReadTellsTheLinesWhoseValuesWereRefused) {
+    WriteFile("Plugin Name: Test\nVersion Number: 1\nSize: 1e999\nCount: 99\nTint: 0 inf 1e400\nAnchor: 1 2\n");
+    RecordingParameters set;
+    EXPECT_EQ(PresetFile::Read(set, path), (std::vector<std::string>{"Size: 1e999", "Tint: 0 inf 1e400"}));
+    EXPECT_EQ(set.GetFloat(Index::Size), 100.0);
+    EXPECT_EQ(set.GetInt(Index::Count), 10);
 }
 
 TEST_F(PresetFileTest, QuotedTextRules) {
@@ -170,7 +178,7 @@ TEST_F(PresetFileTest, LinesOfAnyLengthAreReadWhole) {
         Read("Label: \"" + longText + "\"\n" + longKey + ": 1\nCount: 5\nSize: " + std::string(400, '1') + "\n");
     EXPECT_EQ(set.GetString(Index::Label), longText);
     EXPECT_EQ(set.GetInt(Index::Count), 5);
-    EXPECT_EQ(set.GetFloat(Index::Size), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(set.GetFloat(Index::Size), 100.0);  // a number of 400 digits is refused
 
     RecordingParameters written;
     written.SetString(longText, Index::Label);
