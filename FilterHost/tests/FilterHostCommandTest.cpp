@@ -596,6 +596,38 @@ TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRun) 
     }
 }
 
+// Under a file size limit of 2 KiB (ulimit -f), the write of a large output fails as a full
+// disk would, instead of the limit's signal ending the process: a single run says so, and a batch
+// writes the small picture, names the large one as failed, and leaves no temporary behind.
+TEST_F(FilterHostCommandTest, TheFileSizeLimitFailsTheWriteAndEndsNothing) {
+    const auto limited = [](ProgramRun& run) {
+        run.arguments.insert(run.arguments.begin(), {"-c", "ulimit -f 2 && exec \"$0\" \"$@\"", run.program});
+        run.program = "/bin/sh";
+    };
+    const std::string large = Image(PatternDocument(600, 400), "large.png");
+    const std::string small = Image(PatternDocument(8, 8), "small.png");
+    const ProgramResult single = Run({"apply", kPassthrough, large, (temp / "large.tif").string()}, limited);
+    EXPECT_NE(single.status, 128 + SIGXFSZ) << single.err;
+    EXPECT_NE(single.status, 0);
+    EXPECT_THAT(single.err, HasSubstr("File too large"));
+
+    const std::filesystem::path out = temp / "out";
+    std::filesystem::create_directories(out);
+    const ProgramResult batch =
+        Run({"apply", kPassthrough, "--out-dir", out.string(), small, large, "--format", "tif"}, limited);
+    EXPECT_THAT(batch.err, HasSubstr("large.tif: cannot write: File too large")) << batch.err;
+    EXPECT_NE(batch.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(out / "small.tif"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        left.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_THAT(left, Not(::testing::Contains(::testing::StartsWith(".large.tif."))));  // a temporary
+    EXPECT_FALSE(std::filesystem::exists(out / "large.tif"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "large.tif"));
+}
+
 TEST_F(FilterHostCommandTest, ACorruptRegistryIsSetAsideAndTheRunGoesOn) {
     const auto registry = temp.Write("state/registry.json", "{\"version\": 1, \"entries\": [}");
     const std::string in = Image(PatternDocument(8, 8));
