@@ -28,8 +28,9 @@ size_t Balancing(const BubbleSettings& settings) {
 // finish the result's lines at the end are kept aside.
 class Search {
 public:
-    Search(const BubbleSettings& stored, const BubbleText::CancelCheck& check)
+    Search(const BubbleSettings& stored, const BubbleText::CancelCheck& check, TextMeasures& measures)
         : check_(check),
+          measures_(measures),
           finishing_(stored.linesFollowShape || stored.lineBreaking == BP::BreakBalanced),
           reserved_(stored.linesFollowShape  ? BubbleText::kSettlingLayouts + Balancing(stored)
                     : Balancing(stored) == 0 ? 0
@@ -39,7 +40,7 @@ public:
 
     // Lays candidate out; the last that fits (or, before one fits, the last tried) is the result.
     bool Fits(const BubbleSettings& candidate) {
-        auto text = std::make_shared<const BubbleText>(candidate, check_, BubbleText::Settle::Once);
+        auto text = std::make_shared<const BubbleText>(candidate, check_, BubbleText::Settle::Once, &measures_);
         layouts_ += text->Layouts();
         const bool fits = text->Fits();
         shown_ = text->Words() == 0 ? 1.0 : 1.0 - double(text->HiddenWords()) / double(text->Words());
@@ -58,13 +59,15 @@ public:
     BubbleFit::Fitted Result() const {
         if (!finishing_)
             return {result_.settings, result_.text, layouts_};
-        auto centred = std::make_shared<const BubbleText>(result_.settings, check_);
+        auto centred =
+            std::make_shared<const BubbleText>(result_.settings, check_, BubbleText::Settle::Centred, &measures_);
         const size_t layouts = layouts_ + centred->Layouts();
         return {result_.settings, std::move(centred), layouts};
     }
 
 private:
     const BubbleText::CancelCheck& check_;
+    TextMeasures& measures_;
     const bool finishing_;
     const size_t reserved_;
     size_t layouts_ = 0;
@@ -156,8 +159,9 @@ bool BubbleFit::Shrinks(const BubbleSettings& settings) {
 }
 
 BubbleFit::Fitted BubbleFit::Of(const BubbleSettings& stored, const Area& document,
-                                const BubbleText::CancelCheck& check) {
-    Search search(stored, check);
+                                const BubbleText::CancelCheck& check, TextMeasures* measures) {
+    TextMeasures own;
+    Search search(stored, check, measures ? *measures : own);
     if (search.Fits(stored))
         return search.Result();
     BubbleSettings largest = stored;

@@ -27,8 +27,9 @@ public:
         size_t layouts = 0;                      // how many layouts the fit took
     };
 
+    // measures keeps the layouts' measurements (BubbleText).
     static Fitted Of(const BubbleSettings& stored, const BubbleGeometry::Area& document,
-                     const BubbleText::CancelCheck& check = {});
+                     const BubbleText::CancelCheck& check = {}, TextMeasures* measures = nullptr);
 
     // Whether the fit of a over document da holds for b over db: they lay out alike, and where
     // the body may grow, it lies in the same place of the same document.

@@ -105,10 +105,12 @@ BubbleSettings BubbleRenderer::DrawnOf(const BubbleSettings& settings) {
 BubbleRenderer::Laid& BubbleRenderer::LaidOut(const BubbleSettings& settings, const BubbleGeometry::Area& document) {
     if (!laid_ || !BubbleFit::FitsAlike(laid_->stored, laid_->document, settings, document)) {
         laid_.reset();
+        measures_.Trim();
         if (settings.fit == BubbleParameters::FitNone) {
             laid_ = Laid{settings, document, settings, nullptr};
         } else {
-            BubbleFit::Fitted fitted = BubbleFit::Of(settings, document, check_);
+            BubbleFit::Fitted fitted = BubbleFit::Of(settings, document, check_, &measures_);
+            layouts_ += fitted.layouts;
             laid_ = Laid{settings, document, fitted.settings, std::move(fitted.text)};
         }
     }
@@ -118,8 +120,10 @@ BubbleRenderer::Laid& BubbleRenderer::LaidOut(const BubbleSettings& settings, co
 std::shared_ptr<const BubbleText> BubbleRenderer::SharedTextOf(const BubbleSettings& settings,
                                                                const BubbleGeometry::Area& document) {
     Laid& laid = LaidOut(settings, document);
-    if (!laid.text)
-        laid.text = std::make_shared<const BubbleText>(laid.fitted, check_);
+    if (!laid.text) {
+        laid.text = std::make_shared<const BubbleText>(laid.fitted, check_, BubbleText::Settle::Centred, &measures_);
+        layouts_ += laid.text->Layouts();
+    }
     return laid.text;
 }
 

@@ -55,6 +55,8 @@ public:
 
     // How many cells are kept now.
     size_t CellsKept() const { return cells_.size(); }
+    // How many times the renderer broke a text into lines, in fits and layouts, so far.
+    size_t Layouts() const { return layouts_; }
 
     // The text of settings laid out (fitted over the last drawing's document), kept from the last
     // drawing when it is laid out alike. The reference holds until the next call; the drawing
@@ -93,6 +95,8 @@ private:
     std::optional<BubbleGeometry::Area> document_;
     BubbleGeometry::Area lastDocument_;
     std::optional<Laid> laid_;
+    TextMeasures measures_;  // kept from one layout to the next
+    size_t layouts_ = 0;
     std::optional<Drawing> drawing_;
     BubbleSettings drawn_;  // the drawing's settings, fitted
     std::optional<BubbleBounds> bounds_;

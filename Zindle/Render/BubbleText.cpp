@@ -108,8 +108,13 @@ std::vector<int64_t> BubbleText::WidthsOf(const std::vector<Band>& bands, int64_
 // text measured once (a layout measures a line again where it places it, and the layouts of
 // Lines Follow Shape measure the same lines).
 struct BubbleText::Breaking {
-    Breaking(const std::u32string& characters, const ZindleCanvas::Font& bubbleFont, const CancelCheck& cancel)
-        : breaks(characters), text(BubbleTextLayout::Splittable(characters, breaks)), font(bubbleFont), check(cancel) {}
+    Breaking(const std::u32string& characters, const ZindleCanvas::Font& bubbleFont, const CancelCheck& cancel,
+             TextMeasures::OfFont& kept)
+        : breaks(characters),
+          text(BubbleTextLayout::Splittable(characters, breaks)),
+          font(bubbleFont),
+          check(cancel),
+          measured(kept) {}
 
     const TextMeasure::Extent& Measured(const std::u32string& s) {
         const auto known = measured.find(s);
@@ -142,15 +147,16 @@ struct BubbleText::Breaking {
     const ZindleCanvas::Font& font;
     const CancelCheck& check;
     const TextMeasure measurer;
-    std::map<std::u32string, TextMeasure::Extent> measured;
+    TextMeasures::OfFont& measured;
 };
 
-BubbleText::BubbleText(const BubbleSettings& settings, const CancelCheck& check, Settle settle)
+BubbleText::BubbleText(const BubbleSettings& settings, const CancelCheck& check, Settle settle, TextMeasures* measures)
     : font_(BubbleFont::Of(settings)) {
     const std::optional<std::u32string> characters = Utf8::Decode(settings.text);
     if (!characters || characters->empty())
         return;
-    Breaking breaking(*characters, font_, check);
+    TextMeasures own;
+    Breaking breaking(*characters, font_, check, (measures ? *measures : own).Of(font_));
     words_ = breaking.breaks.Words();
     if (settings.linesFollowShape)
         LayOutInShape(settings, breaking, settle);

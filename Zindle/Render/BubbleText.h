@@ -4,6 +4,7 @@
 #include "Zindle/Canvas/TextMeasure.h"
 #include "Zindle/Geometry/BubbleGeometry.h"
 #include "Zindle/Render/BubbleTextLayout.h"
+#include "Zindle/Render/TextMeasures.h"
 #include "Zindle/Settings/BubbleSettings.h"
 
 #include <cstddef>
@@ -55,7 +56,10 @@ public:
     static constexpr size_t kSettlingLayouts = 3;
     static constexpr size_t kBalancingLayouts = 5;
 
-    explicit BubbleText(const BubbleSettings& settings, const CancelCheck& check = {}, Settle settle = Settle::Centred);
+    // measures, when given, keeps the text's measurements for later layouts and gives those of
+    // earlier ones.
+    explicit BubbleText(const BubbleSettings& settings, const CancelCheck& check = {}, Settle settle = Settle::Centred,
+                        TextMeasures* measures = nullptr);
 
     const std::vector<Line>& Lines() const { return lines_; }
     const ZindleCanvas::Font& Font() const { return font_; }

@@ -615,7 +615,7 @@ TEST_F(BubbleRendererTest, LongTextDrawsAsItsHead) {
 namespace {
 
 // A fitted layout is kept across the tiles of a render, a zoom of the preview and a change that
-// does not touch the text (the fill's colour): asking for its text then measures nothing. A body
+// does not touch the text (the fill's colour): asking for its text then lays out nothing. A body
 // that may grow is fitted anew where it moves; one whose text only shrinks is not.
 TEST_F(BubbleRendererTest, AFitIsKeptWhileWhatItDependsOnStaysTheSame) {
     const BubbleGeometry::Area area{kArea.Width(), kArea.Height(), kArea.left, kArea.top};
@@ -629,8 +629,7 @@ TEST_F(BubbleRendererTest, AFitIsKeptWhileWhatItDependsOnStaysTheSame) {
         SCOPED_TRACE(fit);
         set->StoreInt(fit, BP::Fit);
         const BubbleSettings settings = BubbleSettings::FromParameters(*set);
-        int measured = 0;
-        BubbleRenderer renderer([&measured] { ++measured; });
+        BubbleRenderer renderer;
         renderer.SetDocument(area);
         TestImage out(plugin, kArea, kArea, 3, 8);
         ForEachTile(kArea, 64, 48,
@@ -646,13 +645,13 @@ TEST_F(BubbleRendererTest, AFitIsKeptWhileWhatItDependsOnStaysTheSame) {
         BubbleSettings recoloured = settings;
         recoloured.fillColor = {0.3, 0.6, 0.9};
         renderer.RenderArea(recoloured, out.Target(in, kArea), kArea, area, 1.0f);
-        measured = 0;
+        const size_t layouts = renderer.Layouts();
         renderer.TextOf(settings);
-        EXPECT_EQ(measured, 0);
+        EXPECT_EQ(renderer.Layouts(), layouts);
         BubbleSettings moved = settings;
         moved.xPosition += 5.0;
         renderer.TextOf(moved);
-        EXPECT_EQ(measured > 0, fit == BP::GrowThenShrink);
+        EXPECT_EQ(renderer.Layouts() > layouts, fit == BP::GrowThenShrink);
     }
 }
 

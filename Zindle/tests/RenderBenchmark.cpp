@@ -119,7 +119,8 @@ enum Edit : int64_t { kColour = 0, kText = 1 };
 // A preview edit: the 1600 × 1000 view of a 6000 × 4000 document (at the scale 1600 / 6000) drawn
 // again after a change, with a 2,000-character text in a 600 × 400 ellipse, Fit "grow, then
 // shrink" and lines that follow the shape. range(0): the edit (Edit): the fill's colour, which
-// keeps the fit, or the text's last letter, which fits it anew.
+// keeps the fit, or the text's last four letters, new at every edit as typing makes them, which
+// fits it anew (the measurements of the lines that did not change are kept).
 void PreviewEdit(benchmark::State& state) {
     constexpr float kScale = 1600.0f / 6000.0f;
     const Rect view(0, 0, 1000, 1600);
@@ -146,7 +147,8 @@ void PreviewEdit(benchmark::State& state) {
     for (auto _ : state) {
         ++edit;
         if (state.range(0) == kText)
-            settings.text = text.substr(0, 1999) + (edit % 2 == 0 ? "a" : "b");
+            settings.text = text.substr(0, 1996) + char('a' + edit % 26) + char('a' + edit / 26 % 26) +
+                            char('a' + edit / 676 % 26) + char('a' + edit / 17576 % 26);
         else
             settings.fillColor = {edit % 2 == 0 ? 1.0 : 0.9, 1.0, 1.0};
         renderer.Reset();

@@ -220,3 +220,32 @@ TEST(BubbleFit, GrowingScalesTheBodyAboutItsCentreWithinTheDocument) {
         }
     }
 }
+
+namespace {
+
+using namespace Zindle;
+
+// Measurements kept from earlier fits (of other texts, fonts and boxes) give every fit what a fit
+// of its own gives: the same settings and the same lines in the same places.
+TEST(BubbleFit, KeptMeasurementsChangeNoFit) {
+    TextMeasures measures;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        BubbleSettings settings =
+            WithFit(seed % 2 == 0 ? BubbleParameters::GrowThenShrink : BubbleParameters::ShrinkText,
+                    size_t(10 + seed * 7), 12.0 + seed);
+        settings.linesFollowShape = seed % 3 == 0;
+        settings.lineBreaking = seed % 4 == 0 ? BubbleParameters::BreakBalanced : BubbleParameters::BreakGreedy;
+        const BubbleFit::Fitted kept = BubbleFit::Of(settings, kDocument, {}, &measures);
+        const BubbleFit::Fitted own = BubbleFit::Of(settings, kDocument);
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(kept.settings, own.settings);
+        ASSERT_EQ(kept.text->Lines().size(), own.text->Lines().size());
+        for (size_t i = 0; i < own.text->Lines().size(); ++i) {
+            EXPECT_EQ(kept.text->Lines()[i].text, own.text->Lines()[i].text);
+            EXPECT_EQ(kept.text->Lines()[i].x, own.text->Lines()[i].x);
+            EXPECT_EQ(kept.text->Lines()[i].y, own.text->Lines()[i].y);
+        }
+    }
+}
+
+}  // namespace
