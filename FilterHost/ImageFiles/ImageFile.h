@@ -11,9 +11,10 @@
 
 namespace FilterHost {
 
-// Image files as documents: PNG, TIFF and JPEG (see PngFile, TiffFile, JpegFile for what each
-// holds). Every failure is a FileError whose message names the file. Files are read and written
-// on every core; nothing is shared between calls, so several threads may read and write at once.
+// Image files as documents, in the formats of ImageFormat's table: PNG, TIFF and JPEG (see
+// PngFile, TiffReader and TiffWriter, JpegFile for what each holds). Every failure is a
+// FileError whose message names the file. Files are read and written on every core; nothing is
+// shared between calls, so several threads may read and write at once.
 class ImageFile {
 public:
     // Reads the image upright (turned as its EXIF or TIFF orientation says), with its metadata
