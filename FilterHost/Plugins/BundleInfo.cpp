@@ -87,6 +87,7 @@ BundleInfo BundleInfo::Read(const std::filesystem::path& bundle) {
     result.entryPoint = Text(info, "entryPoint", true, file);
     result.module = Text(info, "module", true, file);
     CheckModulePath(result.module, file);
+    result.category = Text(info, "category", false, file);
     result.needsXDisplay = Flag(info, "needsXDisplay", file);
     if (const auto modes = info.find("modes"); modes != info.end()) {
         if (!modes->is_array())

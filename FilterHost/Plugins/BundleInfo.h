@@ -16,6 +16,8 @@ struct BundleInfo {
     std::string entryPoint;
     std::string module;  // relative to Contents/
     std::vector<std::string> modes;
+    // "category": the menu an image editor lists the filter under; empty when absent.
+    std::string category;
     // "needsXDisplay": the plug-in draws through an X display, so a run without one gets a
     // private server; false when absent.
     bool needsXDisplay = false;

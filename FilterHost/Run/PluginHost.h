@@ -17,6 +17,7 @@
 #include "FilterHost/Suites/ServiceHost.h"
 #include "FilterHost/Suites/SuiteTable.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     // until no area is requested, finish. Stops at the first non-zero result. The output starts
     // as a copy of input in storage (whose memory it reuses when large enough).
     RunOutcome Run(const Document& input, bool fromMenu, Document storage = {});
+
+    // The plug-in's progress goes to show instead of the terminal's bar.
+    void ShowProgressIn(std::function<void(int32_t done, int32_t total)> show) {
+        control_.ShowProgressIn(std::move(show));
+    }
 
     SessionState Session() const;
     void Restore(const SessionState& state);

@@ -33,7 +33,10 @@ FilterBool RunControl::Abort() {
 void RunControl::Progress(int32_t done, int32_t total) {
     if (log_.Enabled())
         log_.Call("progressProc(" + std::to_string(done) + ", " + std::to_string(total) + ")");
-    bar_.Show(done, total);
+    if (show_)
+        show_(done, total);
+    else
+        bar_.Show(done, total);
 }
 
 FilterBool RunControl::AbortProc() { return Active::Current() ? Active::Current()->Abort() : 0; }

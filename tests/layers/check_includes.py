@@ -51,6 +51,7 @@ GROUP_PATTERNS = {
     "toolkit": lambda name: name.startswith("wx/"),
     "gtk": lambda name: name.startswith(("gtk/", "gdk/", "cairo", "glib", "gio/", "pango")),
     "text": lambda name: name.startswith(("cairo", "pango/")) or name == "glib.h",
+    "gimp": lambda name: name.startswith(("libgimp/", "gegl", "babl")),
     "test": lambda name: name.startswith(("gtest/", "gmock/", "benchmark/", "fuzzer/")),
 }
 # What test code may include besides its layer's headers: the test frameworks, the standard
