@@ -29,7 +29,7 @@ public:
 
     // ratio: map pixels per logical unit (the display's scale factor, 1 when the plug-in was
     // not told of it).
-    DisplayRequest(const FilterPixelMap* map, const FilterRect32* srcRect, int32_t dstRow, int32_t dstCol,
+    DisplayRequest(const FilterPixelMap* source, const FilterRect32* srcRect, int32_t dstRow, int32_t dstCol,
                    const void* platformContext, int32_t ratio);
 
     bool Empty() const { return width_ <= 0 || height_ <= 0; }
@@ -55,7 +55,7 @@ public:
 
 private:
     void CheckMap(const FilterPixelMap& map) const;
-    void Place(const FilterPixelMap& map, const FilterRect32& srcRect, int32_t dstRow, int32_t dstCol);
+    void Place(const FilterPixelMap& map, const FilterRect32& shown, int32_t dstRow, int32_t dstCol);
     void SortMasks(const FilterPixelMap& map);
     void RequireReadable(const uint8_t* first, int64_t rowBytes, int64_t colBytes, int64_t planeBytes, int32_t planes,
                          const char* what) const;

@@ -89,10 +89,12 @@ Range RangeOf(int32_t depth) {
 
 }  // namespace
 
-double ColorConversion::ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double ColorConversion::ToLinear(double encoded) {
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
 
-double ColorConversion::FromLinear(double c) {
-    c = Clamp01(c);
+double ColorConversion::FromLinear(double linear) {
+    const double c = Clamp01(linear);
     return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
 }
 

@@ -49,7 +49,7 @@ private:
         double r, g, b;
     };
     static Rgb ToRgb(int32_t space, const Samples& natural);
-    static Samples FromRgb(int32_t space, const Rgb& rgb);
+    static Samples FromRgb(int32_t space, const Rgb& c);
     static Samples Decode(int32_t space, int32_t depth, const Samples& samples);
     static Samples Encode(int32_t space, int32_t depth, const Samples& natural);
 };

@@ -120,13 +120,13 @@ public:
     // the working mode of mode; planes < 0 takes every plane of that mode, firstPlane is the
     // first host plane taken; direct lets the buffer view host memory.
     void Acquire(ImageBuffer& buffer, int32_t source, const Rect& rect, int32_t mode, int32_t planes,
-                 int32_t firstPlane, float scale, bool direct);
+                 int32_t firstPlane, float wanted, bool direct);
     // Writes a private output buffer into the document from host plane firstPlane on.
     void WriteBack(const ImageBuffer& out, int32_t firstPlane);
-    // Resamples source over rect at scale into buffer (through a temporary channel port).
-    void ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, const Rect& rect, float scale);
+    // Resamples source over rect at the wanted scale into buffer (through a temporary channel port).
+    void ReadScaled(ImageBuffer& buffer, const ImageBuffer& source, const Rect& rect, float wanted);
     // The viewer's read of the document: every plane of the preview mode, never a view.
-    void AcquirePreview(ImageBuffer& buffer, int32_t source, const Rect& rect, float scale);
+    void AcquirePreview(ImageBuffer& buffer, int32_t source, const Rect& rect, float wanted);
     // Clears the record's rectangles, plane ranges and dummy counts; then advances if asked.
     void ResetRequests(bool advance);
     // The host's advance-state call; a non-zero answer becomes the result (ErrorAlreadySet).
@@ -174,11 +174,11 @@ public:
     int32_t Depth() const;
     bool IsGrayDocument() const;
     int32_t PreviewMode() const;
-    // Stores scale in buffer and sets the record's input and mask sampling rates from it;
+    // Stores the wanted scale in buffer and sets the record's input and mask sampling rates from it;
     // a request of the other kind taken at another rate is cleared.
-    void SetScale(ImageBuffer& buffer, bool forMask, float scale);
+    void SetScale(ImageBuffer& buffer, bool forMask, float wanted);
     // The scale the host can deliver for a wanted scale.
-    float EffectiveScale(float scale) const;
+    float EffectiveScale(float wanted) const;
     // The largest scale up to 1.0 at which the filter rectangle fits into rect.
     double FitScale(const Rect& rect) const;
     float Scale() const { return scale; }

@@ -68,7 +68,7 @@ private:
     // Empty, with storage bound as holder's is.
     explicit ImageBuffer(const BufferHolder& holder);
 
-    void LayOut(const Rect& rect, int32_t mode, bool planar);
+    void LayOut(const Rect& wanted, int32_t mode, bool planar);
     void Wrap(const PixelCall& call, const Rect& rect, void* data, int32_t rowBytes, int32_t loPlane, int32_t hiPlane,
               int32_t preDummies, int32_t postDummies, int32_t colBytes, int32_t planeBytes);
     void SetView(const Rect& rect, void* data);

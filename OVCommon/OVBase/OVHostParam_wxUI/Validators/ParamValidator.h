@@ -23,7 +23,7 @@ public:
         std::function<int(const wxString& message, const wxString& caption, long style, wxWindow* parent)>;
     static MessageBox showMessage;
 
-    ParamValidator(Param* param, uint64_t index);
+    ParamValidator(Param* shown, uint64_t shownIndex);
     ParamValidator(const ParamValidator& other);
     ParamValidator& operator=(const ParamValidator&) = delete;
     ~ParamValidator() override;
