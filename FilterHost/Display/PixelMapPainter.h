@@ -24,8 +24,8 @@ class StripQueue;
 class PixelMapPainter {
 public:
     static constexpr int kMaxThreads = 4;
-    static constexpr int64_t kPixelsPerThread = 160 * 1024;
-    static constexpr int64_t kPixelsPerStrip = 64 * 1024;
+    static constexpr int64_t kPixelsPerThread = int64_t{160} * 1024;
+    static constexpr int64_t kPixelsPerStrip = int64_t{64} * 1024;
 
     PixelMapPainter();
     ~PixelMapPainter();

@@ -48,7 +48,7 @@ public:
     static constexpr int kShift = 15;
     static constexpr int32_t kOne = 1 << kShift;
 
-    LabTables() : byA_(256 * 256), byB_(256 * 256), encode_(size_t(kOne) + 1) {
+    LabTables() : byA_(size_t{256} * 256), byB_(size_t{256} * 256), encode_(size_t(kOne) + 1) {
         double matrix[3][3];
         for (size_t column = 0; column < 3; ++column) {
             ColorConversion::Triple unit{};
@@ -63,8 +63,8 @@ public:
             for (int ab = 0; ab < 256; ++ab) {
                 const double x = ColorConversion::LabToXyz({lightness, ab - 128.0, 0})[0];
                 const double z = ColorConversion::LabToXyz({lightness, 0, ab - 128.0})[2];
-                uint64_t& byA = byA_[size_t(l * 256 + ab)];
-                uint64_t& byB = byB_[size_t(l * 256 + ab)];
+                uint64_t& byA = byA_[size_t(l) * 256 + size_t(ab)];
+                uint64_t& byB = byB_[size_t(l) * 256 + size_t(ab)];
                 for (size_t c = 0; c < 3; ++c) {
                     byA |= Lane(matrix[c][0] * x + matrix[c][1] * y) << (kLaneBits * c);
                     byB |= Lane(matrix[c][2] * z) << (kLaneBits * c);

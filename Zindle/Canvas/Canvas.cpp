@@ -155,7 +155,7 @@ void Canvas::Restore() { cairo_restore(native_->target.Context()); }
 // a table of every premultiplied byte C at every coverage a (64 KiB, made once).
 void Canvas::ReadColorAndCoverage(uint8_t* rgb, uint8_t* alpha) const {
     static const std::vector<uint8_t> unpremultiplied = [] {
-        std::vector<uint8_t> table(256 * 256, 0);
+        std::vector<uint8_t> table(size_t{256} * 256, 0);
         for (uint32_t a = 1; a < 256; ++a)
             for (uint32_t c = 0; c <= a; ++c)
                 table[a * 256 + c] = uint8_t((c * 255 + a / 2) / a);
@@ -170,7 +170,7 @@ void Canvas::ReadColorAndCoverage(uint8_t* rgb, uint8_t* alpha) const {
         const auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
         for (int32_t x = 0; x < width; ++x, rgb += 3) {
             const uint32_t pixel = row[x];
-            const uint8_t* toColor = unpremultiplied.data() + (pixel >> 24) * 256;
+            const uint8_t* toColor = unpremultiplied.data() + size_t(pixel >> 24) * 256;
             rgb[0] = toColor[(pixel >> 16) & 0xFF];
             rgb[1] = toColor[(pixel >> 8) & 0xFF];
             rgb[2] = toColor[pixel & 0xFF];

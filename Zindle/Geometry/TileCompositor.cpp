@@ -64,7 +64,7 @@ template <class Sample>
 void CompositeAt(const TileCompositor::Target& t, const TileCompositor::Bubble& bubble) {
     for (int32_t i = 0; i < t.height; ++i) {
         const uint8_t* alpha = bubble.alpha + i * bubble.rowPixels;
-        const uint8_t* rgb = bubble.rgb + 3 * i * bubble.rowPixels;
+        const uint8_t* rgb = bubble.rgb + 3 * (i * bubble.rowPixels);
         const uint8_t* source = t.source.data + i * t.source.rowBytes;
         uint8_t* destination = t.destination.data + i * t.destination.rowBytes;
         for (int32_t j = 0; j < t.width;) {
@@ -74,7 +74,7 @@ void CompositeAt(const TileCompositor::Target& t, const TileCompositor::Bubble& 
                 continue;
             }
             BlendPixel<Sample>(t, source + j * t.source.columnBytes, destination + j * t.destination.columnBytes,
-                               rgb + 3 * j, alpha[j]);
+                               rgb + ptrdiff_t{3} * j, alpha[j]);
             ++j;
         }
     }

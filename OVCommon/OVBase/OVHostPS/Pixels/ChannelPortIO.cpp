@@ -77,7 +77,7 @@ FilterPixelMemoryDesc ChannelPortIO::PlaneMemory(const ImageBuffer& buffer, int3
 FilterPixelMemoryDesc ChannelPortIO::RowMemory(void* row, int32_t channel, int32_t channels, int32_t depth,
                                                int32_t width) const {
     const int64_t sampleBytes = depth / 8;
-    return Memory(static_cast<uint8_t*>(row) + channel * sampleBytes, width * channels * sampleBytes,
+    return Memory(static_cast<uint8_t*>(row) + channel * sampleBytes, int64_t{width} * channels * sampleBytes,
                   channels * sampleBytes, depth);
 }
 
