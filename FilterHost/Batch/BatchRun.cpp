@@ -115,7 +115,7 @@ void BatchRun::StartWrite(size_t index, Document output) {
     writes_.push_back({index, document, SubmitWrite(index, document)});
 }
 
-std::future<void> BatchRun::SubmitWrite(size_t index, std::shared_ptr<const Document> output) {
+std::future<void> BatchRun::SubmitWrite(size_t index, const std::shared_ptr<const Document>& output) {
     const BatchFile& file = files_[index];
     return pool_.Submit<void>([this, &file, output] { steps_.write(file, *output); }, false);
 }

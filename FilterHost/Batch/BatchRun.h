@@ -71,7 +71,7 @@ private:
     void StartReads(size_t upTo);
     void FilterOne(size_t index);
     void StartWrite(size_t index, Document output);
-    std::future<void> SubmitWrite(size_t index, std::shared_ptr<const Document> output);
+    std::future<void> SubmitWrite(size_t index, const std::shared_ptr<const Document>& output);
     // Concludes the writes that are done, or all of them, in the order they were started.
     void CollectWrites(bool all);
     // The front write tried again once the others have ended; its failure, or null.

@@ -161,6 +161,7 @@ PrivateDisplay::Launch::Launch(bool wanted, HostLog& log) : log_(log) {
     // every visual for it. A plug-in that draws with OpenGL runs on a display of the user's.
     std::vector<std::string> words{server->string(), "-displayfd", reportFd, "-nolisten", "tcp", "-extension", "GLX"};
     std::vector<char*> arguments;
+    arguments.reserve(words.size() + 1);
     for (std::string& word : words)
         arguments.push_back(word.data());
     arguments.push_back(nullptr);

@@ -28,7 +28,7 @@ std::filesystem::path Resolved(const std::filesystem::path& path, const std::fil
 // link to the module, its folder or Contents cannot make the host load a file from elsewhere.
 std::filesystem::path ResolvedInside(const BundleInfo& info, const std::filesystem::path& module) {
     const std::filesystem::path bundle = Resolved(info.bundle, module);
-    const std::filesystem::path resolved = Resolved(module, module);
+    std::filesystem::path resolved = Resolved(module, module);
     const bool inside =
         std::mismatch(bundle.begin(), bundle.end(), resolved.begin(), resolved.end()).first == bundle.end();
     if (!inside)

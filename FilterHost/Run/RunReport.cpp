@@ -49,8 +49,9 @@ std::string RunReport::FailureText(const std::string& plugin, int16_t stage, Fil
 void RunReport::SayWarnings(const std::vector<std::string>& warnings, const std::string& file,
                             const std::string& plugin, const std::function<bool(const std::string&)>& say,
                             RunStats& stats) {
+    const std::string origin = file + ": " + plugin + ": ";
     for (const std::string& warning : warnings)
-        if (say(file + ": " + plugin + ": " + warning))
+        if (say(origin + warning))
             stats.CountWarning();
 }
 

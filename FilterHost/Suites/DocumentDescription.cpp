@@ -2,6 +2,8 @@
 
 #include "FilterHost/Documents/ColorConversion.h"
 
+#include <algorithm>
+
 namespace FilterHost {
 
 namespace {
@@ -48,6 +50,7 @@ std::vector<DocumentDescription::Channel> DocumentDescription::ColorChannels(con
         return {{0, FILTER_CHANNEL_L, "Lightness"}, {1, FILTER_CHANNEL_A, "a"}, {2, FILTER_CHANNEL_B, "b"}};
     default: {
         std::vector<Channel> channels;
+        channels.reserve(size_t(std::max(document.colorPlanes, 0)));
         for (int32_t plane = 0; plane < document.colorPlanes; ++plane)
             channels.push_back({plane, FILTER_CHANNEL_UNSPECIFIED, "Channel"});
         return channels;

@@ -41,6 +41,7 @@ FilterResult ReadObject(Param::Param& entry, FilterFourCC classType,
                         DescriptorReader& reader, Value (Param::ParamValue::*get)() const,
                         void (Param::ParamValue::*set)(const Value&)) {
     std::vector<FilterFourCC> keys;
+    keys.reserve(N);
     for (const auto& component : components)
         keys.push_back(component.key);
     auto begin = [&] { (entry.value.*set)(Value{}); };
