@@ -41,7 +41,7 @@ BoxEditor::Box BoxEditor::BubbleRect(const Parameters& set, const View& view) {
 }
 
 BoxEditor::Square BoxEditor::Handle(const Box& box, Grip corner) {
-    const double half = kHandleSize / 2;
+    const double half = kHandleSize / 2.0;
     const bool right = corner == Grip::TopRight || corner == Grip::BottomRight;
     const bool bottom = corner == Grip::BottomLeft || corner == Grip::BottomRight;
     return {Trunc(box.x - half + (right ? box.width : 0.0)), Trunc(box.y - half + (bottom ? box.height : 0.0)),

@@ -80,8 +80,11 @@ std::array<BubbleGeometry::PointD, 3> BubbleGeometry::Pointer(int64_t originX, i
 BubbleGeometry::TextBox BubbleGeometry::Text(int64_t inset) const {
     TextBox box;
     if (shape == BubbleParameters::Ellipse) {
-        box.width = TruncToInt32(2.0 * double(width / 2 - inset) / kEllipseTextInset);
-        box.height = TruncToInt32(2.0 * double(height / 2 - inset) / kEllipseTextInset);
+        // The ellipse's radii are whole pixels: an odd size leaves its last half pixel out.
+        const int64_t radiusX = width / 2;
+        const int64_t radiusY = height / 2;
+        box.width = TruncToInt32(2.0 * double(radiusX - inset) / kEllipseTextInset);
+        box.height = TruncToInt32(2.0 * double(radiusY - inset) / kEllipseTextInset);
     } else {
         box.width = int64_t(width) - 2 * inset;
         box.height = int64_t(height) - 2 * inset;

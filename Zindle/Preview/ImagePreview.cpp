@@ -13,7 +13,6 @@
 namespace Zindle {
 
 using OV::Host::Param::Parameters;
-using OV::Host::Param::ViewerBase;
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(ImagePreview, OV::Host::Param::ViewerPanel)

@@ -81,7 +81,7 @@ size_t NumberLength(std::string_view text) {
 // The decimal number at the start of text, independent of the process locale. A number too
 // large for a double becomes an infinity, one too small becomes 0 or a subnormal.
 double ParseFloat(std::string_view text) {
-    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     text = TrimLeading(text);
     const std::string number(text.substr(0, NumberLength(text)));
     if (number.empty())

@@ -3,7 +3,7 @@
 #include "OVHostPS/HostCall.h"
 #include "OVHostPS/Memory/HandleMemory.h"
 
-#include <cstring>
+#include <algorithm>
 #include <limits>
 
 namespace OV::Host::PS {
@@ -50,7 +50,7 @@ FilterResult ActionDescriptorWriter::PutText(FilterFourCC key, const std::string
             DisposeHandleOf(handles_, handle);
             return FILTER_ERR_MEMORY;
         }
-        std::memcpy(bytes, text.data(), text.size());
+        std::copy(text.begin(), text.end(), bytes);  // a text handle holds no terminator
         UnlockHandleOf(handles_, handle);
     }
     FilterResult status = HostCall::Locked([&] { return procs_->putTextProc(token_, key, handle); });
