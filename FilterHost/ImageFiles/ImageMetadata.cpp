@@ -99,7 +99,7 @@ void ImageMetadata::ReadFrom(std::span<const uint8_t> file, FileOrigin& origin) 
     PrepareLibrary();
     FileOrigin found;
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
+        const auto image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
         image->readMetadata();
         if (!image->exifData().empty()) {
             found.exif = Encode(image->exifData(),
@@ -173,7 +173,7 @@ std::vector<uint8_t> ImageMetadata::AddTo(std::vector<uint8_t> file, const FileO
     }
     PrepareLibrary();
     try {
-        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
+        const auto image = Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size()));
         image->readMetadata();
         if (!carried.empty()) {
             Exiv2::ExifData exif = image->exifData();

@@ -122,7 +122,8 @@ constexpr std::string_view kCommentKeyword = "Comment";
 
 std::string Utf8FromLatin1(std::string_view latin1) {
     std::string utf8;
-    for (const unsigned char c : latin1) {
+    for (const char byte : latin1) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c < 0x80) {
             utf8 += static_cast<char>(c);
         } else {
@@ -384,7 +385,7 @@ std::vector<uint8_t> FilteredRows(const Document& doc, bool adapt) {
         std::vector<uint8_t> previous(rowBytes);
         std::vector<uint8_t> trial(rowBytes);
         const auto first = static_cast<int32_t>(piece * rowsPerPiece);
-        const auto end = static_cast<int32_t>(std::min<size_t>(doc.height, (piece + 1) * rowsPerPiece));
+        const auto end = static_cast<int32_t>(std::min(size_t(doc.height), (piece + 1) * rowsPerPiece));
         const uint8_t* above = first > 0 ? FileRow(doc, first - 1, previous) : previous.data();
         for (int32_t y = first; y < end; ++y) {
             const uint8_t* row = FileRow(doc, y, current);
