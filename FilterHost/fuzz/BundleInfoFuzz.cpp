@@ -12,11 +12,11 @@
 namespace FilterHost {
 namespace {
 
+constexpr const char* kIdentifierCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.";
+
 // The reverse-domain form, said another way: only these characters, no empty part.
 bool ReverseDomain(const std::string& identifier) {
-    const bool characters = identifier.find_first_not_of(
-                                "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                "0123456789-_.") == std::string::npos;
+    const bool characters = identifier.find_first_not_of(kIdentifierCharacters) == std::string::npos;
     return characters && !identifier.empty() && identifier.front() != '.' && identifier.back() != '.' &&
            identifier.find("..") == std::string::npos;
 }
