@@ -4,6 +4,7 @@
 #include "Zindle/Dialog/ModalPrompts.h"
 #include "Zindle/Dialog/PresetError.h"
 #include "Zindle/Dialog/PresetFolder.h"
+#include "ZindleVersion.h"
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -80,7 +81,7 @@ void PresetsPanel::Save() {
 
 void PresetsPanel::SaveTo(const wxString& chosen) {
     try {
-        PresetFolder::Save(set_, PresetFolder::SavePath(PathOf(chosen)), kPluginName, kPresetVersion);
+        PresetFolder::Save(set_, PresetFolder::SavePath(PathOf(chosen)), kPluginName, kZindleVersion);
         list_.Clear();
         List();
     } catch (const PresetError& error) {

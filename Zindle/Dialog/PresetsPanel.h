@@ -19,7 +19,6 @@ namespace Zindle {
 class PresetsPanel {
 public:
     static constexpr const char* kPluginName = "Zindle";
-    static constexpr const char* kPresetVersion = "1.0.5";
 
     // folder is the dialog's presets folder (with a trailing separator), read at each action.
     PresetsPanel(wxWindow& owner, wxListBox& list, const wxString& folder, OV::Host::Param::Parameters& set);

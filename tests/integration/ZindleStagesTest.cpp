@@ -7,6 +7,7 @@
 #include "FilterHost/Testing/HostFixture.h"
 #include "FilterHost/Testing/ProgramRun.h"
 #include "FilterHost/Testing/TempFolder.h"
+#include "ZindleVersion.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -642,7 +643,7 @@ TEST_F(ZindleStages, CancelInTheMiddleWritesNoOutput) {
 TEST_F(ZindleStages, NothingWaitsForAWindowWithoutADisplay) {
     const ProgramResult about = Run("state", {"about", kZindle}, WithoutDisplay);
     EXPECT_EQ(about.status, 0) << about.err;
-    EXPECT_NE(about.err.find("Zindle 1.0.5"), std::string::npos) << about.err;
+    EXPECT_NE(about.err.find(std::string("Zindle ") + kZindleVersion), std::string::npos) << about.err;
     const ProgramResult dialog = Run("state", {"apply", kZindle, In(), Path("out.png"), "--dialog"}, WithoutDisplay);
     EXPECT_EQ(dialog.status, 2) << dialog.err;
     EXPECT_NE(dialog.err.find("needs a display the user can see"), std::string::npos) << dialog.err;

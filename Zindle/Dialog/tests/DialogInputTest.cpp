@@ -8,6 +8,7 @@
 #include "Zindle/Dialog/PresetsPanel.h"
 #include "Zindle/Dialog/tests/DialogFixture.h"
 #include "Zindle/Dialog/tests/TemporaryFolder.h"
+#include "ZindleVersion.h"
 
 #include <gtest/gtest.h>
 #include <wx/cursor.h>
@@ -166,7 +167,7 @@ TEST_F(DialogInputTest, PresetsListOpensWithNothingSelectedAndNoneIsAppliedOrDel
     set->entries[BubbleParameters::Width].value.SetFloat(222.0);
     for (const char* name : {"Big", "Wide"})
         PresetFolder::Save(*set, folder / (std::string(name) + PresetFolder::kExtension), PresetsPanel::kPluginName,
-                           PresetsPanel::kPresetVersion);
+                           kZindleVersion);
     set->entries[BubbleParameters::Width].value.SetFloat(100.0);
     dialog->SetPresetFolder(wxString::FromUTF8(folder.string() + "/"));
     ShowAtTheFront();

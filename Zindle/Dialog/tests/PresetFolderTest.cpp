@@ -3,6 +3,7 @@
 #include "Zindle/Dialog/PresetError.h"
 #include "Zindle/Dialog/tests/TemporaryFolder.h"
 #include "Zindle/Settings/BubbleParameters.h"
+#include "ZindleVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(PresetFolderTest, SavePathRefusesNoNameAndMissingFolder) {
 
 TEST_F(PresetFolderTest, SaveWritesThePresetAndReadsBack) {
     set.entries[BubbleParameters::Width].value.SetFloat(321.0);
-    PresetFolder::Save(set, root / "Big.txt", "Zindle", "1.0.5");
+    PresetFolder::Save(set, root / "Big.txt", "Zindle", kZindleVersion);
     Parameters read;
     BubbleParameters::Define(read);
     read.ReadPreset(root / "Big.txt");
@@ -105,7 +106,7 @@ TEST_F(PresetFolderTest, UnwritableFolderKeepsTheStoredPreset) {
     fs::create_directory(locked);
     Write(locked / "Big.txt", "Plugin Name: Zindle\n");
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THAT(ErrorOf([&] { PresetFolder::Save(set, locked / "Big.txt", "Zindle", "1.0.5"); }),
+    EXPECT_THAT(ErrorOf([&] { PresetFolder::Save(set, locked / "Big.txt", "Zindle", kZindleVersion); }),
                 HasSubstr("cannot be"));
     EXPECT_EQ(Read(locked / "Big.txt"), "Plugin Name: Zindle\n");
 }
@@ -115,7 +116,7 @@ TEST_F(PresetFolderTest, UnwritableFolderKeepsTheStoredPreset) {
 TEST_F(PresetFolderTest, SaveThatCannotReplaceItsTargetLeavesNoTrace) {
     fs::create_directory(root / "Big.txt");
     Write(root / "Big.txt" / "inside", "mine");
-    EXPECT_THAT(ErrorOf([&] { PresetFolder::Save(set, root / "Big.txt", "Zindle", "1.0.5"); }),
+    EXPECT_THAT(ErrorOf([&] { PresetFolder::Save(set, root / "Big.txt", "Zindle", kZindleVersion); }),
                 HasSubstr("The preset cannot be saved as"));
     EXPECT_EQ(Read(root / "Big.txt" / "inside"), "mine");
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);

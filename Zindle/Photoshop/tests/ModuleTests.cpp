@@ -3,6 +3,7 @@
 
 #include "FilterAPI/FilterRecord.h"
 #include "OVHostSystem/Testing/ModuleSymbols.h"
+#include "ZindleVersion.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(ZindleModule, BundleInfoNamesTheVersion) {
     ASSERT_TRUE(file);
     const nlohmann::json info = nlohmann::json::parse(file, nullptr, false);
     ASSERT_TRUE(info.is_object());
-    EXPECT_EQ(info.value("version", ""), "1.0.5");
+    EXPECT_EQ(info.value("version", ""), kZindleVersion);
     EXPECT_EQ(info.value("identifier", ""), "com.orvane.zindle");
 }
 
@@ -67,7 +68,8 @@ FilterPluginMainProc Entry() {
     return entry;
 }
 
-const std::string kAboutText = "Zindle: Zindle 1.0.5\nby Orvane\n\nTODO: About text goes here...\n";
+const std::string kAboutText =
+    std::string("Zindle: Zindle ") + kZindleVersion + "\nby Orvane\n\nTODO: About text goes here...\n";
 
 // The host's records of one filter call; the error string as text.
 struct FilterCall {

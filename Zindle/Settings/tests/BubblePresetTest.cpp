@@ -16,9 +16,10 @@ using namespace OV::Host::Param;
 using B = BubbleParameters;
 namespace fs = std::filesystem;
 
-const char* const DefaultPreset =
-    "Plugin Name: Zindle\n"
-    "Version Number: 1.0.5\n"
+// A preset file's first two lines: the plug-in that wrote it and its version.
+const std::string kPresetHead = std::string("Plugin Name: Zindle\nVersion Number: ") + kZindleVersion + "\n";
+
+const char* const DefaultSettings =
     "Ellipse: 0\n"
     "Ellipse Width: 100\n"
     "Ellipse Height: 100\n"
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(BubblePresetTest, DefaultSetWritesALineForEachEntry) {
     set.WritePreset(path, "Zindle", kZindleVersion);
-    EXPECT_EQ(FileText(), DefaultPreset);
+    EXPECT_EQ(FileText(), kPresetHead + DefaultSettings);
 }
 
 TEST_F(BubblePresetTest, EditedSetReadsBackUnchanged) {
@@ -155,7 +156,7 @@ TEST_F(BubblePresetTest, ReadingCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile("Plugin Name: Zindle\nVersion Number: 1.0.5\n" + c.lines);
+        WriteFile(kPresetHead + c.lines);
         Parameters read;
         BubbleParameters::Define(read);
         read.SetFloat(333.0, B::Width);
