@@ -1,6 +1,6 @@
 #include "FilterHost/Display/ColorService.h"
-#include "FilterHost/tests/Display/GuiSession.h"
 #include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/tests/Display/GuiSession.h"
 
 #include <functional>
 #include <optional>

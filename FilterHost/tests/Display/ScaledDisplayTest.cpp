@@ -1,8 +1,8 @@
 #include "FilterHost/Display/DisplayScale.h"
 #include "FilterHost/Display/DisplayService.h"
-#include "FilterHost/tests/Display/GuiSession.h"
 #include "FilterHost/Run/PluginHost.h"
 #include "FilterHost/Testing/HostFixture.h"
+#include "FilterHost/tests/Display/GuiSession.h"
 
 #include <cstdlib>
 #include <optional>
