@@ -99,6 +99,7 @@ std::vector<BubbleText::Band> BubbleText::Shape::Bands(size_t lines) const {
 // The bands' widths, each permille thousandths of its own.
 std::vector<int64_t> BubbleText::WidthsOf(const std::vector<Band>& bands, int64_t permille) {
     std::vector<int64_t> widths;
+    widths.reserve(bands.size());
     for (const Band& band : bands)
         widths.push_back(band.width * permille / 1000);
     return widths;
