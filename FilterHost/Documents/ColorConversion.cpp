@@ -83,7 +83,7 @@ Range RangeOf(int32_t depth) {
     if (depth == 8)
         return {255.0, 128.0, 1.0};
     if (depth == 16)
-        return {FILTER_SAMPLE16_MAX, FILTER_SAMPLE16_MAX / 2, 128.0};
+        return {FILTER_SAMPLE16_MAX, FILTER_SAMPLE16_MAX / 2.0, 128.0};
     return {1.0, 0.5, 1.0 / 256.0};
 }
 
