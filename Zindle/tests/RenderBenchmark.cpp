@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -53,14 +54,16 @@ void PlainTileCopy(benchmark::State& state) {
 }
 
 // The document's bubble over all of it, as one filter run in tiles of the given size.
-void FilterRun(Document& document, int32_t tileWidth, int32_t tileHeight) {
+// plugin renders; by default the document's own, which keeps what it laid out from run to run.
+void FilterRun(Document& document, int32_t tileWidth, int32_t tileHeight, TestPlugin* plugin = nullptr) {
+    TestPlugin& effect = plugin ? *plugin : document.plugin;
     OV::Host::PS::ImageBuffer mask(document.plugin.Call());
     const Rect& rect = document.in.rect;
-    document.plugin.PrepareRender(*document.set, rect);
+    effect.PrepareRender(*document.set, rect);
     ForEachTile(rect, tileWidth, tileHeight, [&](const Rect& tile) {
         const auto input = document.in.View(tile);
         const auto output = document.out.View(tile);
-        document.plugin.Render(*document.set, *input, *output, mask, nullptr);
+        effect.Render(*document.set, *input, *output, mask, nullptr);
     });
     benchmark::DoNotOptimize(document.out.bytes.data());
 }
@@ -86,13 +89,18 @@ std::string LongText(size_t size = 100000) {
     return text;
 }
 
+// Four letters that differ for every n below 26 to the fourth.
+std::string Numbered(size_t n) {
+    return {char('a' + n % 26), char('a' + n / 26 % 26), char('a' + n / 676 % 26), char('a' + n / 17576 % 26)};
+}
+
 enum DocumentSize : int64_t { kSmall = 0, kLarge = 1 };
 enum BubbleSize : int64_t { kBalloon = 0, kPage = 1 };
 
 // range(0): the document (DocumentSize), range(1): the bubble (BubbleSize), range(2): 1 for Fit
-// "grow, then shrink" with lines that follow the shape; in 256 × 256 tiles. Every run lays the
-// text out anew, as the filter run of a new process does: the text alternates between two that
-// differ in their last letter.
+// "grow, then shrink" with lines that follow the shape; in 256 × 256 tiles. Every run is made by
+// an effect of its own, which lays the text out and measures it anew, as the filter run of a new
+// process does.
 void RenderLongText(benchmark::State& state) {
     Document document(state.range(0) == kSmall ? kSmallDocument : kDocument);
     auto& set = *document.set;
@@ -106,11 +114,12 @@ void RenderLongText(benchmark::State& state) {
     set.StoreInt(state.range(2) == 1 ? BubbleParameters::GrowThenShrink : BubbleParameters::FitNone,
                  BubbleParameters::Fit);
     set.StoreBool(state.range(2) == 1, BubbleParameters::LinesFollowShape);
-    const std::string texts[] = {LongText(), LongText().substr(0, 99999) + "q"};
-    size_t run = 0;
+    set.StoreString(LongText(), BubbleParameters::Text);
     for (auto _ : state) {
-        set.StoreString(texts[run++ % 2], BubbleParameters::Text);
-        FilterRun(document, 256, 256);
+        state.PauseTiming();
+        auto effect = std::make_unique<TestPlugin>();
+        state.ResumeTiming();
+        FilterRun(document, 256, 256, effect.get());
     }
 }
 
@@ -147,8 +156,7 @@ void PreviewEdit(benchmark::State& state) {
     for (auto _ : state) {
         ++edit;
         if (state.range(0) == kText)
-            settings.text = text.substr(0, 1996) + char('a' + edit % 26) + char('a' + edit / 26 % 26) +
-                            char('a' + edit / 676 % 26) + char('a' + edit / 17576 % 26);
+            settings.text = text.substr(0, 1996) + Numbered(edit);
         else
             settings.fillColor = {edit % 2 == 0 ? 1.0 : 0.9, 1.0, 1.0};
         renderer.Reset();
