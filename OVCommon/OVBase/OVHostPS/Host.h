@@ -43,7 +43,8 @@ struct ProgressLevel {
 // The Photoshop host object, over the platform's empty base OV::Host::System::Host (OVHostSystem/Host.h).
 // The framework's view of the host for one PluginMain call: the records and suites of the
 // call, the parameter set, the capability questions the effect answers, and the rectangle,
-// mode and scale helpers shared by the filter run, the buffers and the viewer.
+// mode and scale helpers of the filter run and the viewer. The pixel I/O sees none of it but
+// the PixelCall it makes for each read or write.
 class Host : public System::Host {
 public:
     // Raised by code that has already written a non-zero result code.
