@@ -70,7 +70,9 @@ fs::path PresetFolder::SavePath(const fs::path& chosen) {
     const std::string file = path.filename().string();
     if (file.empty() || file == "." || file == ".." || file == kExtension)
         throw PresetError("The preset needs a name.");
-    if (!path.has_extension())
+    if (file.front() == '.')
+        throw PresetError("A preset's name cannot begin with a dot: the presets list would not show it.");
+    if (path.extension() != kExtension)
         path += kExtension;
     std::error_code error;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();

@@ -30,8 +30,10 @@ public:
     // Removes the preset's file; false when it could not be removed.
     bool Remove(const std::string& name) const;
 
-    // Where a preset chosen as path in a file dialog goes: ".txt" is added to a name without an
-    // extension. A path without a name or in a folder that does not exist is refused.
+    // Where a preset chosen as path in a file dialog goes: ".txt" is added to a name that does not
+    // end in it ("x.png" becomes "x.png.txt", listed as "x.png"), so that the list shows every
+    // preset saved. A path without a name, with a name that begins with a dot (which the list
+    // hides) or in a folder that does not exist is refused.
     static std::filesystem::path SavePath(const std::filesystem::path& chosen);
     // Writes set as a preset at path through a temporary file beside it, so a preset already
     // there stays whole when the new one cannot be written.

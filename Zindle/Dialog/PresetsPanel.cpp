@@ -43,6 +43,17 @@ void TellSkipped(const std::vector<std::string>& lines) {
     Tell(text);
 }
 
+// The file dialog asked about replacing the file as typed; a preset file of another name (the
+// extension added) is asked about here.
+bool ReplaceAllowed(const fs::path& path, const fs::path& typed) {
+    std::error_code error;
+    if (path == typed || !fs::exists(path, error))
+        return true;
+    const wxString question =
+        wxString::Format(_("A preset \"%s\" exists already. Replace it?"), TextOf(path.stem().string()));
+    return ModalPrompts::Current().Ask(question, wxEmptyString, wxOK | wxCANCEL | wxICON_QUESTION) == wxID_OK;
+}
+
 // The name of the selected preset, empty when none is selected.
 wxString Selected(const wxListBox& list) {
     const int selection = list.GetSelection();
@@ -81,7 +92,10 @@ void PresetsPanel::Save() {
 
 void PresetsPanel::SaveTo(const wxString& chosen) {
     try {
-        PresetFolder::Save(set_, PresetFolder::SavePath(PathOf(chosen)), kPluginName, kZindleVersion);
+        const fs::path path = PresetFolder::SavePath(PathOf(chosen));
+        if (!ReplaceAllowed(path, PathOf(chosen)))
+            return;
+        PresetFolder::Save(set_, path, kPluginName, kZindleVersion);
         list_.Clear();
         List();
     } catch (const PresetError& error) {

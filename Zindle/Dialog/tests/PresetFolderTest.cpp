@@ -76,7 +76,7 @@ TEST_F(PresetFolderTest, NamesAreTheVisiblePlainTextFilesWithoutExtension) {
 TEST_F(PresetFolderTest, SavePathAddsTxtOnlyWithoutExtension) {
     EXPECT_EQ(PresetFolder::SavePath(root / "Big"), root / "Big.txt");
     EXPECT_EQ(PresetFolder::SavePath(root / "Big.txt"), root / "Big.txt");
-    EXPECT_EQ(PresetFolder::SavePath(root / "Big.cfg"), root / "Big.cfg");
+    EXPECT_EQ(PresetFolder::SavePath(root / "Big.v2"), root / "Big.v2.txt");
 }
 
 // A name that is empty, or that names a folder that is not there (a path separator typed into

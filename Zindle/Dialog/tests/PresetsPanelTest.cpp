@@ -71,8 +71,10 @@ TEST_F(PresetsPanelTest, FreshInstallationGetsAnEmptyPresetsFolder) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// Big and Big.txt write the same file; Big.cfg is written but not listed.
-TEST_F(PresetsPanelTest, SaveAddsTheExtensionOnlyWhenThereIsNone) {
+// Big and Big.txt write the same file. Saving "Big" again asks before Big.txt is replaced (the
+// file dialog asked only about "Big"); Cancel keeps it. Saving "Big.txt" asks nothing more: the
+// file dialog asked about that name.
+TEST_F(PresetsPanelTest, SaveAddsTheExtensionOnlyWhenThereIsNoneAndAsksBeforeReplacing) {
     set.entries[BubbleParameters::Width].value.SetFloat(250.0);
     SaveAs("Big");
     EXPECT_THAT(prompts.questions, ElementsAre("Save File As "));
@@ -80,11 +82,40 @@ TEST_F(PresetsPanelTest, SaveAddsTheExtensionOnlyWhenThereIsNone) {
     EXPECT_EQ(prompts.saveWildcard, "Text files (*.txt)|*.txt");
     EXPECT_TRUE(fs::exists(root / "Presets" / "Big.txt"));
     SaveAs("Big.txt");
-    SaveAs("Big.cfg");
-    EXPECT_TRUE(fs::exists(root / "Presets" / "Big.cfg"));
+    EXPECT_EQ(prompts.questions.size(), 2u);
+
+    set.entries[BubbleParameters::Width].value.SetFloat(30.0);
+    prompts.answer = wxID_CANCEL;
+    SaveAs("Big");
+    EXPECT_THAT(prompts.questions.back(), ::testing::HasSubstr("\"Big\" exists already"));
+    Select("Big");
+    EXPECT_TRUE(panel.Apply());
+    EXPECT_DOUBLE_EQ(Width(), 250.0);
+
+    set.entries[BubbleParameters::Width].value.SetFloat(30.0);
+    prompts.answer = wxID_OK;
+    SaveAs("Big");
+    Select("Big");
+    EXPECT_TRUE(panel.Apply());
+    EXPECT_DOUBLE_EQ(Width(), 30.0);
     EXPECT_THAT(Shown(), ElementsAre("Big"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(root / "Presets"), fs::directory_iterator()), 2);
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Every preset saved is listed: a name that begins with a dot is refused with a message, a name
+// with another extension gets ".txt" added.
+TEST_F(PresetsPanelTest, EveryPresetSavedIsListed) {
+    panel.List();
+    for (const std::string name : {".hidden", ".hidden.txt"}) {
+        prompts.messages.clear();
+        SaveAs(name);
+        ASSERT_EQ(prompts.messages.size(), 1u) << name;
+        EXPECT_THAT(prompts.messages[0], ::testing::HasSubstr("cannot begin with a dot")) << name;
+    }
+    SaveAs("x.png");
+    EXPECT_TRUE(fs::exists(root / "Presets" / "x.png.txt"));
+    EXPECT_THAT(Shown(), ElementsAre("x.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "Presets"), fs::directory_iterator()), 1);
 }
 
 // A preset saved into another folder through the file dialog goes there and is not listed.
