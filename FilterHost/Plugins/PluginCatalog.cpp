@@ -1,5 +1,6 @@
 #include "FilterHost/Plugins/PluginCatalog.h"
 
+#include "FilterHost/Base/Spelling.h"
 #include "FilterHost/Plugins/BundleError.h"
 
 #include <algorithm>
@@ -36,19 +37,60 @@ void PluginCatalog::Add(BundleInfo info) {
         entries_.push_back({std::move(info), {}});
 }
 
+std::string PluginCatalog::SearchedFolders() const {
+    std::string searched;
+    for (const auto& folder : folders_)
+        searched += (searched.empty() ? "" : ":") + folder.string();
+    return searched;
+}
+
+namespace {
+
+bool Names(const BundleInfo& info, const std::string& plugin) {
+    return info.name == plugin || info.identifier == plugin || info.bundle.stem() == plugin;
+}
+
+}  // namespace
+
 BundleInfo PluginCatalog::Resolve(const std::string& plugin) const {
     const std::filesystem::path path(plugin);
     if (plugin.find('/') != std::string::npos || path.extension() == ".plugin")
         return BundleInfo::Read(path);
+    for (const Entry& entry : entries_)
+        if (Names(entry.info, plugin))
+            return entry.info;
+    const std::vector<const Entry*> matches = MatchesButCase(plugin);
+    if (matches.size() == 1)
+        return matches.front()->info;
+    if (matches.size() > 1) {
+        std::string names;
+        for (const Entry* entry : matches)
+            names += (names.empty() ? "" : ", ") + entry->info.name + " (" + entry->info.bundle.string() + ")";
+        throw BundleError(plugin + ": more than one plug-in has this name in another case: " + names +
+                          "; give it as spelled or give the bundle's path");
+    }
+    RefuseUnknown(plugin);
+}
+
+std::vector<const PluginCatalog::Entry*> PluginCatalog::MatchesButCase(const std::string& plugin) const {
+    std::vector<const Entry*> matches;
     for (const Entry& entry : entries_) {
         const BundleInfo& info = entry.info;
-        if (info.name == plugin || info.identifier == plugin || info.bundle.stem() == plugin)
-            return info;
+        if (Spelling::SameButCase(info.name, plugin) || Spelling::SameButCase(info.identifier, plugin) ||
+            Spelling::SameButCase(info.bundle.stem().string(), plugin))
+            matches.push_back(&entry);
     }
-    std::string searched;
-    for (const auto& folder : folders_)
-        searched += (searched.empty() ? "" : ":") + folder.string();
-    throw BundleError(plugin + ": no such plug-in in " + (searched.empty() ? "no folder" : searched));
+    return matches;
+}
+
+void PluginCatalog::RefuseUnknown(const std::string& plugin) const {
+    std::vector<std::string> names;
+    for (const Entry& entry : entries_)
+        names.insert(names.end(), {entry.info.name, entry.info.bundle.stem().string()});
+    const std::optional<std::string> near = Spelling::Nearest(plugin, names);
+    const std::string searched = SearchedFolders();
+    throw BundleError(plugin + ": no such plug-in in " + (searched.empty() ? "no folder" : searched) +
+                      (near ? " (did you mean " + *near + "?)" : ""));
 }
 
 }  // namespace FilterHost

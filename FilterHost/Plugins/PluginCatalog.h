@@ -23,13 +23,20 @@ public:
     // Bundles that could not be read, with the reason.
     const std::vector<std::string>& Problems() const { return problems_; }
 
+    // The folders searched, in search order, joined by ':'.
+    std::string SearchedFolders() const;
+
     // PLUGIN of the command line: a bundle path, or the name (or identifier, or folder name
-    // without ".plugin") of a bundle in the folders. Throws BundleError when there is none.
+    // without ".plugin") of a bundle in the folders; in another case when only one bundle
+    // matches so. Throws BundleError when there is none, naming a near name as a suggestion.
     BundleInfo Resolve(const std::string& plugin) const;
 
 private:
     void Scan(const std::filesystem::path& folder);
     void Add(BundleInfo info);
+    // The entries that plugin names when case is ignored.
+    std::vector<const Entry*> MatchesButCase(const std::string& plugin) const;
+    [[noreturn]] void RefuseUnknown(const std::string& plugin) const;
 
     std::vector<std::filesystem::path> folders_;
     std::vector<Entry> entries_;

@@ -20,6 +20,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::filesystem::path kPassthrough = std::filesystem::path(ZINDLE_PLUGINS_DIR) / "Passthrough.plugin";
 
@@ -251,6 +252,39 @@ TEST(BundleTest, CatalogSearchesFoldersInOrderAndShadowsDuplicates) {
     EXPECT_THROW(catalog.Resolve("AlphaCopy"), BundleError);  // a shadowed bundle is reached by its path only
     EXPECT_EQ(catalog.Resolve(shadowed.string()).bundle, shadowed);
     EXPECT_THROW(catalog.Resolve("Gamma"), BundleError);
+}
+
+std::string ResolveError(const PluginCatalog& catalog, const std::string& plugin) {
+    try {
+        return "found " + catalog.Resolve(plugin).bundle.string();
+    } catch (const BundleError& error) {
+        return error.what();
+    }
+}
+
+// A name in another case finds the one bundle it names so; two bundles so named, or a slip of
+// the keyboard, are an error that says what the user may have meant.
+TEST(BundleTest, CatalogFindsANameInAnotherCaseOrSuggestsANearOne) {
+    TempFolder temp;
+    const auto zindle = Bundle(temp, "one", "Zindle", Info("com.orvane.zindle", "Zindle"));
+    Bundle(temp, "one", "Gamma", Info("org.gamma", "Gamma"));
+    Bundle(temp, "two", "GAMMA-2", Info("org.gamma2", "GAMMA"));
+    const PluginCatalog catalog({temp / "one", temp / "two"});
+    EXPECT_EQ(catalog.SearchedFolders(), (temp / "one").string() + ":" + (temp / "two").string());
+
+    for (const char* name : {"zindle", "ZINDLE", "Com.Orvane.Zindle"})
+        EXPECT_EQ(catalog.Resolve(name).bundle, zindle) << name;
+    EXPECT_EQ(catalog.Resolve("GAMMA").identifier, "org.gamma2");  // as spelled wins over another case
+    const std::string twoInAnotherCase = ResolveError(catalog, "gamma");
+    EXPECT_THAT(twoInAnotherCase, HasSubstr("more than one plug-in"));
+    EXPECT_THAT(twoInAnotherCase, HasSubstr("Gamma.plugin"));
+    EXPECT_THAT(twoInAnotherCase, HasSubstr("GAMMA-2.plugin"));
+    EXPECT_THAT(ResolveError(catalog, "Zindel"),
+                HasSubstr("no such plug-in in " + catalog.SearchedFolders() + " (did you mean Zindle?)"));
+    EXPECT_THAT(ResolveError(catalog, "zndle"), HasSubstr("(did you mean Zindle?)"));
+    const std::string unknown = ResolveError(catalog, "Passthrough");
+    EXPECT_THAT(unknown, HasSubstr("no such plug-in"));
+    EXPECT_THAT(unknown, Not(HasSubstr("did you mean")));
 }
 
 TEST(BundleTest, PluginFoldersFollowTheCommandLineThenTheEnvironment) {
