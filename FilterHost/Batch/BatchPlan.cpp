@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 
 namespace FilterHost {
 
@@ -16,7 +18,22 @@ std::vector<BatchFile> BatchPlan::Make(const std::vector<fs::path>& inputs, cons
     RefuseNameClashes(files);
     if (!options.overwrite)
         RefuseOverwrites(files);
-    return files;
+    return options.shard ? PartOf(std::move(files), *options.shard) : files;
+}
+
+std::vector<BatchFile> BatchPlan::PartOf(std::vector<BatchFile> files, const BatchOptions::Shard& shard) {
+    std::vector<size_t> sorted(files.size());
+    std::iota(sorted.begin(), sorted.end(), size_t{0});
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](size_t a, size_t b) { return files[a].input.native() < files[b].input.native(); });
+    std::vector<bool> taken(files.size());
+    for (size_t position = shard.index; position < sorted.size(); position += shard.count)
+        taken[sorted[position]] = true;
+    std::vector<BatchFile> part;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (taken[i])
+            part.push_back(std::move(files[i]));
+    return part;
 }
 
 fs::path BatchPlan::OutputOf(const fs::path& input, const BatchOptions& options) {

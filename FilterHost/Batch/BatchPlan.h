@@ -21,7 +21,10 @@ struct BatchFile {
 
 // The outputs of a batch: `--out-dir` / the input's base name, with the `--format` extension
 // or else the input's own. An input is refused when another input gives the same output name,
-// and when its output would replace an input without `--overwrite`.
+// and when its output would replace an input without `--overwrite`. With `--shard K/N` the plan
+// keeps the files whose inputs stand at positions K, K + N, K + 2N, ... of the inputs sorted by
+// path (byte by byte), so N runs over one list, in whatever order each was given, take every
+// file once between them; clashes and overwrites are found over the whole list.
 class BatchPlan {
 public:
     static std::vector<BatchFile> Make(const std::vector<std::filesystem::path>& inputs, const BatchOptions& options);
@@ -30,6 +33,7 @@ private:
     static std::filesystem::path OutputOf(const std::filesystem::path& input, const BatchOptions& options);
     static void RefuseNameClashes(std::vector<BatchFile>& files);
     static void RefuseOverwrites(std::vector<BatchFile>& files);
+    static std::vector<BatchFile> PartOf(std::vector<BatchFile> files, const BatchOptions::Shard& shard);
     // The file a path names (links followed), or none when it is not there.
     static std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::filesystem::path& path);
 };

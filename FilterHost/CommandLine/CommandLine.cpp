@@ -1,8 +1,11 @@
 #include "FilterHost/CommandLine/CommandLine.h"
 
+#include "FilterHost/Base/Spelling.h"
 #include "FilterHost/Base/UsageError.h"
 #include "FilterHost/ImageFiles/ImageFormat.h"
+#include "ZindleVersion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -45,15 +48,21 @@ double Resolution(const std::string& text) {
     return value;
 }
 
-std::string OneOf(const std::string& text, const std::string& option, const std::vector<std::string>& words) {
+std::string Alternatives(const std::vector<std::string>& words) {
     std::string listed;
-    for (const std::string& word : words) {
-        if (text == word)
-            return text;
+    for (const std::string& word : words)
         listed += (listed.empty() ? "" : "|") + word;
-    }
-    throw UsageError(option + ": \"" + text + "\" is not one of " + listed);
+    return listed;
 }
+
+std::string OneOf(const std::string& text, const std::string& option, const std::vector<std::string>& words) {
+    if (std::find(words.begin(), words.end(), text) == words.end())
+        throw UsageError(option + ": \"" + text + "\" is not one of " + Alternatives(words));
+    return text;
+}
+
+const std::vector<std::string> kModes{"gray", "rgb", "cmyk", "lab"};
+const std::vector<std::string> kSamplings{"none", "integral", "fractional"};
 
 // The compression of a TIFF output.
 uint16_t Compression(const std::string& text) {
@@ -74,92 +83,160 @@ std::string PickColor(const std::string& text) {
     return text;
 }
 
+// "K/N" with K from 0 to N-1.
+BatchOptions::Shard ShardOf(const std::string& text) {
+    const auto [part, parts] = SplitPair(text, '/', "--shard", "K/N");
+    const auto count = WholeNumber<size_t>(parts, "--shard", 1, 1'000'000);
+    return {WholeNumber<size_t>(part, "--shard", 0, count - 1), count};
+}
+
 using Setter = std::function<void(CommandLine&, const std::string&)>;
 
-// Options that take a value.
-const std::map<std::string, Setter>& ValuedOptions() {
-    static const std::map<std::string, Setter> options{
-        {"--plugins", [](CommandLine& c, const std::string& v) { c.pluginFolders.emplace_back(v); }},
-        {"--state", [](CommandLine& c, const std::string& v) { c.stateFolder = v; }},
-        {"--play", [](CommandLine& c, const std::string& v) { c.options.playFile = v; }},
-        {"--record", [](CommandLine& c, const std::string& v) { c.options.recordFile = v; }},
-        {"--mask", [](CommandLine& c, const std::string& v) { c.options.maskFile = v; }},
-        {"--log", [](CommandLine& c, const std::string& v) { c.options.logFile = v; }},
-        {"--resolution", [](CommandLine& c, const std::string& v) { c.options.resolution = Resolution(v); }},
+// Where an option is listed: --help shows the first three groups, --help-testing the last.
+enum class Group { Common, Output, Batch, Testing };
+
+struct Option {
+    Group group;
+    std::string value;  // the value's form in the help; empty for an option without a value
+    std::string help;
+    Setter set;
+};
+
+// Every option with its value: `--name VALUE` and `--name=VALUE` alike.
+const std::map<std::string, Option>& Options() {
+    static const std::map<std::string, Option> options{
+        {"--plugins",
+         {Group::Common, "DIR", "look for plug-ins in DIR first (repeatable)",
+          [](CommandLine& c, const std::string& v) { c.pluginFolders.emplace_back(v); }}},
+        {"--state",
+         {Group::Common, "DIR", "the host's state folder (default ~/.local/state/filterhost)",
+          [](CommandLine& c, const std::string& v) { c.stateFolder = v; }}},
+        {"--play",
+         {Group::Common, "FILE", "play back a recorded action (the settings)",
+          [](CommandLine& c, const std::string& v) { c.options.playFile = v; }}},
+        {"--record",
+         {Group::Common, "FILE", "write the action the plug-in records",
+          [](CommandLine& c, const std::string& v) { c.options.recordFile = v; }}},
+        {"--dialog",
+         {Group::Common, "", "show the plug-in's dialog on DISPLAY",
+          [](CommandLine& c, const std::string&) { c.options.dialog = true; }}},
+        {"--mask",
+         {Group::Common, "FILE", "the selection: an 8-bit gray image, 255 inside",
+          [](CommandLine& c, const std::string& v) { c.options.maskFile = v; }}},
         {"--mode",
-         [](CommandLine& c, const std::string& v) {
-             c.options.mode = OneOf(v, "--mode", {"gray", "rgb", "cmyk", "lab"});
-         }},
-        {"--pick-color", [](CommandLine& c, const std::string& v) { c.options.pickColor = PickColor(v); }},
-        {"--compression", [](CommandLine& c, const std::string& v) { c.output.tiffCompression = Compression(v); }},
+         {Group::Common, Alternatives(kModes), "convert the document first",
+          [](CommandLine& c, const std::string& v) { c.options.mode = OneOf(v, "--mode", kModes); }}},
+        {"--resolution",
+         {Group::Common, "DPI", "the document's resolution",
+          [](CommandLine& c, const std::string& v) { c.options.resolution = Resolution(v); }}},
+        {"--pick-color",
+         {Group::Common, "R,G,B|cancel", "answer the plug-in's colour picker without showing it",
+          [](CommandLine& c, const std::string& v) { c.options.pickColor = PickColor(v); }}},
+        {"--progress",
+         {Group::Common, "", "a progress bar on standard error (default on a terminal)",
+          [](CommandLine& c, const std::string&) { c.options.progress = true; }}},
+        {"--no-progress",
+         {Group::Common, "", "no progress bar",
+          [](CommandLine& c, const std::string&) { c.options.progress = false; }}},
+        {"--stats",
+         {Group::Common, "", "timings, memory and warnings as JSON on standard error",
+          [](CommandLine& c, const std::string&) { c.options.stats = true; }}},
+        {"--compression",
+         {Group::Output, ImageFormat::Named("TIFF").CompressionWords(), "a TIFF output's (default: the input's)",
+          [](CommandLine& c, const std::string& v) { c.output.tiffCompression = Compression(v); }}},
         {"--quality",
-         [](CommandLine& c, const std::string& v) { c.output.quality = WholeNumber(v, "--quality", 1, 100); }},
+         {Group::Output, "1..100", "a JPEG output's (default: the input's, else 90)",
+          [](CommandLine& c, const std::string& v) { c.output.quality = WholeNumber(v, "--quality", 1, 100); }}},
         {"--png-level",
-         [](CommandLine& c, const std::string& v) { c.output.pngLevel = WholeNumber(v, "--png-level", 0, 9); }},
-        {"--tile",
-         [](CommandLine& c, const std::string& v) {
-             const auto [width, height] = SplitPair(v, 'x', "--tile", "WxH");
-             c.options.tileWidth = WholeNumber<int32_t>(width, "--tile", 0, INT32_MAX);
-             c.options.tileHeight = WholeNumber<int32_t>(height, "--tile", 0, INT32_MAX);
-         }},
-        {"--sampling",
-         [](CommandLine& c, const std::string& v) {
-             const std::string word = OneOf(v, "--sampling", {"none", "integral", "fractional"});
-             c.options.sampling = word == "none"       ? int16_t(FILTER_SAMPLING_NONE)
-                                  : word == "integral" ? int16_t(FILTER_SAMPLING_INTEGRAL)
-                                                       : int16_t(FILTER_SAMPLING_FRACTIONAL);
-         }},
-        {"--without",
-         [](CommandLine& c, const std::string& v) {
-             const auto feature = HostOptions::FeatureNamed(v);
-             if (!feature)
-                 throw UsageError("--without: unknown feature \"" + v + "\"");
-             c.options.without.insert(*feature);
-         }},
-        {"--fail-alloc-after",
-         [](CommandLine& c, const std::string& v) {
-             c.faults.failAllocAfter = WholeNumber<int64_t>(v, "--fail-alloc-after", 0, INT64_MAX);
-         }},
-        {"--cancel-after",
-         [](CommandLine& c, const std::string& v) {
-             c.faults.cancelAfter = WholeNumber<int64_t>(v, "--cancel-after", 0, INT64_MAX);
-         }},
-        {"--out-dir", [](CommandLine& c, const std::string& v) { c.batch.outDir = v; }},
+         {Group::Output, "0..9", "a PNG output's deflate level (default 6)",
+          [](CommandLine& c, const std::string& v) { c.output.pngLevel = WholeNumber(v, "--png-level", 0, 9); }}},
+        {"--out-dir",
+         {Group::Batch, "DIR", "makes the run a batch: every input into DIR under its own name",
+          [](CommandLine& c, const std::string& v) { c.batch.outDir = v; }}},
         {"--jobs",
-         [](CommandLine& c, const std::string& v) { c.batch.jobs = WholeNumber<unsigned>(v, "--jobs", 1, 1024); }},
-        {"--format", [](CommandLine& c,
-                        const std::string& v) { c.batch.format = OneOf(v, "--format", ImageFormat::Extensions()); }},
+         {Group::Batch, "N", "(-j N) threads reading and writing files (default one per core)",
+          [](CommandLine& c, const std::string& v) { c.batch.jobs = WholeNumber<unsigned>(v, "--jobs", 1, 1024); }}},
+        {"--format",
+         {Group::Batch, Alternatives(ImageFormat::Extensions()), "every output in this format (default: the input's)",
+          [](CommandLine& c, const std::string& v) {
+              c.batch.format = OneOf(v, "--format", ImageFormat::Extensions());
+          }}},
+        {"--overwrite",
+         {Group::Batch, "", "an output may replace its input",
+          [](CommandLine& c, const std::string&) { c.batch.overwrite = true; }}},
+        {"--shard",
+         {Group::Batch, "K/N", "only the K-th of N parts of the sorted inputs (K from 0), one per task",
+          [](CommandLine& c, const std::string& v) { c.batch.shard = ShardOf(v); }}},
+        {"--log",
+         {Group::Testing, "FILE", "a line per call between host and plug-in",
+          [](CommandLine& c, const std::string& v) { c.options.logFile = v; }}},
+        {"--tile",
+         {Group::Testing, "WxH", "the output tile the host suggests (0x0: the plug-in picks)",
+          [](CommandLine& c, const std::string& v) {
+              const auto [width, height] = SplitPair(v, 'x', "--tile", "WxH");
+              c.options.tileWidth = WholeNumber<int32_t>(width, "--tile", 0, INT32_MAX);
+              c.options.tileHeight = WholeNumber<int32_t>(height, "--tile", 0, INT32_MAX);
+          }}},
+        {"--sampling",
+         {Group::Testing, Alternatives(kSamplings), "the input sampling the host offers",
+          [](CommandLine& c, const std::string& v) {
+              const std::string word = OneOf(v, "--sampling", kSamplings);
+              c.options.sampling = word == "none"       ? int16_t(FILTER_SAMPLING_NONE)
+                                   : word == "integral" ? int16_t(FILTER_SAMPLING_INTEGRAL)
+                                                        : int16_t(FILTER_SAMPLING_FRACTIONAL);
+          }}},
+        {"--without",
+         {Group::Testing, "FEATURE", "run as a host without FEATURE (a suite, a callback; repeatable)",
+          [](CommandLine& c, const std::string& v) {
+              const auto feature = HostOptions::FeatureNamed(v);
+              if (!feature)
+                  throw UsageError("--without: unknown feature \"" + v + "\"");
+              c.options.without.insert(*feature);
+          }}},
+        {"--no-xvfb",
+         {Group::Testing, "", "start no private X display for a plug-in that needs one",
+          [](CommandLine& c, const std::string&) { c.options.noXvfb = true; }}},
+        {"--fail-alloc-after",
+         {Group::Testing, "N", "fail the plug-in's allocations after the first N",
+          [](CommandLine& c, const std::string& v) {
+              c.faults.failAllocAfter = WholeNumber<int64_t>(v, "--fail-alloc-after", 0, INT64_MAX);
+          }}},
+        {"--cancel-after",
+         {Group::Testing, "N", "cancel from the plug-in's N+1-th cancel check on",
+          [](CommandLine& c, const std::string& v) {
+              c.faults.cancelAfter = WholeNumber<int64_t>(v, "--cancel-after", 0, INT64_MAX);
+          }}},
         {"--fail-advance-after",
-         [](CommandLine& c, const std::string& v) {
-             const auto [after, code] = SplitPair(v, ':', "--fail-advance-after", "N:CODE");
-             AdvanceFault fault{WholeNumber<int64_t>(after, "--fail-advance-after", 0, INT64_MAX),
-                                WholeNumber<int16_t>(code, "--fail-advance-after", INT16_MIN, INT16_MAX)};
-             if (fault.code == FILTER_OK)
-                 throw UsageError("--fail-advance-after: CODE must be a non-zero result code");
-             c.faults.failAdvance = fault;
-         }},
+         {Group::Testing, "N:CODE", "answer the N+1-th advance of the filter with result CODE",
+          [](CommandLine& c, const std::string& v) {
+              const auto [after, code] = SplitPair(v, ':', "--fail-advance-after", "N:CODE");
+              AdvanceFault fault{WholeNumber<int64_t>(after, "--fail-advance-after", 0, INT64_MAX),
+                                 WholeNumber<int16_t>(code, "--fail-advance-after", INT16_MIN, INT16_MAX)};
+              if (fault.code == FILTER_OK)
+                  throw UsageError("--fail-advance-after: CODE must be a non-zero result code");
+              c.faults.failAdvance = fault;
+          }}},
     };
     return options;
 }
 
-// Options without a value.
-const std::map<std::string, Setter>& Flags() {
-    static const std::map<std::string, Setter> flags{
-        {"--dialog", [](CommandLine& c, const std::string&) { c.options.dialog = true; }},
-        {"--stats", [](CommandLine& c, const std::string&) { c.options.stats = true; }},
-        {"--progress", [](CommandLine& c, const std::string&) { c.options.progress = true; }},
-        {"--no-progress", [](CommandLine& c, const std::string&) { c.options.progress = false; }},
-        {"--no-xvfb", [](CommandLine& c, const std::string&) { c.options.noXvfb = true; }},
-        {"--overwrite", [](CommandLine& c, const std::string&) { c.batch.overwrite = true; }},
-    };
-    return flags;
+// The words that print a text instead of running a command.
+const std::map<std::string, CommandLine::Request>& Requests() {
+    static const std::map<std::string, CommandLine::Request> requests{
+        {"--help", CommandLine::Request::Help},
+        {"-h", CommandLine::Request::Help},
+        {"--help-testing", CommandLine::Request::TestingHelp},
+        {"--version", CommandLine::Request::Version}};
+    return requests;
 }
 
 size_t ArgumentsOf(const std::string& command) {
     static const std::map<std::string, size_t> counts{{"list", 0}, {"about", 1}, {"apply", 3}, {"repeat", 3}};
     const auto found = counts.find(command);
-    if (found == counts.end())
-        throw UsageError("unknown command \"" + command + "\"");
+    if (found == counts.end()) {
+        const auto near = Spelling::Nearest(command, {"list", "about", "apply", "repeat"});
+        throw UsageError("unknown command \"" + command + "\"" + (near ? " (did you mean " + *near + "?)" : ""));
+    }
     return found->second;
 }
 
@@ -170,13 +247,27 @@ std::string JobsAsLongOption(const std::string& word) {
     return word.size() == 2 ? "--jobs" : "--jobs=" + word.substr(2);
 }
 
+bool IsOption(const std::string& word) { return word.size() >= 2 && word[0] == '-'; }
+
+[[noreturn]] void RefuseUnknownOption(const std::string& name) {
+    std::vector<std::string> known;
+    for (const auto& [option, unused] : Options())
+        known.push_back(option);
+    for (const auto& [word, unused] : Requests())
+        known.push_back(word);
+    // A short option is too short for a slip to be told from another option.
+    const bool isLong = name.compare(0, 2, "--") == 0;
+    const std::optional<std::string> near = isLong ? Spelling::Nearest(name, known) : std::nullopt;
+    throw UsageError("unknown option \"" + name + "\"" + (near ? " (did you mean " + *near + "?)" : ""));
+}
+
 // A batch: apply or repeat with --out-dir, a plug-in and at least one input. The batch's
 // other options mean nothing without it.
 void CheckBatch(const CommandLine& line) {
     const BatchOptions& batch = line.batch;
     if (!batch.Active()) {
-        if (batch.jobs || batch.format || batch.overwrite)
-            throw UsageError("-j, --format and --overwrite need --out-dir");
+        if (batch.jobs || batch.format || batch.overwrite || batch.shard)
+            throw UsageError("-j, --format, --overwrite and --shard need --out-dir");
         return;
     }
     if (line.command != "apply" && line.command != "repeat")
@@ -185,36 +276,53 @@ void CheckBatch(const CommandLine& line) {
         throw UsageError(line.command + " --out-dir takes a plug-in and at least one input");
 }
 
+// The options of group, one line each.
+std::string OptionLines(Group group) {
+    std::string lines;
+    for (const auto& [name, option] : Options()) {
+        if (option.group != group)
+            continue;
+        std::string head = "  " + name + (option.value.empty() ? "" : " " + option.value);
+        head.resize(std::max<size_t>(head.size() + 2, 30), ' ');
+        lines += head + option.help + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
+    // --help anywhere answers, whatever else the line holds.
+    for (const std::string& word : words)
+        if (const auto request = Requests().find(word); request != Requests().end()) {
+            line.request = request->second;
+            return line;
+        }
     std::vector<std::string> positional;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = JobsAsLongOption(words[i]);
-        if (word == "--help" || word == "-h")
-            return {};
-        if (word.size() < 2 || word.compare(0, 2, "--") != 0) {
+        if (!IsOption(word)) {
             positional.push_back(word);
             continue;
         }
-        const size_t equals = word.find('=');
+        const size_t equals = word.compare(0, 2, "--") == 0 ? word.find('=') : std::string::npos;
         const std::string name = word.substr(0, equals);
-        if (const auto flag = Flags().find(name); flag != Flags().end()) {
+        const auto option = Options().find(name);
+        if (option == Options().end())
+            RefuseUnknownOption(name);
+        const Setter& set = option->second.set;
+        if (option->second.value.empty()) {
             if (equals != std::string::npos)
                 throw UsageError(name + " takes no value");
-            flag->second(line, {});
-            continue;
-        }
-        const auto option = ValuedOptions().find(name);
-        if (option == ValuedOptions().end())
-            throw UsageError("unknown option \"" + name + "\"");
-        if (equals != std::string::npos)
-            option->second(line, word.substr(equals + 1));
-        else if (i + 1 < words.size())
-            option->second(line, words[++i]);
-        else
+            set(line, {});
+        } else if (equals != std::string::npos) {
+            set(line, word.substr(equals + 1));
+        } else if (i + 1 < words.size()) {
+            set(line, words[++i]);
+        } else {
             throw UsageError(name + " needs a value");
+        }
     }
     if (positional.empty())
         throw UsageError("no command given");
@@ -229,24 +337,31 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
 }
 
 std::string CommandLine::Usage() {
-    return "usage: filterhost [--plugins DIR]... [--state DIR] COMMAND ...\n"
-           "  list                                  installed plug-ins: name, identifier, version, bundle path\n"
-           "  about  PLUGIN                         the about stage\n"
-           "  apply  PLUGIN INPUT OUTPUT [OPTIONS]  the filter chosen from the menu\n"
-           "  repeat PLUGIN INPUT OUTPUT [OPTIONS]  the last filter repeated\n"
-           "  apply|repeat PLUGIN --out-dir DIR INPUT... [-j N] [--format EXT] [--overwrite]\n"
-           "                                        every input, into DIR under its own name\n"
-           "options: --dialog --play FILE --record FILE --mask FILE --resolution DPI --tile WxH\n"
-           "         --mode gray|rgb|cmyk|lab --progress --no-progress --log FILE --stats\n"
-           "         --without FEATURE --sampling none|integral|fractional --fail-alloc-after N\n"
-           "         --cancel-after N --fail-advance-after N:CODE --pick-color R,G,B|cancel --no-xvfb\n"
-           "output:  --compression " +
-           ImageFormat::Named("TIFF").CompressionWords() +
-           " (TIFF; default: the input's)\n"
-           "         --quality 1..100 (JPEG; default: the input's, else 90) --png-level 0..9 (default 6)\n"
+    return "usage: filterhost [OPTIONS] COMMAND ...\n"
+           "commands:\n"
+           "  list                               installed plug-ins: name, identifier, version, bundle\n"
+           "  about  PLUGIN                      the plug-in's about stage\n"
+           "  apply  PLUGIN INPUT OUTPUT         the filter chosen from the menu\n"
+           "  repeat PLUGIN INPUT OUTPUT         the last filter repeated\n"
+           "  apply|repeat PLUGIN --out-dir DIR INPUT...\n"
+           "                                     a batch: every input, into DIR under its own name\n"
+           "options:\n" +
+           OptionLines(Group::Common) + "output:\n" + OptionLines(Group::Output) + "batch (with --out-dir):\n" +
+           OptionLines(Group::Batch) + "help:\n" +
+           "  -h, --help                  this text; --help-testing: the switches for testing hosts and plug-ins\n"
+           "  --version                   the host's version\n"
            "exit status: 0 done, 1 the plug-in failed, 2 usage or file error, 3 cancelled,\n"
            "             4 the output is written but the session or the --record action is not,\n"
            "             5 (--out-dir) some inputs failed, each named; the others are written\n";
+}
+
+std::string CommandLine::Answer(Request request) {
+    if (request == Request::Version)
+        return std::string("filterhost ") + kZindleVersion + "\n";
+    if (request == Request::TestingHelp)
+        return "switches for testing hosts and plug-ins (the protocol, injected faults):\n" +
+               OptionLines(Group::Testing);
+    return Usage();
 }
 
 }  // namespace FilterHost

@@ -18,7 +18,11 @@ namespace FilterHost {
 // (`-j N` and `-jN` are `--jobs N`). With `--out-dir`, apply and repeat take a plug-in and any number of
 // inputs instead of one input and its output.
 struct CommandLine {
-    std::string command;  // list, about, apply or repeat; empty with --help
+    // What the line asks for: a command run, or a text printed (--help, --help-testing, --version).
+    enum class Request { Run, Help, TestingHelp, Version };
+
+    Request request = Request::Run;
+    std::string command;  // list, about, apply or repeat; empty unless request is Run
     std::vector<std::string> arguments;
     std::vector<std::filesystem::path> pluginFolders;
     std::optional<std::filesystem::path> stateFolder;
@@ -30,7 +34,10 @@ struct CommandLine {
     // Throws UsageError for an unknown command or option, a missing or malformed value, or a
     // wrong number of arguments.
     static CommandLine Parse(const std::vector<std::string>& words);
+    // The commands and the options users need, grouped.
     static std::string Usage();
+    // The text a request other than Run prints.
+    static std::string Answer(Request request);
 };
 
 }  // namespace FilterHost

@@ -68,15 +68,19 @@ std::unique_ptr<HostLog> OpenLog(const HostOptions& options) {
 
 int FilterHostApp::Run(const std::vector<std::string>& words) {
     try {
+        if (words.empty()) {
+            std::fputs(CommandLine::Usage().c_str(), stderr);
+            return kUsageOrFileError;
+        }
         CommandLine line = CommandLine::Parse(words);
-        if (line.command.empty()) {
-            std::fputs(CommandLine::Usage().c_str(), stdout);
+        if (line.request != CommandLine::Request::Run) {
+            std::fputs(CommandLine::Answer(line.request).c_str(), stdout);
             return kDone;
         }
         return FilterHostApp(std::move(line)).Dispatch();
     } catch (const UsageError& error) {
         Say(error.what());
-        std::fputs(CommandLine::Usage().c_str(), stderr);
+        std::fputs("see filterhost --help\n", stderr);
         return kUsageOrFileError;
     } catch (const std::bad_alloc&) {
         Say("out of memory");
@@ -106,6 +110,8 @@ int FilterHostApp::List() {
         for (const auto& shadowed : entry.shadowed)
             std::printf("  shadowed: %s (same identifier %s)\n", shadowed.c_str(), info.identifier.c_str());
     }
+    if (catalog.Entries().empty())
+        Say("no plug-ins installed; searched " + catalog.SearchedFolders());
     return kDone;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -153,6 +154,36 @@ TEST_F(BatchTest, OutputsThatClashOrReplaceAnInputAreRefused) {
     EXPECT_THAT(overwritten.err, HasSubstr("is also the output of"));
     EXPECT_EQ(ImageFile::Read(inOut).pixels, gray.pixels);
     EXPECT_EQ(OutputNames(), (std::set<std::string>{"third.png", "inside.png"}));
+}
+
+// Three shards, each given the inputs in another order, take the sorted inputs in turn and
+// together every file once; a clash of two inputs in different shards is still refused by both.
+TEST_F(BatchTest, ShardsTakeTheSortedInputsInTurn) {
+    const Document document = PatternDocument(16, 12);
+    std::vector<std::string> inputs;
+    for (const char* name : {"c.png", "a.png", "e.png", "b.png", "d.png"})
+        inputs.push_back(Image(document, name));
+    fs::create_directories(temp / "other");
+    const std::string clash = Image(document, "a.png", temp / "other");
+    inputs.push_back(clash);
+    // Sorted: in/a in/b in/c in/d in/e other/a; shard K takes positions K and K + 3.
+    const std::vector<std::set<std::string>> expected{{"d.png"}, {"b.png", "e.png"}, {"c.png"}};
+    std::set<std::string> before;
+    for (size_t shard = 0; shard < 3; ++shard) {
+        std::rotate(inputs.begin(), inputs.begin() + 2, inputs.end());
+        const ProgramResult ran = Batch(inputs, {"--shard", std::to_string(shard) + "/3"});
+        const bool clashes = shard != 1;
+        EXPECT_EQ(ran.status, clashes ? 5 : 0) << shard << ran.err;
+        EXPECT_EQ(ran.err.find("is also the output of") != std::string::npos, clashes) << shard << ran.err;
+        std::set<std::string> added;
+        std::ranges::set_difference(OutputNames(), before, std::inserter(added, added.end()));
+        EXPECT_EQ(added, expected[shard]) << shard;
+        before = OutputNames();
+    }
+    const ProgramResult empty = Batch(inputs, {"--shard", "7/8"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_EQ(OutputNames(), before);
+    EXPECT_EQ(Batch(inputs, {"--shard", "3/3"}).status, 2);
 }
 
 TEST_F(BatchTest, AFullDiskFailsTheFilesThatDoNotFitAndLeavesNoPartOfThem) {

@@ -3,10 +3,16 @@
 #include "FilterHost/Base/UsageError.h"
 #include "FilterHost/CommandLine/CommandLine.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace FilterHost {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::vector<std::string> Words(std::initializer_list<const char*> words) { return {words.begin(), words.end()}; }
 
@@ -138,9 +144,83 @@ TEST(CommandLineTest, OutDirTakesAnyNumberOfInputs) {
     EXPECT_FALSE(CommandLine::Parse(Words({"apply", "P", "a.png", "b.png"})).batch.Active());
 }
 
-TEST(CommandLineTest, HelpAsksForTheUsage) {
-    EXPECT_TRUE(CommandLine::Parse(Words({"list", "--help"})).command.empty());
-    EXPECT_NE(CommandLine::Usage().find("repeat PLUGIN INPUT OUTPUT"), std::string::npos);
+TEST(CommandLineTest, HelpAndVersionAskForATextWhereverTheyStand) {
+    const std::vector<std::pair<std::vector<std::string>, CommandLine::Request>> lines = {
+        {{"--help"}, CommandLine::Request::Help},
+        {{"apply", "P", "-h"}, CommandLine::Request::Help},
+        {{"list", "--bogus", "--help"}, CommandLine::Request::Help},
+        {{"frobnicate", "--help-testing"}, CommandLine::Request::TestingHelp},
+        {{"--version", "apply"}, CommandLine::Request::Version},
+    };
+    for (const auto& [words, request] : lines) {
+        const CommandLine line = CommandLine::Parse(words);
+        EXPECT_EQ(line.request, request) << ::testing::PrintToString(words);
+        EXPECT_TRUE(line.command.empty());
+    }
+    EXPECT_EQ(CommandLine::Parse(Words({"list"})).request, CommandLine::Request::Run);
+}
+
+// The help shows what users need, grouped; the switches for testing hosts and plug-ins are in
+// the testing help only.
+TEST(CommandLineTest, TheHelpKeepsTheTestingSwitchesApart) {
+    const std::string help = CommandLine::Answer(CommandLine::Request::Help);
+    const std::string testing = CommandLine::Answer(CommandLine::Request::TestingHelp);
+    for (const char* group : {"commands:\n", "options:\n", "output:\n", "batch (with --out-dir):\n"})
+        EXPECT_THAT(help, HasSubstr(group));
+    for (const char* option : {"--play FILE", "--record FILE", "--dialog", "--quality 1..100", "--out-dir DIR",
+                               "--jobs N", "--shard K/N", "--help-testing", "--version"}) {
+        EXPECT_THAT(help, HasSubstr(option));
+        EXPECT_THAT(testing, Not(HasSubstr(option)));
+    }
+    for (const char* option : {"--fail-alloc-after N", "--cancel-after N", "--fail-advance-after N:CODE", "--tile WxH",
+                               "--without FEATURE", "--log FILE", "--no-xvfb"}) {
+        EXPECT_THAT(testing, HasSubstr(option));
+        EXPECT_THAT(help, Not(HasSubstr(option)));
+    }
+    // One line per option: the help fits a terminal.
+    std::istringstream lines(help + testing);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 110u) << line;
+}
+
+TEST(CommandLineTest, AUsageErrorNamesWhatIsWrong) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> lines = {
+        {{"apply", "P", "in.png", "out.png", "-q", "80"}, "unknown option \"-q\""},
+        {{"apply", "P", "in.png", "out.png", "-q80"}, "unknown option \"-q80\""},
+        {{"apply", "P", "in.png", "out.png", "--qualty", "80"},
+         "unknown option \"--qualty\" (did you mean --quality?)"},
+        {{"list", "--verison"}, "unknown option \"--verison\" (did you mean --version?)"},
+        {{"list", "--zzzzzzzz"}, "unknown option \"--zzzzzzzz\""},
+        {{"aply", "P", "in.png", "out.png"}, "unknown command \"aply\" (did you mean apply?)"},
+        {{"apply", "P", "a.png", "--shard", "1/2"}, "need --out-dir"},
+    };
+    for (const auto& [words, message] : lines) {
+        try {
+            CommandLine::Parse(words);
+            ADD_FAILURE() << ::testing::PrintToString(words) << " is taken";
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(message)) << ::testing::PrintToString(words);
+            if (message.find("did you mean") == std::string::npos) {
+                EXPECT_THAT(error.what(), Not(HasSubstr("did you mean")));
+            }
+        }
+    }
+}
+
+TEST(CommandLineTest, AShardIsOneOfNPartsCountedFromZero) {
+    const auto shardOf = [](const char* value) {
+        return CommandLine::Parse(Words({"apply", "P", "a.png", "--out-dir", "o", "--shard", value})).batch.shard;
+    };
+    const auto first = shardOf("0/1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->index, 0u);
+    EXPECT_EQ(first->count, 1u);
+    const auto last = shardOf("3/4");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->index, 3u);
+    EXPECT_EQ(last->count, 4u);
+    for (const char* bad : {"4/4", "0/0", "1", "a/2", "-1/2", "1/-2", "1/2/3", "/2", "1/", " 1/2"})
+        EXPECT_THROW(shardOf(bad), UsageError) << bad;
 }
 
 }  // namespace

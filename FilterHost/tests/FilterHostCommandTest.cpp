@@ -4,6 +4,7 @@
 #include "FilterHost/Testing/HostFixture.h"
 #include "FilterHost/Testing/ProgramRun.h"
 #include "FilterHost/Testing/TempFolder.h"
+#include "ZindleVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -289,6 +290,45 @@ TEST_F(FilterHostCommandTest, AboutAndListFindTheBundle) {
     EXPECT_THAT(listed.out, HasSubstr("  shadowed: " + copy.string()));
     const ProgramResult viaEnvironment = Run({"list"}, WithVariable("FILTERHOST_PLUGINS", (temp / "more").string()));
     EXPECT_THAT(viaEnvironment.out, HasSubstr(copy.string()));
+}
+
+TEST_F(FilterHostCommandTest, ANameInAnotherCaseIsFoundAndANearOneSuggested) {
+    EXPECT_EQ(Run({"about", "passthrough", "--plugins", ZINDLE_PLUGINS_DIR}).status, 0);
+    const ProgramResult slip = Run({"about", "Pasthrough", "--plugins", ZINDLE_PLUGINS_DIR});
+    EXPECT_EQ(slip.status, 2);
+    EXPECT_THAT(slip.err, HasSubstr("Pasthrough: no such plug-in in " + std::string(ZINDLE_PLUGINS_DIR)));
+    EXPECT_THAT(slip.err, HasSubstr("(did you mean Passthrough?)"));
+}
+
+TEST_F(FilterHostCommandTest, ListSaysWhereItLookedWhenNothingIsInstalled) {
+    const std::string extra = (temp / "extra").string();
+    const ProgramResult listed = Run({"list", "--plugins", extra});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "filterhost: no plug-ins installed; searched " + extra + ":" +
+                              (temp / ".local/share/filterhost/plug-ins").string() + "\n");
+}
+
+TEST_F(FilterHostCommandTest, HelpAndVersionAnswerAndAUsageErrorSaysItsOneLine) {
+    for (const char* help : {"--help", "-h"}) {
+        const ProgramResult ran = Run({"apply", help});
+        EXPECT_EQ(ran.status, 0) << help;
+        EXPECT_THAT(ran.out, AllOf(HasSubstr("commands:"), HasSubstr("--play FILE"), Not(HasSubstr("--fail-"))));
+        EXPECT_EQ(ran.err, "") << help;
+    }
+    const ProgramResult testing = Run({"--help-testing"});
+    EXPECT_EQ(testing.status, 0);
+    EXPECT_THAT(testing.out, AllOf(HasSubstr("--fail-alloc-after N"), HasSubstr("--cancel-after N")));
+    const ProgramResult version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("filterhost ") + kZindleVersion + "\n");
+
+    const std::string in = Image(PatternDocument(8, 8));
+    const ProgramResult unknown = Run({"apply", kPassthrough, in, Output(), "-q", "80"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "filterhost: unknown option \"-q\"\nsee filterhost --help\n");
+    EXPECT_FALSE(std::filesystem::exists(Output()));
 }
 
 TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
