@@ -225,19 +225,18 @@ TEST_F(FilterHostCommandTest, SignalsBeforeTheOutputIsInPlaceLeaveNoFile) {
     };
     const std::string slowInput = Image(PatternDocument(3000, 3000, 1), "slow.png");
     const std::string bigInput = Image(PatternDocument(4000, 3000), "big.png");
-    // One-pixel tiles, each logged, keep the filter going well past a signal after a delay.
-    const std::vector<std::string> inTheFilter{"apply",  kPassthrough, slowInput, Output(),
-                                               "--tile", "1x1",        "--log",   "/dev/null"};
+    // One-pixel tiles, each logged, keep the filter going well past the signal, which goes once
+    // the progress bar shows that the filter runs (a fixed delay can fall before the host has
+    // its handlers, in a slow build on a loaded machine).
+    const std::vector<std::string> inTheFilter{"apply", kPassthrough, slowInput,   Output(),    "--tile",
+                                               "1x1",   "--log",      "/dev/null", "--progress"};
     const std::vector<std::string> whileWriting{"apply", kPassthrough, bigInput, Output(), "--stats"};
     for (const Case& c : {Case{SIGINT, 3}, Case{SIGTERM, 128 + SIGTERM}, Case{SIGHUP, 128 + SIGHUP}}) {
         for (const bool writing : {false, true}) {
             SCOPED_TRACE(std::string(sigabbrev_np(c.signal)) + (writing ? " while writing" : " in the filter"));
             const ProgramResult ran = Run(writing ? whileWriting : inTheFilter, [&](ProgramRun& run) {
                 run.interruptSignal = c.signal;
-                if (writing)
-                    run.interruptOnError = "{\"stages\"";
-                else
-                    run.interruptAfter = std::chrono::milliseconds(500);
+                run.interruptOnError = writing ? "{\"stages\"" : "\r[";
             });
             EXPECT_EQ(ran.status, c.status) << ran.err;
             // Which words say so depends on the moment the signal meets: the plug-in's cancel,
