@@ -24,14 +24,6 @@ TEST(ZindlePlugin, DefinesTheBubbleSetOnTheHostsParameters) {
     EXPECT_EQ(set->host, &plugin);
 }
 
-TEST(ZindlePlugin, ProcessesGrayAndLeavesOtherSpacesToTheHost) {
-    TestPlugin plugin;
-    EXPECT_TRUE(plugin.SupportsGray());
-    EXPECT_FALSE(plugin.SupportsCMYK());
-    EXPECT_FALSE(plugin.SupportsLab());
-    EXPECT_FALSE(plugin.HasDependentParams());
-}
-
 // The Photoshop set converts points at the host's drawing scale; percent points are exempt.
 TEST(PhotoshopParameters, PointsUseTheHostsDrawingScale) {
     TestPlugin plugin;

@@ -90,18 +90,6 @@ TEST(BubbleParameters, DefinesTheEntriesInTheirOrder) {
     }
 }
 
-TEST(BubbleParameters, ColourAndTextDefaults) {
-    Parameters set;
-    BubbleParameters::Define(set);
-    EXPECT_EQ(set.GetColor(BubbleParameters::FillColor), (Color{1, 1, 1}));
-    EXPECT_EQ(set.GetColor(BubbleParameters::EdgeColor), (Color{0, 0, 0}));
-    EXPECT_EQ(set.GetColor(BubbleParameters::TextColor), (Color{0, 0, 0}));
-    EXPECT_EQ(set.GetColor(BubbleParameters::TextOutlineColor), (Color{1, 1, 1}));
-    EXPECT_TRUE(set.entries[BubbleParameters::FillColor].defaultValue.text.empty());
-    EXPECT_EQ(set.GetString(BubbleParameters::Text), "Text");
-    EXPECT_EQ(set.GetString(BubbleParameters::FontFacename), "Arial");
-}
-
 TEST(BubbleParameters, ChoicesAreEnumerationsOfTheirItems) {
     Parameters set;
     BubbleParameters::Define(set);

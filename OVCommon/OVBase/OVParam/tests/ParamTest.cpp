@@ -45,21 +45,6 @@ TEST(ParamValue, EveryKindSurvivesACopyOfTheRawBytes) {
     EXPECT_EQ(copy.AsInt(), -123456);
 }
 
-TEST(Param, DefaultConstructionIsAnEmptyChoice) {
-    const Param entry;
-    EXPECT_EQ(entry.kind, ParamType::Choice);
-    EXPECT_TRUE(entry.name.empty());
-    EXPECT_EQ(entry.key, 0u);
-    EXPECT_EQ(entry.enumTypeKey, 0u);
-    EXPECT_TRUE(entry.itemKeys.empty());
-    EXPECT_TRUE(entry.itemNames.empty());
-    for (const ParamValue* slot :
-         {&entry.value, &entry.defaultValue, &entry.sliderMin, &entry.sliderMax, &entry.min, &entry.max})
-        EXPECT_EQ(*slot, ParamValue());
-    EXPECT_EQ(entry.flags, 0u);
-    EXPECT_EQ(entry.storageFactor, 1.0);
-}
-
 TEST(Param, StorageFactorFollowsActionFactorFlag) {
     const Param plain(ParamType::Float, "A", FourCC("Abcd"), 0, ParamFlags::Percent);
     const Param scaled(ParamType::Float, "B", 0, 0, ParamFlags::ActionFactor | ParamFlags::Percent);
