@@ -12,14 +12,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
+#include <signal.h>
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -135,96 +136,67 @@ protected:
 
 bool SamePixels(const Document& a, const Document& b) { return !a.pixels.empty() && a.pixels == b.pixels; }
 
-// The bubble dialog on the test's display, driven as a user drives it: the pointer and the
-// keyboard through the X server (xdotool). Controls are found at their places in the window,
-// measured from its left or bottom edge (the lower rows keep their places whatever the window's
-// size). Each step returns false when the window did not appear.
-class DialogUser {
+// A D-Bus session bus of the test's own, on which the toolkit's accessibility bridge in
+// filterhost and the dialog's user (dialog_user.py) find the same accessibility bus; it ends
+// with the object.
+class SessionBus {
 public:
-    // Waits for the dialog's window and gives it the keyboard (there is no window manager).
-    bool Open() {
-        for (int attempt = 0; attempt < 300 && window.empty(); ++attempt) {
-            window = Output("xdotool search --onlyvisible --name '^Zindle$' 2>/dev/null | head -1");
-            if (window.empty())
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (window.empty())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // mapped, then drawn
-        std::istringstream shell(Output("xdotool getwindowgeometry --shell " + window));
-        std::map<std::string, int> geometry;
-        for (std::string line; std::getline(shell, line);) {
-            const size_t equals = line.find('=');
-            if (equals != std::string::npos && line.substr(0, equals) != "WINDOW")
-                geometry[line.substr(0, equals)] = std::stoi(line.substr(equals + 1));
-        }
-        left = geometry["X"];
-        right = left + geometry["WIDTH"];
-        bottom = geometry["Y"] + geometry["HEIGHT"];
-        return Do("windowfocus --sync " + window);
+    SessionBus() {
+        ProgramRun run;
+        run.program = "/usr/bin/dbus-daemon";
+        run.arguments = {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"};
+        const ProgramResult started = FilterHost::Testing::Run(run);
+        std::istringstream lines(started.out);
+        std::getline(lines, address);
+        lines >> pid;
     }
-    // Replaces the text of the field under (x from the left, y above the bottom) with text.
-    bool TypeInto(int x, int y, const std::string& text) {
-        return Do("mousemove " + std::to_string(left + x) + " " + std::to_string(bottom - y) + " click 1") &&
-               Do("key ctrl+a") && Do("type --delay 20 '" + text + "'");
+    ~SessionBus() {
+        if (pid > 0)
+            kill(pid, SIGTERM);
     }
-    bool Key(const std::string& key) { return Do("key " + key); }
-    // Clicks the button at x from the right, y above the bottom.
-    bool ClickFromRight(int x, int y) {
-        return Do("mousemove " + std::to_string(right - x) + " " + std::to_string(bottom - y) + " click 1");
-    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
 
-    static constexpr int kWidthField[2] = {223, 187};
-    static constexpr int kTextField[2] = {287, 61};
-    static constexpr int kOkButton[2] = {80, 43};
-    static constexpr int kCancelButton[2] = {171, 43};
-
-private:
-    static std::string Output(const std::string& command) {
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, pipe))
-                text += buffer;
-            pclose(pipe);
-        }
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
-        return text;
-    }
-    static bool Do(const std::string& arguments) {
-        const bool done = std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return done;
-    }
-
-    std::string window;
-    int left = 0, right = 0, bottom = 0;
+    std::string address;
+    pid_t pid = 0;
 };
+
+// The bubble dialog on the test's display, driven as a user of a screen reader drives it:
+// through the accessibility bus, each control found by its label or name (dialog_user.py says
+// how), waiting for the window and each control to be there rather than for a set time.
+ProgramResult DriveDialog(const SessionBus& bus, const std::string& home, const std::vector<std::string>& steps) {
+    ProgramRun run;
+    run.program = std::string(ZINDLE_SOURCE_DIR) + "/tests/integration/dialog_user.py";
+    run.arguments = steps;
+    run.environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.address).Set("HOME", home).Pass("DISPLAY").Pass("XAUTHORITY");
+    run.killAfter = std::chrono::seconds(90);
+    return FilterHost::Testing::Run(run);
+}
 
 // Chosen from the menu: the user sets the width to 150 and the text to "Hello" and presses OK;
 // the file holds what the same settings played back from an action give. Cancelled instead,
 // the run ends as cancelled without a file. (One test: the two windows would share the display.)
 TEST_F(ZindleStages, DialogEditedThenOkGivesWhatTheSameActionGivesAndCancelWritesNothing) {
-    const auto runDialog = [&](const std::string& output, const std::function<bool(DialogUser&)>& drive) {
-        DialogUser user;
-        std::atomic<bool> driven = false;
-        std::thread driver([&] { driven = user.Open() && drive(user); });
+    const auto runDialog = [&](const std::string& output, const std::vector<std::string>& steps) {
+        const SessionBus bus;
+        EXPECT_FALSE(bus.address.empty()) << "no session bus";
+        ProgramResult driven;
+        std::thread driver([&] { driven = DriveDialog(bus, temp.Path().string(), steps); });
         const ProgramResult ran =
             Run(output, {"apply", kZindle, In(), Path(output + ".png"), "--dialog", "--record", Path(output + ".json")},
-                [](ProgramRun& run) { run.killAfter = std::chrono::seconds(60); });
+                [&](ProgramRun& run) {
+                    run.environment.Unset("NO_AT_BRIDGE").Set("DBUS_SESSION_BUS_ADDRESS", bus.address);
+                    // The bridge's leaks are told from ours by their full stacks (scripts/lsan.supp).
+                    if (const char* leaks = std::getenv("LSAN_OPTIONS"))
+                        run.environment.Set("LSAN_OPTIONS", std::string(leaks) + ":fast_unwind_on_malloc=0");
+                    run.killAfter = std::chrono::seconds(60);
+                });
         driver.join();
-        EXPECT_TRUE(driven) << "the dialog's window was not there to drive";
+        EXPECT_EQ(driven.status, 0) << driven.err;
         return ran;
     };
-    const auto editWidth = [](DialogUser& user) {
-        return user.TypeInto(DialogUser::kWidthField[0], DialogUser::kWidthField[1], "150") && user.Key("Tab");
-    };
 
-    const ProgramResult confirmed = runDialog("confirmed", [&](DialogUser& user) {
-        return editWidth(user) && user.TypeInto(DialogUser::kTextField[0], DialogUser::kTextField[1], "Hello") &&
-               user.ClickFromRight(DialogUser::kOkButton[0], DialogUser::kOkButton[1]);
-    });
+    const ProgramResult confirmed = runDialog("confirmed", {"field:Width=150", "field:Text=Hello", "press:OK"});
     ASSERT_EQ(confirmed.status, 0) << confirmed.err;
     nlohmann::ordered_json action;
     action["plugin"] = kIdentifier;
@@ -239,9 +211,7 @@ TEST_F(ZindleStages, DialogEditedThenOkGivesWhatTheSameActionGivesAndCancelWrite
     EXPECT_TRUE(SamePixels(edited, played));
     EXPECT_NE(edited.pixels, Filter("defaults", "apply", "defaults.png").pixels);
 
-    const ProgramResult cancelled = runDialog("cancelled", [&](DialogUser& user) {
-        return editWidth(user) && user.ClickFromRight(DialogUser::kCancelButton[0], DialogUser::kCancelButton[1]);
-    });
+    const ProgramResult cancelled = runDialog("cancelled", {"field:Width=150", "press:Cancel"});
     EXPECT_EQ(cancelled.status, 3) << cancelled.err;
     EXPECT_FALSE(fs::exists(temp / "cancelled.png"));
 }
