@@ -43,9 +43,16 @@ struct NamedFile {
 // played back, which is read before it.
 bool IsHostFile(const std::string& role) { return role == "--record" || role == "--log"; }
 
+// A file an option names (read by the run, or written by the host for itself); the inputs and
+// outputs among themselves are the batch plan's to check.
+bool IsOptionFile(const std::string& role) { return role != "the input" && role != "the output"; }
+
+bool Written(const std::string& role) { return role == "the output" || IsHostFile(role); }
+
+// Two uses of one file clash when either writes it, but for an action played and recorded again.
 bool MayShare(const std::string& role, const std::string& other) {
     const auto rerecord = [](const std::string& r, const std::string& o) { return r == "--record" && o == "--play"; };
-    return (!IsHostFile(role) && !IsHostFile(other)) || rerecord(role, other) || rerecord(other, role);
+    return (!Written(role) && !Written(other)) || rerecord(role, other) || rerecord(other, role);
 }
 
 std::filesystem::path Resolved(const std::filesystem::path& path) {
@@ -275,13 +282,13 @@ void FilterHostApp::RefuseOneFileTwice(const std::vector<BatchFile>& batch) cons
                                      std::pair{"--record", options.recordFile}, std::pair{"--log", options.logFile}})
         if (path)
             files.push_back({role, *path});
-    // Only the host's own files may clash, so each of them is compared with every other file: a
-    // batch of many inputs is not compared pair by pair.
+    // Each file an option names is compared with every other file (an output that replaces the
+    // mask mid-batch, say): a batch of many inputs is not compared pair by pair.
     for (size_t own = 0; own < files.size(); ++own) {
-        if (!IsHostFile(files[own].role))
+        if (!IsOptionFile(files[own].role))
             continue;
         for (size_t other = 0; other < files.size(); ++other) {
-            const bool pairSeen = IsHostFile(files[other].role) && other > own;
+            const bool pairSeen = IsOptionFile(files[other].role) && other > own;
             if (other == own || pairSeen)
                 continue;
             const NamedFile* earlier = &files[std::min(own, other)];

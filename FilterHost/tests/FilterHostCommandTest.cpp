@@ -371,8 +371,9 @@ TEST_F(FilterHostCommandTest, UsageAndFileErrorsExitWithTwo) {
                 HasSubstr(temp.Path().string() + ": a folder, not a file"));
 }
 
-// A file the host writes for itself (the record, the log) named as another file of the run,
-// by any spelling, would overwrite it: refused before anything is read or written.
+// A file the host writes for itself (the record, the log) named as another file of the run, or
+// an output that is a file the run reads (the action, the mask), by any spelling, would
+// overwrite it: refused before anything is read or written.
 TEST_F(FilterHostCommandTest, AFileNamedTwiceIsRefusedBeforeTheRun) {
     const std::string in = Image(PatternDocument(8, 8));
     const std::string action =
@@ -387,6 +388,8 @@ TEST_F(FilterHostCommandTest, AFileNamedTwiceIsRefusedBeforeTheRun) {
         {{"--log", in}, "--log " + in + " is the same file as the input " + in},
         {{"--play", action, "--log", action}, "--log " + action + " is the same file as --play " + action},
         {{"--record", action, "--log", action}, "--log " + action + " is the same file as --record " + action},
+        {{"--mask", sameOutput}, "--mask " + sameOutput + " is the same file as the output " + Output()},
+        {{"--play", Output()}, "--play " + Output() + " is the same file as the output " + Output()},
     };
     const std::string before = ReadText(in);
     for (const auto& c : cases) {
@@ -400,6 +403,27 @@ TEST_F(FilterHostCommandTest, AFileNamedTwiceIsRefusedBeforeTheRun) {
         EXPECT_EQ(ReadText(in), before);
         EXPECT_THAT(ReadText(action), HasSubstr("passthrough"));
     }
+}
+
+// A batch whose outputs go where its mask lies: the output of the input named like the mask would
+// replace it mid-batch, so the run is refused before anything is read; the mask may be an input.
+TEST_F(FilterHostCommandTest, ABatchThatWouldWriteOverItsMaskIsRefused) {
+    const std::filesystem::path out = temp / "out";
+    std::filesystem::create_directories(out);
+    const std::string mask = Image(PatternDocument(8, 8, 1), "out/a-mask.png");
+    const std::string before = ReadText(mask);
+    const std::string first = Image(PatternDocument(8, 8), "first.png");
+    const std::string named = Image(PatternDocument(8, 8), "a-mask.png");
+    const ProgramResult ran = Run({"apply", kPassthrough, "--out-dir", out.string(), "--mask", mask, first, named});
+    EXPECT_EQ(ran.status, 2) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr("--mask " + mask + " is the same file as the output " + mask));
+    EXPECT_EQ(ReadText(mask), before);
+    EXPECT_FALSE(std::filesystem::exists(out / "first.png"));
+
+    const ProgramResult maskAsInput =
+        Run({"apply", kPassthrough, "--out-dir", (temp / "other").string(), "--mask", mask, first, mask},
+            [&](ProgramRun&) { std::filesystem::create_directories(temp / "other"); });
+    EXPECT_EQ(maskAsInput.status, 0) << maskAsInput.err;
 }
 
 // Sets key of a bundle's Info.json to value.
