@@ -25,7 +25,8 @@ std::vector<BatchFile> BatchCommand::Plan(const std::vector<fs::path>& inputs, c
     const fs::path& folder = *batch.outDir;
     std::error_code error;
     if (!fs::is_directory(folder, error))
-        throw FileError("--out-dir " + folder.string() + ": no such folder");
+        throw FileError("--out-dir " + folder.string() +
+                        (fs::exists(folder, error) ? ": not a folder" : ": no such folder"));
     return BatchPlan::Make(inputs, batch);
 }
 
@@ -86,8 +87,8 @@ int BatchCommand::Status(const std::vector<Outcome>& outcomes) {
         return StopStatus(written, count(Outcome::NotStarted));
     if (failed == 0)
         return saved;
-    TerminalMessage::Say(std::to_string(failed) + " of " + std::to_string(files_.size()) +
-                         " inputs failed; the other outputs are written");
+    TerminalMessage::Say(std::to_string(failed) + " of " + std::to_string(files_.size()) + " inputs failed; " +
+                         (written == 0 ? "no output is written" : "the other outputs are written"));
     return RunReport::kSomeFailed;
 }
 

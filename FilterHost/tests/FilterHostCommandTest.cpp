@@ -659,6 +659,26 @@ TEST_F(FilterHostCommandTest, AnOutputThatCannotBeWrittenIsRefusedBeforeTheRun) 
     }
 }
 
+// A batch says what it did: an --out-dir that is a file is not a folder, and a batch whose every
+// input fails says that no output is written.
+TEST_F(FilterHostCommandTest, ABatchSaysWhatItWrote) {
+    const std::string in = Image(PatternDocument(8, 8));
+    const std::string file = temp.Write("file", "x").string();
+    const ProgramResult intoFile = Run({"apply", kPassthrough, "--out-dir", file, in});
+    EXPECT_THAT(intoFile.err, HasSubstr("--out-dir " + file + ": not a folder"));
+    EXPECT_THAT(Run({"apply", kPassthrough, "--out-dir", (temp / "none").string(), in}).err,
+                HasSubstr(": no such folder"));
+
+    const std::filesystem::path out = temp / "out";
+    std::filesystem::create_directories(out);
+    const std::string broken = temp.Write("broken.png", "not a picture").string();
+    const ProgramResult allFailed = Run({"apply", kPassthrough, "--out-dir", out.string(), broken});
+    EXPECT_NE(allFailed.status, 0);
+    EXPECT_THAT(allFailed.err, HasSubstr("1 of 1 inputs failed; no output is written"));
+    const ProgramResult someFailed = Run({"apply", kPassthrough, "--out-dir", out.string(), broken, in});
+    EXPECT_THAT(someFailed.err, HasSubstr("1 of 2 inputs failed; the other outputs are written"));
+}
+
 // Under a file size limit of 2 KiB (ulimit -f), the write of a large output fails as a full
 // disk would, instead of the limit's signal ending the process: a single run says so, and a batch
 // writes the small picture, names the large one as failed, and leaves no temporary behind.
