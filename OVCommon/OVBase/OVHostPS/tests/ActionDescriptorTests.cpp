@@ -203,34 +203,25 @@ TEST_F(ActionDescriptorTest, DistancesInPointsBecomePixelsAtTheDocumentResolutio
     }
 }
 
-TEST_F(ActionDescriptorTest, ShowDialogFollowsThePlayInformation) {
+// A descriptor the host cannot open still lets the play information say whether the dialog
+// shows (with a descriptor and without one, the answers run on both hosts in
+// PersistenceHostsTests).
+TEST_F(ActionDescriptorTest, ADescriptorTheHostCannotOpenStillFollowsThePlayInformation) {
     struct Case {
         int16_t playInfo;
         bool show;
     };
+    host.openReadFails = true;
     for (const Case& c :
          {Case{FILTER_DIALOG_REQUIRED, true}, Case{FILTER_DIALOG_OPTIONAL, false}, Case{FILTER_DIALOG_SILENT, false}}) {
         host.descriptorParameters.playInfo = c.playInfo;
+        host.descriptorParameters.descriptor = host.HandleOf(FakeDescriptor());
         Parameters set = AllKinds();
         bool show = !c.show;
-        Play(set, FakeDescriptor(), &show);
-        EXPECT_EQ(show, c.show) << c.playInfo;
-
-        host.openReadFails = true;  // a descriptor the host cannot open
-        host.descriptorParameters.descriptor = host.HandleOf(FakeDescriptor());
-        show = !c.show;
         EXPECT_EQ(ActionDescriptorIO::ReadActionDescriptor(set, host.record, !c.show, show), FILTER_OK);
         EXPECT_EQ(show, c.show) << c.playInfo;
-        host.openReadFails = false;
     }
-    host.descriptorParameters.playInfo = FILTER_DIALOG_REQUIRED;
-    host.descriptorParameters.descriptor = nullptr;
-    Parameters set = AllKinds();
-    for (bool byDefault : {true, false}) {
-        bool show = !byDefault;
-        EXPECT_EQ(ActionDescriptorIO::ReadActionDescriptor(set, host.record, byDefault, show), FILTER_OK);
-        EXPECT_EQ(show, byDefault);
-    }
+    host.openReadFails = false;
 }
 
 // Numbers are limited to the entries' ranges (0 to 1000 here); one that is not finite is
