@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FilterHost::Testing {
@@ -80,19 +82,29 @@ protected:
             fs::create_directories(temp_ / "home/.config/GIMP/2.10" / folder);
     }
 
-    // Runs each command in one headless GIMP, in order; GIMP quits after the last.
-    ProgramResult Gimp(const std::vector<std::string>& commands) const {
+    // Runs each command in one GIMP, in order; GIMP quits after the last. Without the interface
+    // (headless), or with its windows on the test's display.
+    ProgramResult Gimp(const std::vector<std::string>& commands, bool headless = true) const {
         ProgramRun run;
         run.program = kGimp;
-        run.arguments = {"-i", "-d", "-n", "--batch-interpreter=plug-in-script-fu-eval"};
+        run.arguments = {"-d", "-n", "--batch-interpreter=plug-in-script-fu-eval"};
+        if (headless)
+            run.arguments.push_back("-i");
         for (const std::string& command : commands)
             run.arguments.insert(run.arguments.end(), {"-b", kPrelude + command});
+        // GIMP with its interface asks before it drops an image with changes: the last command
+        // marks them saved, and GIMP quits as usual, waiting for its plug-ins to end.
+        if (!headless)
+            run.arguments.back() += "(gimp-image-clean-all image)";
         run.arguments.insert(run.arguments.end(), {"-b", "(gimp-quit 0)"});
         run.environment = Environment::Clean()
                               .Set("HOME", (temp_ / "home").string())
                               .Set("FILTERHOST_PLUGINS", ZINDLE_PLUGINS_DIR)
                               .Set("FILTERHOST_STATE_DIR", State().string())
+                              .Set("NO_AT_BRIDGE", "1")
                               .PassSanitizerOptions();
+        if (!headless)
+            run.environment.Pass("DISPLAY").Pass("XAUTHORITY");
         return Testing::Run(run);
     }
 
@@ -235,6 +247,57 @@ TEST_F(GimpBridgeTest, RepeatAfterARestartUsesTheLastSettings) {
     ExpectSamePixels(File("repeated.png"), File("played.png"));
     ExpectSamePixels(File("last.png"), File("played.png"));
     ExpectSamePixels(File("filterhost.png"), File("played.png"));
+}
+
+// What xdotool prints for arguments, without its last line end.
+std::string Xdotool(const std::vector<std::string>& arguments) {
+    ProgramRun run;
+    run.program = "/usr/bin/xdotool";
+    run.arguments = arguments;
+    run.environment = Environment::Clean().Pass("DISPLAY").Pass("XAUTHORITY");
+    std::string out = Run(run).out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+// The plug-in's dialog over the image in GIMP: Return is OK and applies the dialog's settings
+// (stored, so filterhost's repeat draws the same) as a change of the image, Escape is Cancel and
+// leaves the image without one. Whether the image has changes since it was loaded (marked saved
+// then) is written to a file.
+TEST_F(GimpBridgeTest, TheDialogAppliesOnOkAndLeavesTheLayerOnCancel) {
+    const std::string writeDirty = "(let ((port (open-output-file " + Quoted(File("dirty.txt")) +
+                                   "))) (write (car (gimp-image-is-dirty image)) port) (close-output-port port))";
+    for (const std::string key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        const bool ok = key == "Return";
+        ProgramResult gimp;
+        std::thread editor([&] {
+            gimp = Gimp({Load(kRgb) + "(gimp-image-clean-all image)(gimp-display-new image)" +
+                         Call("RUN-INTERACTIVE", "\"\"") + writeDirty + (ok ? Save(kRgb, "gimp.png") : "")},
+                        false);
+        });
+        std::string window;
+        for (int attempt = 0; attempt < 600 && window.empty(); ++attempt) {
+            window = Xdotool({"search", "--onlyvisible", "--name", "^Zindle$"});
+            if (window.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // There is no window manager: the dialog is given the keyboard.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"key", "--window", window, key});
+        editor.join();
+        ASSERT_FALSE(window.empty()) << "the dialog did not open: " << gimp.err;
+        ExpectRan(gimp);
+        EXPECT_EQ(ReadText(File("dirty.txt")), ok ? "1" : "0");
+        if (!ok)
+            continue;
+        const ProgramResult host = FilterHost({"repeat", "Zindle", kSamples + "/meadow.png", File("filterhost.png")});
+        ASSERT_EQ(host.status, 0) << host.err;
+        ExpectSamePixels(File("gimp.png"), File("filterhost.png"));
+        EXPECT_NE(ImageFile::Read(File("gimp.png")).pixels, ImageFile::Read(kSamples + "/meadow.png").pixels);
+    }
 }
 
 }  // namespace
