@@ -317,6 +317,10 @@ void Viewer<HOST>::RunPreview(PS::Rect& viewRect, void* platformContext, bool di
 template <class HOST>
 float Viewer<HOST>::SettleZoom(const PS::Rect& viewRect, float& scale, bool& recentre) {
     TakeZoomEntry();
+    // A view still at its fit fits again when the panel has changed its size; a zoom chosen by
+    // hand stays.
+    if (AtFitZoom() && (viewRect.Width() != fitWidth || viewRect.Height() != fitHeight))
+        resetPending = true;
     float z = zoom;
     if (resetPending)
         z = float(host->FitScale(viewRect));
@@ -336,8 +340,11 @@ float Viewer<HOST>::SettleZoom(const PS::Rect& viewRect, float& scale, bool& rec
         DropSource();
     }
     SetZoom(z);
-    if (resetPending)
+    if (resetPending) {
         fitZoom = zoom;
+        fitWidth = viewRect.Width();
+        fitHeight = viewRect.Height();
+    }
     recentre = resetPending;
     zoomRegimeChanged = false;
     resetPending = false;

@@ -133,11 +133,6 @@ void ViewerBase::ResetView() {
 
 bool ViewerBase::AtFitZoom() const { return fitZoom != 0.0f && zoom == fitZoom; }
 
-void ViewerBase::Refit() {
-    resetPending = true;
-    Invalidate();
-}
-
 void ViewerBase::ToggleShowOriginal() {
     showOriginal = !showOriginal;
     Invalidate();

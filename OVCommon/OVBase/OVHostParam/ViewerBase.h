@@ -79,11 +79,9 @@ public:
     void TakeZoomEntry();
     // "Reset Viewer": fit and centre at the next preview.
     void ResetView();
-    // The zoom is still the one the last fit chose: no zoom step or typed zoom since.
+    // The zoom is still the one the last fit chose: no zoom step or typed zoom since. Such a view
+    // fits again at the next preview once the panel has changed its size.
     bool AtFitZoom() const;
-    // Fits and centres again at the next preview (after the panel changed its size), keeping
-    // what is shown.
-    void Refit();
     void ToggleShowOriginal();
     // The dialog calls this after every parameter change that needs a new render.
     void ParametersChanged();
@@ -120,8 +118,10 @@ public:
     bool renderFailed = false;
     bool zoomRegimeChanged = false;
     bool resetPending = true;
-    // The zoom the last fit settled at; 0 before the first.
+    // The zoom the last fit settled at (0 before the first), and the view size it fitted.
     float fitZoom = 0.0f;
+    int32_t fitWidth = 0;
+    int32_t fitHeight = 0;
     bool sourceValid = false;
     bool showOriginal = false;
     bool inDisplay = false;

@@ -65,7 +65,6 @@ wxBEGIN_EVENT_TABLE(ViewerPanel, wxWindow)
     EVT_MOTION(ViewerPanel::OnMotion)
     EVT_MOUSEWHEEL(ViewerPanel::OnMouseWheel)
     EVT_MOUSE_CAPTURE_LOST(ViewerPanel::OnCaptureLost)
-    EVT_SIZE(ViewerPanel::OnSize)
 wxEND_EVENT_TABLE();
 // clang-format on
 
@@ -238,14 +237,6 @@ void ViewerPanel::OnRightDown(wxMouseEvent&) {
 
 // The toolkit took the capture away (another window grabbed the pointer): the pan ends here.
 void ViewerPanel::OnCaptureLost(wxMouseCaptureLostEvent&) { EndDrag(); }
-
-// A view that still shows the whole document fits the new size too; a view the user zoomed
-// keeps its zoom.
-void ViewerPanel::OnSize(wxSizeEvent& event) {
-    if (viewer != nullptr && viewer->AtFitZoom())
-        viewer->Refit();
-    event.Skip();
-}
 
 void ViewerPanel::RefreshView() { Refresh(true, nullptr); }
 

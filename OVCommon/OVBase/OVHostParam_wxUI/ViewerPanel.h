@@ -21,10 +21,10 @@ class ViewerBase;
 
 // The window that shows the viewer's preview: it paints the background, the status frame and
 // the messages around what the viewer draws, pans by dragging, zooms with the wheel about the
-// point under the pointer, fits the view again when its size changes while it is at the fit
-// zoom, offers the viewer's commands in a context menu and as accelerators, and lets the viewer
-// service the host at idle time. The commands go up to the dialog as menu events; the dialog
-// routes them to the viewer. Registered with the toolkit's class information as "ViewerPanel".
+// point under the pointer, offers the viewer's commands in a context menu and as accelerators,
+// and lets the viewer service the host at idle time. The commands go up to the dialog as menu
+// events; the dialog routes them to the viewer. Registered with the toolkit's class information
+// as "ViewerPanel".
 class ViewerPanel : public wxWindow, public ViewerWindow {
 public:
     // Command identifiers the panel offers besides the toolkit's standard ones.
@@ -83,7 +83,6 @@ protected:
     void OnMotion(wxMouseEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    void OnSize(wxSizeEvent& event);
 
 private:
     static bool CapsLockDown();
